@@ -1,0 +1,217 @@
+// The DOS services as the rest of the program sees them.
+//
+// Everything above platform/ reaches files, directories, drives, memory
+// blocks, the clock and the verify flag only through the `Dos` interface
+// below.  The host implementation (host_dos.h) maps it onto the Linux file
+// system as docs/platform.md describes; tests wrap it (dos_wrapper.h) to
+// inject faults.  Paths are DOS paths: an optional drive letter and colon,
+// backslashes (a forward slash counts as one), names matched against the
+// 8.3 names of their directory, case-insensitive.
+//
+// Errors are values: every call that can fail returns a `DosStatus` or a
+// `DosResult<T>` carrying the error number of the message table (2 "No such
+// file or directory", 13 "Permission denied", ...).  A failing call also
+// stores its number as the last error (`dos_last_error`), which message
+// boxes with the "append system message" flag read.
+//
+// Critical errors (write-protected medium, I/O error, drive not ready) are
+// first offered to the critical-error hook (set by the interrupt handlers of
+// the user interface): Retry repeats the host call, Abort never returns.
+// With no hook installed the call fails with its error number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+using DosDate = std::uint16_t;  // (year - 1980) * 512 + month * 32 + day
+using DosTime = std::uint16_t;  // hour * 2048 + minute * 32 + seconds / 2
+
+// Attribute bits of a directory entry.
+enum : std::uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// Error numbers of the message table.
+enum : int {
+  kErrNone = 0,
+  kErrNoEntry = 2,        // ENOENT, ENOTDIR
+  kErrArgList = 7,        // E2BIG
+  kErrExecFormat = 8,     // ENOEXEC
+  kErrBadHandle = 9,      // EBADF
+  kErrNoMemory = 12,      // ENOMEM
+  kErrAccess = 13,        // EACCES, EPERM, ENOTEMPTY, EBUSY
+  kErrExists = 17,        // EEXIST
+  kErrCrossDevice = 18,   // EXDEV
+  kErrInvalid = 22,       // EINVAL, ENAMETOOLONG
+  kErrTooManyOpen = 24,   // EMFILE, ENFILE
+  kErrNoSpace = 28,       // ENOSPC, EDQUOT
+  kErrMath = 33,          // EDOM
+  kErrRange = 34,         // ERANGE
+  kErrUnknown = 37,       // anything else
+};
+
+struct [[nodiscard]] DosStatus {
+  int error = kErrNone;
+  bool ok() const { return error == kErrNone; }
+};
+
+template <class T>
+struct [[nodiscard]] DosResult {
+  T value{};
+  int error = kErrNone;
+  bool ok() const { return error == kErrNone; }
+};
+
+// The 43-byte find record (the DTA of find first / find next).  The named
+// fields are the ones the program relies on; `search` is the layer's own
+// state of the search and must be left alone by callers.
+struct FindData {
+  std::uint8_t attribute = 0;  // DTA offset 21
+  DosTime time = 0;            // offset 22
+  DosDate date = 0;            // offset 24
+  std::uint32_t size = 0;      // offset 26: the size, saturated at 4 GiB - 1
+  char name[13] = {};          // offset 30: the 8.3 name, zero-terminated
+  std::uint64_t full_size = 0; // the true 64-bit size (host extension)
+  std::uint64_t search = 0;    // search handle; 0 = none
+};
+
+// The record as the 43 bytes DOS lays out (for code that stores it).
+void find_data_to_bytes(const FindData& data, std::uint8_t out[43]);
+
+enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class CreateMode : std::uint8_t {
+  kReplace,    // 3Ch: create or truncate
+  kExclusive,  // 5Bh: fail with 17 when the name exists
+};
+enum class SeekFrom : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+// Disk free space (36h) in bytes, 64-bit; all 0 for an invalid drive.
+struct DiskSpace {
+  bool valid = false;
+  std::uint32_t bytes_per_cluster = 0;
+  std::uint64_t free_bytes = 0;
+  std::uint64_t total_bytes = 0;
+};
+
+// A DOS memory block (48h): `memory` is null on failure, when `largest`
+// holds the largest free block in paragraphs.
+struct DosBlock {
+  std::uint8_t* memory = nullptr;
+  std::uint32_t paragraphs = 0;
+  std::uint32_t largest = 0;
+  int error = kErrNone;
+};
+
+// What the critical-error hook is told: the DOS device error word (bit 15
+// clear for a disk error, low byte the drive, 0 = A), the error code (0
+// write protected, 2 drive not ready, 10 write fault, 11 read error) and,
+// for a character device, its name.
+struct CriticalError {
+  std::uint16_t device_word = 0;
+  std::uint8_t code = 0;
+  std::string device_name;
+};
+enum class CriticalAnswer { kRetry, kAbort };
+using CriticalErrorHook = CriticalAnswer (*)(const CriticalError&);
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // 09h: text to the console, before the screen is taken (up to "$").
+  virtual void print_string(std::string_view text) = 0;
+  // 4Ch: end the process with the code.
+  [[noreturn]] virtual void terminate(int code) = 0;
+
+  // 19h / 0Eh: drives count from 0 = A.
+  virtual int current_drive() = 0;
+  virtual DosStatus select_drive(int drive) = 0;
+  // 1Ch: whether the drive (1 = A, 0 = current) exists and is ready.
+  virtual bool drive_valid(int drive) = 0;
+  // 47h: the current directory of a drive (0 = current, 1 = A), without
+  // drive or leading backslash ("" at the root).
+  virtual DosResult<std::string> current_directory(int drive) = 0;
+  virtual DosStatus change_directory(std::string_view path) = 0;  // 3Bh
+  virtual DosStatus make_directory(std::string_view path) = 0;    // 39h
+  virtual DosStatus remove_directory(std::string_view path) = 0;  // 3Ah
+
+  // 4Eh / 4Fh.  The pattern's last component may hold * and ?.  Entries
+  // with hidden, system or directory bits are found only when the mask
+  // holds them; the volume bit asks for the label.  Error 2 (18 in DOS)
+  // ends the search; find_close releases a search not run to its end.
+  virtual DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
+                               FindData& data) = 0;
+  virtual DosStatus find_next(FindData& data) = 0;
+  virtual void find_close(FindData& data) = 0;
+
+  // 3Ch / 5Bh, 3Dh, 3Eh, 3Fh, 40h, 42h.  Devices (PRN, AUX, CON, ...) open
+  // by name like files.
+  virtual DosResult<int> create_file(std::string_view path, std::uint8_t attributes,
+                                     CreateMode mode) = 0;
+  virtual DosResult<int> open_file(std::string_view path, OpenMode mode) = 0;
+  virtual DosStatus close_file(int handle) = 0;
+  virtual DosResult<std::size_t> read_file(int handle, void* buffer, std::size_t count) = 0;
+  virtual DosResult<std::size_t> write_file(int handle, const void* buffer,
+                                            std::size_t count) = 0;
+  virtual DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset,
+                                             SeekFrom from) = 0;
+  // 5700h / 5701h.
+  virtual DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) = 0;
+  virtual DosStatus set_file_date_time(int handle, DosDate date, DosTime time) = 0;
+
+  virtual DosStatus delete_file(std::string_view path) = 0;  // 41h
+  // 56h: never replaces an existing name (17).  Both names on one drive.
+  virtual DosStatus rename(std::string_view from, std::string_view to) = 0;
+  virtual DosResult<std::uint8_t> get_attributes(std::string_view path) = 0;  // 4300h
+  virtual DosStatus set_attributes(std::string_view path, std::uint8_t attributes) = 0;
+
+  // Volume label of a drive (0 = A) through the FCB calls 11h, 16h, 17h:
+  // find gives error 2 when there is none.
+  virtual DosResult<std::string> find_volume_label(int drive) = 0;
+  virtual DosStatus create_volume_label(int drive, std::string_view label) = 0;
+  virtual DosStatus rename_volume_label(int drive, std::string_view label) = 0;
+
+  // 36h (drive 1 = A, 0 = current).
+  virtual DiskSpace disk_space(int drive) = 0;
+
+  // 2Eh / 54h.
+  virtual void set_verify(bool on) = 0;
+  virtual bool verify() = 0;
+
+  // 2Ah / 2Ch: local date and time now.
+  virtual DosDate today() = 0;
+  virtual DosTime now() = 0;
+
+  // 48h / 49h / 4Ah: blocks of the DOS memory arena.
+  virtual DosBlock allocate_memory(std::uint32_t paragraphs) = 0;
+  virtual DosStatus free_memory(std::uint8_t* block) = 0;
+  virtual DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) = 0;
+
+  // The host path of a DOS path, where the drive has one (host-directory
+  // drives do, disk images do not); used to start child programs.
+  virtual std::optional<std::string> host_path(std::string_view path) = 0;
+};
+
+// The one instance in use; set at start-up (or by tests).
+Dos& dos();
+void set_dos(Dos* services);
+
+// Last error number of a failing DOS call.
+int dos_last_error();
+void set_dos_last_error(int error);
+
+// The critical-error hook; null while the handlers are removed.
+void set_critical_error_hook(CriticalErrorHook hook);
+CriticalErrorHook critical_error_hook();
+
+}  // namespace dos

@@ -1,0 +1,100 @@
+// One drive letter's file system, behind one interface.
+//
+// The DOS layer (host_dos.h) keeps drive letters, current directories,
+// handles and searches; everything that touches the medium goes through a
+// `Drive`.  The host-directory kind (host_drive.h) serves a directory of the
+// Linux file system; a disk-image kind will follow, so nothing here assumes
+// that a drive has host paths.
+//
+// Paths given to a drive are absolute within it, already upper-cased and
+// normalised by the DOS layer: "\" for the root, "\DIR\FILE.TXT" below it.
+// Each name is a DOS name (direct or alias) of its directory.
+//
+// Errors: a DOS error number, or kCritical + a critical-error code when the
+// medium itself failed (the DOS layer then asks the critical-error hook and
+// repeats the call on Retry).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace dos {
+
+// Critical-error codes carried in a drive error as kCritical + code.
+enum : int {
+  kCritical = 0x100,
+  kCriticalWriteProtected = 0,
+  kCriticalNotReady = 2,
+  kCriticalWriteFault = 10,
+  kCriticalReadError = 11,
+};
+inline bool is_critical(int error) { return error >= kCritical; }
+
+// One entry of a directory as DOS sees it.
+struct DirEntry {
+  std::string dos_name;   // 8.3 name, upper case ("." and ".." too)
+  std::string host_name;  // the name on the medium (empty for "." and "..")
+  std::uint8_t attributes = 0;
+  DosDate date = 0;
+  DosTime time = 0;
+  std::uint64_t size = 0;
+};
+
+// An open file of a drive.  Closing happens in close() or the destructor.
+class DriveFile {
+ public:
+  virtual ~DriveFile() = default;
+  virtual DosResult<std::size_t> read(void* buffer, std::size_t count) = 0;
+  virtual DosResult<std::size_t> write(const void* buffer, std::size_t count) = 0;
+  virtual DosResult<std::uint64_t> seek(std::int64_t offset, SeekFrom from) = 0;
+  virtual DosStatus get_date_time(DosDate& date, DosTime& time) = 0;
+  virtual DosStatus set_date_time(DosDate date, DosTime time) = 0;
+  // Flushes what was written to the medium (used while verify is on).
+  virtual DosStatus sync() = 0;
+  virtual DosStatus close() = 0;
+};
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // False when the medium is missing or unreadable ("not ready").
+  virtual bool ready() = 0;
+
+  // Every entry of a directory in a stable order ("." and ".." first below
+  // the root).  Hidden and system entries are included; the caller filters.
+  virtual DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) = 0;
+  // The entry a path names (the root gives a directory entry named "\").
+  virtual DosResult<DirEntry> stat(std::string_view path) = 0;
+
+  virtual DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) = 0;
+  // A new file gets the lower-case host name of its DOS name, or
+  // `host_name` when given (a copy or move that keeps a file's DOS name
+  // keeps its host name).
+  virtual DosResult<std::unique_ptr<DriveFile>> create(std::string_view path,
+                                                       std::uint8_t attributes, CreateMode mode,
+                                                       std::string_view host_name = {}) = 0;
+  virtual DosStatus remove(std::string_view path) = 0;
+  // Never replaces an existing entry (17).
+  virtual DosStatus rename(std::string_view from, std::string_view to,
+                           std::string_view host_name = {}) = 0;
+  virtual DosStatus make_directory(std::string_view path, std::string_view host_name = {}) = 0;
+  virtual DosStatus remove_directory(std::string_view path) = 0;
+  virtual DosStatus set_attributes(std::string_view path, std::uint8_t attributes) = 0;
+
+  // The volume label: error 2 when the drive has none.
+  virtual DosResult<std::string> label() = 0;
+  virtual DosStatus set_label(std::string_view label) = 0;
+
+  virtual DiskSpace space() = 0;
+
+  virtual std::optional<std::string> host_path(std::string_view path) = 0;
+};
+
+}  // namespace dos

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build, then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# replay of the fuzz corpora.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs")
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/build.sh build-asan -DFM_SANITIZE=ON -DFM_BENCH=OFF
+(cd build-asan && ctest --output-on-failure -j "$jobs")
+
+if compgen -G "fuzz/*_fuzz.cc" >/dev/null; then
+  CXX=clang++ scripts/build.sh build-fuzz -DFM_FUZZ=ON -DFM_TESTS=OFF -DFM_BENCH=OFF
+  for target in fuzz/*_fuzz.cc; do
+    name=$(basename "$target" .cc)
+    corpus="fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    # Replays the corpus, then explores briefly; a finding fails the run.
+    build-fuzz/"$name" -runs=20000 -max_total_time=20 "$corpus" >/dev/null 2>"build-fuzz/$name.log" \
+      || { tail -40 "build-fuzz/$name.log"; exit 1; }
+  done
+  echo "fuzz: corpora replayed"
+fi

@@ -1,0 +1,91 @@
+// Message boxes, one-key questions and the one-line input prompt with its
+// line editor.
+//
+// A message box given a non-zero abandon code ends the running command:
+// after closing its box it throws `AbandonCommand`, which only the
+// recovery point of the start-up sequence catches.  The recovery point
+// closes whatever boxes and saved screens are still open (screen_unwind_to)
+// so every box is closed and nothing leaks.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+struct AbandonCommand {
+  int code = 0;
+};
+
+struct InputField {
+  std::uint8_t row = 0;     // relative to the box's top
+  std::uint8_t column = 0;  // relative to the box's left
+  std::uint8_t width = 0;   // at most 76
+  std::uint8_t cursor = 0;  // initial cursor offset, 0..width
+  const char* text = nullptr;
+};
+
+struct EditOptions {
+  std::uint16_t exit_keys = 0;  // bit 2 PgUp, 3 PgDn, 4 F5, 5 F6
+  std::uint16_t exit_code = 0;  // set by the editor: 1 Enter, 2 Esc, or the exit key's bit
+  std::uint16_t flags = 0;      // bit 0: no history
+};
+enum : std::uint16_t {
+  kExitPgUp = 4,
+  kExitPgDn = 8,
+  kExitF5 = 16,
+  kExitF6 = 32,
+  kEditNoHistory = 1,
+};
+
+// Flags of message_box.
+enum : int {
+  kMessageSystemError = 1,  // append the text of the last error number
+  kMessageQuiet = 2,        // no tone
+};
+
+// The system's message for an error number (the table; "" for numbers
+// without text, "Unknown error" above 37 is not appended by message_box).
+const char* error_message(int error_number);
+
+void layout_prompt_box(PopupBox& box, InputField* field, const char* title,
+                       std::string_view text, std::string_view footer, int top, int left);
+void message_box(int flags, int abandon_code, std::initializer_list<std::string_view> parts);
+KeyCode ask_key(std::string_view question, KeyCode mouse_answer);
+KeyCode ask_key_at(std::string_view question, KeyCode mouse_answer, int top, int left);
+// The edited text, or nothing after Esc.
+std::optional<std::string> input_line(const char* title, std::string_view prompt,
+                                      const char* default_text, int cursor, int width,
+                                      EditOptions* options);
+std::optional<std::string> edit_field(PopupBox& box, const InputField& field, EditOptions* options);
+std::optional<std::string> edit_line(int width, const char* text, int cursor, EditOptions* options);
+
+// Set before an input prompt for a directory or target path; cleared by it.
+void set_path_prompt(bool on);
+
+// Hooks wired by later subsystems: the window-path cycling of PgUp/PgDn
+// (direction -1 previous, +1 next) and the tree picker of Alt-T.  Each
+// returns the path to put in the field, or nothing.
+using WindowPathHook = std::optional<std::string> (*)(int direction);
+using TreePickHook = std::optional<std::string> (*)();
+void set_window_path_hook(WindowPathHook hook);
+void set_tree_pick_hook(TreePickHook hook);
+
+// Where the mouse cell was when a path prompt ended (for the menu system).
+void last_prompt_mouse_cell(int& row, int& column);
+
+// String helpers of the prompts.
+void append_limited(std::string& text, std::string_view addition, std::size_t limit);
+void prepend_text(std::string& text, std::string_view addition);
+void copy_padded(char* destination, std::string_view source, std::size_t width, char pad);
+
+// The history of answers and the edit buffer, for tests.
+void prompts_reset();
+
+}  // namespace ui
