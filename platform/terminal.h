@@ -1,0 +1,52 @@
+// The controlling terminal, as the screen back end and the key reader use
+// it: raw mode, the alternate screen, output bytes, its size and the
+// signals that concern it.  Input bytes are read through tty_input.h.
+//
+// `terminal_open` takes the terminal over (raw mode, alternate screen,
+// cursor hidden, mouse reporting when asked) and arranges that it is put
+// back exactly as found at a normal exit, a fatal error and a fatal signal
+// (SIGTERM, SIGHUP, SIGSEGV, SIGABRT: restore, then die by the signal).
+#pragma once
+
+#include <atomic>
+#include <string_view>
+
+namespace term {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+struct TerminalInfo {
+  bool utf8 = false;        // the locale's character set is UTF-8
+  int colours = 0;          // terminfo colours; 0 when none
+  bool no_color = false;    // NO_COLOR is set
+  const char* acsc = "";    // terminfo acsc pairs, "" when none
+};
+
+// False when standard input or output is not a terminal.
+bool terminal_open();
+// Puts the terminal back as found; safe to call more than once and from
+// the fatal-signal path.
+void terminal_restore();
+// Takes the terminal again after terminal_restore (around child programs).
+void terminal_resume();
+bool terminal_active();
+
+TerminalSize terminal_size();
+const TerminalInfo& terminal_info();
+
+// Writes every byte (retrying on EINTR and short writes).
+void terminal_write(std::string_view bytes);
+
+// Turns xterm SGR mouse reporting with motion tracking on or off; put back
+// off by terminal_restore.
+void terminal_set_mouse_reporting(bool on);
+
+// Set by SIGWINCH; the screen back end clears it when it has redrawn.
+std::atomic<bool>& resize_pending();
+// Raised by SIGINT; the break handling takes the count.
+std::atomic<int>& interrupt_signals();
+
+}  // namespace term
