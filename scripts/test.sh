@@ -19,10 +19,12 @@ if compgen -G "fuzz/*_fuzz.cc" >/dev/null; then
   CXX=clang++ scripts/build.sh build-fuzz -DFM_FUZZ=ON -DFM_TESTS=OFF -DFM_BENCH=OFF
   for target in fuzz/*_fuzz.cc; do
     name=$(basename "$target" .cc)
-    corpus="fuzz/corpus/$name"
-    mkdir -p "$corpus"
+    # New inputs go to a scratch copy so the committed corpus stays as it is.
+    work="build-fuzz/corpus-$name"
+    rm -rf "$work" && mkdir -p "$work"
+    cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
     # Replays the corpus, then explores briefly; a finding fails the run.
-    build-fuzz/"$name" -runs=20000 -max_total_time=20 "$corpus" >/dev/null 2>"build-fuzz/$name.log" \
+    build-fuzz/"$name" -max_total_time=20 -timeout=10 "$work" >/dev/null 2>"build-fuzz/$name.log" \
       || { tail -40 "build-fuzz/$name.log"; exit 1; }
   done
   echo "fuzz: corpora replayed"
