@@ -52,6 +52,8 @@ Dos& dos() {
 
 void set_dos(Dos* services) { state().services = services; }
 
+bool dos_installed() { return state().services != nullptr; }
+
 int dos_last_error() { return state().last_error; }
 void set_dos_last_error(int error) { state().last_error = error; }
 

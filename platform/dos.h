@@ -205,6 +205,8 @@ class Dos {
 // The one instance in use; set at start-up (or by tests).
 Dos& dos();
 void set_dos(Dos* services);
+// Whether set_dos has installed an instance (unit tests may run without).
+bool dos_installed();
 
 // Last error number of a failing DOS call.
 int dos_last_error();
