@@ -1,0 +1,196 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace dos {
+namespace {
+
+constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
+constexpr std::string_view kDigits36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Candidates per step before the alias trades a name character for a
+// further hash digit.
+constexpr unsigned kAttemptsPerLevel = 4;
+constexpr std::size_t kShortestHash = 3;
+constexpr std::size_t kLongestHash = 7;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::uint64_t fnv1a(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// splitmix64: spreads the name hash and the attempt number over all bits.
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// The characters of `text` that may stand in a DOS name, upper-cased.
+std::string dos_chars(std::string_view text, std::size_t limit) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() == limit) break;
+    const char u = upper(c);
+    if (is_dos_name_char(u)) out += u;
+  }
+  return out;
+}
+
+// One field of the 11-character form DOS matches on.
+void fill_field(std::string_view part, std::size_t width, bool pattern, std::string& out) {
+  std::size_t used = 0;
+  for (char c : part) {
+    if (used == width) break;
+    if (pattern && c == '*') {
+      out.append(width - used, '?');
+      return;
+    }
+    out += pattern ? upper(c) : c;
+    ++used;
+  }
+  out.append(width - used, ' ');
+}
+
+std::string fcb_form(std::string_view name, bool pattern) {
+  std::string out;
+  out.reserve(11);
+  if (name == "." || name == "..") {
+    fill_field(name, 8, false, out);
+    fill_field({}, 3, false, out);
+    return out;
+  }
+  const std::size_t dot = name.find('.');
+  fill_field(name.substr(0, dot), 8, pattern, out);
+  fill_field(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1), 3,
+             pattern, out);
+  return out;
+}
+
+}  // namespace
+
+bool is_dos_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         kPunctuation.find(c) != std::string_view::npos;
+}
+
+bool is_valid_dos_name(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  const auto valid = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), is_dos_name_char);
+  };
+  return valid(base) && valid(ext);
+}
+
+std::string dos_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+std::string dos_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+bool is_dot_file(std::string_view host_name) {
+  return !host_name.empty() && host_name.front() == '.';
+}
+
+std::string alias_candidate(std::string_view host_name, unsigned attempt) {
+  std::string_view rest = host_name;
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  const std::size_t dot = rest.rfind('.');
+  const std::string_view base = rest.substr(0, dot);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
+
+  const std::size_t hash_digits =
+      std::min(kShortestHash + attempt / kAttemptsPerLevel, kLongestHash);
+  std::string alias = dos_chars(base, 8 - 1 - hash_digits);
+  alias += '~';
+  std::uint64_t h = mix(fnv1a(host_name) + attempt);
+  for (std::size_t i = 0; i < hash_digits; ++i) {
+    alias += kDigits36[h % 36];
+    h /= 36;
+  }
+  const std::string extension = dos_chars(ext, 3);
+  if (!extension.empty()) alias += '.' + extension;
+  return alias;
+}
+
+const std::string* DirIndex::find_host(const std::string& dos_name) const {
+  const auto it = by_dos_name.find(dos_name);
+  return it == by_dos_name.end() ? nullptr : &host_names[it->second];
+}
+
+DirIndex build_dir_index(std::vector<std::string> host_names) {
+  DirIndex index;
+  index.host_names = std::move(host_names);
+  const std::size_t n = index.host_names.size();
+  index.dos_names.resize(n);
+  index.by_dos_name.reserve(n);
+
+  // Direct names first: a name shared by two host names is nobody's.
+  std::unordered_map<std::string, std::size_t> direct_count;
+  direct_count.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string upper_name = dos_upper(index.host_names[i]);
+    if (is_valid_dos_name(upper_name)) {
+      ++direct_count[upper_name];
+      index.dos_names[i] = std::move(upper_name);
+    }
+  }
+  std::vector<std::size_t> need_alias;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string& name = index.dos_names[i];
+    if (!name.empty() && direct_count[name] == 1) {
+      index.by_dos_name.emplace(name, i);
+      continue;
+    }
+    if (!name.empty()) index.ambiguous.insert(name);
+    name.clear();
+    need_alias.push_back(i);
+  }
+
+  // Aliases in host-name order, so collisions break the same way each time.
+  std::sort(need_alias.begin(), need_alias.end(), [&](std::size_t a, std::size_t b) {
+    return index.host_names[a] < index.host_names[b];
+  });
+  for (std::size_t i : need_alias) {
+    for (unsigned attempt = 0;; ++attempt) {
+      std::string alias = alias_candidate(index.host_names[i], attempt);
+      if (index.by_dos_name.count(alias) == 0 && index.ambiguous.count(alias) == 0) {
+        index.by_dos_name.emplace(alias, i);
+        index.dos_names[i] = std::move(alias);
+        break;
+      }
+    }
+  }
+  return index;
+}
+
+bool dos_name_matches(std::string_view name, std::string_view pattern) {
+  const std::string have = fcb_form(name, false);
+  const std::string want = fcb_form(pattern, true);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i] != '?' && want[i] != have[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace dos

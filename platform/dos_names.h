@@ -1,0 +1,66 @@
+// DOS names of host files.
+//
+// A host name that is a valid 8.3 name once a-z are upper-cased shows as
+// itself, provided no other name of its directory upper-cases to the same
+// text.  Every other name gets an alias such as "LONG~K3F.TXT": up to four
+// characters of the name, a tilde, a hash of the whole host name in base 36
+// and up to three characters of the extension.  The alias depends on the
+// host name alone, so it stays put when neighbours come and go; when two
+// names of one directory hash alike, the one that sorts first by host name
+// keeps the first candidate and the other takes the next one, so the choice
+// is the same on every listing.
+//
+// The directory index gives every host name of a directory its DOS name and
+// maps DOS names back, in time proportional to the directory's size.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace dos {
+
+// True for a character allowed in a DOS name (upper case only).
+bool is_dos_name_char(char c);
+// True for a valid 8.3 name in upper case: 1 to 8 name characters,
+// optionally a dot and 1 to 3 more.  "." and ".." are not.
+bool is_valid_dos_name(std::string_view name);
+// a-z upper-cased; every other byte kept.
+std::string dos_upper(std::string_view text);
+// A-Z lower-cased: the host name of a new file.
+std::string dos_lower(std::string_view text);
+// True for a host name starting with a dot (shown hidden).
+bool is_dot_file(std::string_view host_name);
+
+// Candidate `attempt` (0 first) of the alias of a host name.  Later
+// candidates keep fewer name characters and more hash digits.
+std::string alias_candidate(std::string_view host_name, unsigned attempt);
+
+struct DirIndex {
+  std::vector<std::string> host_names;  // as given
+  std::vector<std::string> dos_names;   // dos_names[i] belongs to host_names[i]
+  // DOS name -> position in host_names.
+  std::unordered_map<std::string, std::size_t> by_dos_name;
+  // Upper-case names that two or more host names share; none of them shows
+  // under it, and no new host file can take it.
+  std::unordered_set<std::string> ambiguous;
+
+  // The host name shown as `dos_name`, or null.
+  const std::string* find_host(const std::string& dos_name) const;
+};
+
+// Indexes the host names of one directory ("." and ".." must not be among
+// them).  Names must be distinct, as they are in a directory.
+DirIndex build_dir_index(std::vector<std::string> host_names);
+
+// DOS wildcard match of an upper-case DOS name against a pattern.  Name and
+// extension are matched separately as 8 and 3 characters; "*" fills the
+// rest of its field with "?", and "?" matches any character or the end of
+// the field.  So "*.*" matches every name, "*" only names without an
+// extension.  The pattern is upper-cased (a-z) first.
+bool dos_name_matches(std::string_view name, std::string_view pattern);
+
+}  // namespace dos

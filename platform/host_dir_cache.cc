@@ -1,0 +1,107 @@
+#include "platform/host_dir_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dos {
+namespace {
+
+// Longer than one tick of the kernel's coarse file time stamps.
+constexpr long kRacyNanoseconds = 50'000'000;
+// Directories kept at once; the cache starts again when it is full.
+constexpr std::size_t kCachedDirectories = 64;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True when `change` lies a safe margin before `start`.
+bool well_before(const struct timespec& change, const struct timespec& start) {
+  const long long delta = (static_cast<long long>(start.tv_sec) - change.tv_sec) * 1'000'000'000LL +
+                          (start.tv_nsec - change.tv_nsec);
+  return delta > kRacyNanoseconds;
+}
+
+}  // namespace
+
+HostDirScan scan_host_directory(const std::string& path) {
+  HostDirScan scan;
+  clock_gettime(CLOCK_REALTIME, &scan.started);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    scan.error = errno;
+    return scan;
+  }
+  if (::fstat(fd, &scan.dir) != 0) {
+    scan.error = errno;
+    ::close(fd);
+    return scan;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    scan.error = errno;
+    ::close(fd);
+    return scan;
+  }
+  errno = 0;
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    HostDirEntry entry;
+    if (::fstatat(fd, d->d_name, &entry.st, 0) == 0 &&
+        (S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode))) {
+      entry.name = name;
+      scan.entries.push_back(std::move(entry));
+    }
+    errno = 0;
+  }
+  if (errno != 0) scan.error = errno;
+  ::closedir(dir);
+  std::sort(scan.entries.begin(), scan.entries.end(),
+            [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
+  return scan;
+}
+
+std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, int& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+    return nullptr;
+  }
+  const auto it = cached_.find({st.st_dev, st.st_ino});
+  if (it != cached_.end() && it->second.trusted && same_time(it->second.mtime, st.st_mtim) &&
+      same_time(it->second.ctime, st.st_ctim)) {
+    return it->second.index;
+  }
+  const HostDirScan scan = scan_host_directory(path);
+  if (scan.error != 0) {
+    error = scan.error;
+    return nullptr;
+  }
+  return store(scan);
+}
+
+std::shared_ptr<const DirIndex> DirIndexCache::store(const HostDirScan& scan) {
+  std::vector<std::string> names;
+  names.reserve(scan.entries.size());
+  for (const HostDirEntry& entry : scan.entries) names.push_back(entry.name);
+  auto index = std::make_shared<const DirIndex>(build_dir_index(std::move(names)));
+  if (cached_.size() >= kCachedDirectories) cached_.clear();
+  Cached& slot = cached_[{scan.dir.st_dev, scan.dir.st_ino}];
+  slot.mtime = scan.dir.st_mtim;
+  slot.ctime = scan.dir.st_ctim;
+  slot.trusted = well_before(scan.dir.st_mtim, scan.started) &&
+                 well_before(scan.dir.st_ctim, scan.started);
+  slot.index = index;
+  return index;
+}
+
+}  // namespace dos

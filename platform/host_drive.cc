@@ -1,0 +1,338 @@
+#include "platform/host_drive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/dos_names.h"
+#include "platform/dos_time.h"
+#include "platform/host_attributes.h"
+#include "platform/host_errors.h"
+#include "platform/host_file.h"
+
+namespace dos {
+namespace {
+
+constexpr std::size_t kHostNameMax = 255;
+
+std::string join(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+// The upper-cased names of a DOS path; "\" and "/" both separate.
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const std::size_t end = path.find_first_of("\\/", i);
+    const std::size_t stop = end == std::string_view::npos ? path.size() : end;
+    if (stop > i) out.push_back(dos_upper(path.substr(i, stop - i)));
+    i = stop + 1;
+  }
+  return out;
+}
+
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// A host name a caller may ask for: one plain name of a directory.
+bool usable_host_name(std::string_view name) {
+  return !name.empty() && name.size() <= kHostNameMax && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
+                    const struct stat& st) {
+  DirEntry entry;
+  entry.attributes = host_attributes(path, host_name, st);
+  const DosStamp stamp = host_to_dos_time(st.st_mtim.tv_sec);
+  entry.date = stamp.date;
+  entry.time = stamp.time;
+  entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  entry.dos_name = std::move(dos_name);
+  entry.host_name = std::move(host_name);
+  return entry;
+}
+
+// Opens a regular file without blocking on a FIFO or device that took the
+// name since the directory was read.
+int open_regular(const std::string& path, int flags, int& error) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    error = host_error(errno, (flags & O_ACCMODE) == O_RDONLY ? HostOp::kRead : HostOp::kWrite);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kErrAccess;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// rename(2) that never replaces, where the file system allows it.
+int rename_no_replace(const std::string& from, const std::string& to, bool is_file) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (is_file && ::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return 0;
+    const int saved = errno;
+    ::unlink(to.c_str());
+    return saved;
+  }
+  if (is_file && errno == EEXIST) return EEXIST;
+  // Neither way is available: check, then rename.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+bool HostDrive::ready() {
+  struct stat st {};
+  return ::stat(root_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(root_.c_str(), R_OK | X_OK) == 0;
+}
+
+int HostDrive::locate(std::string_view path, Place& place) {
+  if (!ready()) return not_ready_error();
+  const std::vector<std::string> names = components(path);
+  place = Place{};
+  if (names.empty()) {
+    place.path = root_;
+    return kErrNone;
+  }
+  std::string dir = root_;
+  int error = 0;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    const auto index = cache_.get(dir, error);
+    if (!index) return host_error(error, HostOp::kRead);
+    const std::string* host = index->find_host(names[i]);
+    if (host == nullptr) return kErrNoEntry;
+    dir = join(dir, *host);
+  }
+  place.index = cache_.get(dir, error);
+  if (!place.index) return host_error(error, HostOp::kRead);
+  place.parent = dir;
+  place.leaf = names.back();
+  if (const std::string* host = place.index->find_host(place.leaf)) {
+    place.host_name = *host;
+    place.path = join(dir, *host);
+  }
+  return kErrNone;
+}
+
+int HostDrive::locate_existing(std::string_view path, Place& place) {
+  const int error = locate(path, place);
+  if (error != kErrNone) return error;
+  return place.path.empty() ? kErrNoEntry : kErrNone;
+}
+
+// A name that two host names share cannot be given to a third.
+int HostDrive::check_new_name(const Place& place) const {
+  if (place.leaf.empty()) return kErrAccess;
+  if (!is_valid_dos_name(place.leaf)) return kErrInvalid;
+  if (!place.host_name.empty() || place.index->ambiguous.count(place.leaf) != 0) return kErrExists;
+  return kErrNone;
+}
+
+// The host name for a new entry: `wanted` when it will show under the DOS
+// name asked for, else the lower-case DOS name.
+std::string HostDrive::new_host_name(const Place& place, std::string_view wanted) const {
+  if (usable_host_name(wanted)) {
+    const std::string upper_name = dos_upper(wanted);
+    if (is_valid_dos_name(upper_name) ? upper_name == place.leaf
+                                      : alias_candidate(wanted, 0) == place.leaf) {
+      return std::string(wanted);
+    }
+  }
+  return dos_lower(place.leaf);
+}
+
+DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {
+  Place place;
+  if (const int error = locate_existing(directory, place)) return {{}, error};
+  const HostDirScan scan = scan_host_directory(place.path);
+  if (scan.error != 0) return {{}, host_error(scan.error, HostOp::kRead)};
+  const auto index = cache_.store(scan);
+
+  std::vector<DirEntry> entries;
+  entries.reserve(scan.entries.size() + 2);
+  if (!place.leaf.empty()) {
+    entries.push_back(make_entry(".", "", place.path, scan.dir));
+    entries.back().host_name.clear();
+    struct stat parent {};
+    if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
+    entries.push_back(make_entry("..", "", place.parent, parent));
+  }
+  for (std::size_t i = 0; i < scan.entries.size(); ++i) {
+    const HostDirEntry& host = scan.entries[i];
+    entries.push_back(
+        make_entry(index->dos_names[i], host.name, join(place.path, host.name), host.st));
+  }
+  return {std::move(entries), kErrNone};
+}
+
+DosResult<DirEntry> HostDrive::stat(std::string_view path) {
+  Place place;
+  if (const int error = locate_existing(path, place)) return {{}, error};
+  struct stat st {};
+  if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
+  if (place.leaf.empty()) return {make_entry("\\", "", place.path, st), kErrNone};
+  return {make_entry(place.leaf, place.host_name, place.path, st), kErrNone};
+}
+
+DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, OpenMode mode) {
+  Place place;
+  if (const int error = locate_existing(path, place)) return {nullptr, error};
+  struct stat st {};
+  if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+  if (!S_ISREG(st.st_mode)) return {nullptr, kErrAccess};
+  // Read-only holds for every user, as it does in DOS.
+  if (mode != OpenMode::kRead && read_only(st)) return {nullptr, kErrAccess};
+  const int flags = mode == OpenMode::kRead ? O_RDONLY
+                    : mode == OpenMode::kWrite ? O_WRONLY
+                                               : O_RDWR;
+  int error = 0;
+  const int fd = open_regular(place.path, flags, error);
+  if (fd < 0) return {nullptr, error};
+  return {make_host_file(fd), kErrNone};
+}
+
+DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
+                                                        std::uint8_t attributes,
+                                                        CreateMode mode,
+                                                        std::string_view host_name) {
+  Place place;
+  if (const int error = locate(path, place)) return {nullptr, error};
+  // DOS marks every file it creates for backup.
+  const std::uint8_t wanted = static_cast<std::uint8_t>(attributes | kAttrArchive);
+  int error = 0;
+  if (!place.host_name.empty()) {
+    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    struct stat st {};
+    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
+    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error);
+    if (fd < 0) return {nullptr, error};
+    error = set_host_attributes(place.path, place.host_name, wanted);
+    if (error != kErrNone) {
+      ::close(fd);
+      return {nullptr, error};
+    }
+    return {make_host_file(fd), kErrNone};
+  }
+  if ((error = check_new_name(place)) != kErrNone) return {nullptr, error};
+  const std::string name = new_host_name(place, host_name);
+  const std::string target = join(place.parent, name);
+  const int fd =
+      ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return {nullptr, host_error(errno, HostOp::kWrite)};
+  error = set_new_file_attributes(fd, name, wanted);
+  if (error != kErrNone) {
+    // The attributes asked for cannot be had: leave no half-made file.
+    ::close(fd);
+    ::unlink(target.c_str());
+    return {nullptr, error};
+  }
+  return {make_host_file(fd), kErrNone};
+}
+
+DosStatus HostDrive::remove(std::string_view path) {
+  Place place;
+  if (const int error = locate_existing(path, place)) return {error};
+  struct stat st {};
+  if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
+  if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  return {};
+}
+
+DosStatus HostDrive::rename(std::string_view from, std::string_view to,
+                            std::string_view host_name) {
+  Place source;
+  if (const int error = locate_existing(from, source)) return {error};
+  if (source.leaf.empty()) return {kErrAccess};
+  Place target;
+  if (const int error = locate(to, target)) return {error};
+  if (const int error = check_new_name(target)) return {error};
+  struct stat st {};
+  if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  // A move that keeps the DOS name keeps the host name with it.
+  const std::string_view wanted =
+      host_name.empty() && target.leaf == source.leaf ? std::string_view(source.host_name)
+                                                      : host_name;
+  const std::string destination = join(target.parent, new_host_name(target, wanted));
+  if (const int failed = rename_no_replace(source.path, destination, S_ISREG(st.st_mode))) {
+    return {host_error(failed, HostOp::kWrite)};
+  }
+  return {};
+}
+
+DosStatus HostDrive::make_directory(std::string_view path, std::string_view host_name) {
+  Place place;
+  if (const int error = locate(path, place)) return {error};
+  if (const int error = check_new_name(place)) return {error};
+  const std::string target = join(place.parent, new_host_name(place, host_name));
+  if (::mkdir(target.c_str(), 0777) != 0) return {host_error(errno, HostOp::kWrite)};
+  return {};
+}
+
+DosStatus HostDrive::remove_directory(std::string_view path) {
+  Place place;
+  if (const int error = locate_existing(path, place)) return {error};
+  if (place.leaf.empty()) return {kErrAccess};
+  struct stat st {};
+  if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  if (!S_ISDIR(st.st_mode)) return {kErrNoEntry};
+  if (read_only(st)) return {kErrAccess};
+  if (::rmdir(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  return {};
+}
+
+DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
+  Place place;
+  if (const int error = locate_existing(path, place)) return {error};
+  if (place.leaf.empty()) return {kErrAccess};
+  return {set_host_attributes(place.path, place.host_name, attributes)};
+}
+
+DosResult<std::string> HostDrive::label() {
+  if (!ready()) return {{}, not_ready_error()};
+  return read_volume_label(root_);
+}
+
+DosStatus HostDrive::set_label(std::string_view label) {
+  if (!ready()) return {not_ready_error()};
+  return write_volume_label(root_, label);
+}
+
+DiskSpace HostDrive::space() {
+  DiskSpace space;
+  struct statvfs vfs {};
+  if (!ready() || ::statvfs(root_.c_str(), &vfs) != 0) return space;
+  space.valid = true;
+  space.bytes_per_cluster = static_cast<std::uint32_t>(vfs.f_frsize);
+  space.free_bytes = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  space.total_bytes = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+  return space;
+}
+
+std::optional<std::string> HostDrive::host_path(std::string_view path) {
+  Place place;
+  if (locate_existing(path, place) != kErrNone) return std::nullopt;
+  return place.path;
+}
+
+}  // namespace dos

@@ -1,0 +1,67 @@
+// A drive served by a directory of the host file system.
+//
+// Every DOS name of a path is looked up in the name index of its directory
+// (dos_names.h), so long, odd or clashing host names are reached through
+// their aliases and no byte of a host name is ever taken as a path
+// separator or a "..".  New files and directories get the lower-case form
+// of their DOS name as host name, or the host name the caller keeps.
+// While the host root is missing or unreadable every call fails with
+// kCritical + kCriticalNotReady.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drive.h"
+#include "platform/host_dir_cache.h"
+
+namespace dos {
+
+class HostDrive final : public Drive {
+ public:
+  // `root` is an absolute host path; a trailing slash is dropped.
+  explicit HostDrive(std::string root);
+
+  bool ready() override;
+  DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<DirEntry> stat(std::string_view path) override;
+  DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
+  DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,
+                                               CreateMode mode,
+                                               std::string_view host_name = {}) override;
+  DosStatus remove(std::string_view path) override;
+  DosStatus rename(std::string_view from, std::string_view to,
+                   std::string_view host_name = {}) override;
+  DosStatus make_directory(std::string_view path, std::string_view host_name = {}) override;
+  DosStatus remove_directory(std::string_view path) override;
+  DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override;
+  DosResult<std::string> label() override;
+  DosStatus set_label(std::string_view label) override;
+  DiskSpace space() override;
+  std::optional<std::string> host_path(std::string_view path) override;
+
+  const std::string& root() const { return root_; }
+
+  // Where a DOS path leads on the host.
+  struct Place {
+    std::string parent;     // host path of the containing directory
+    std::string leaf;       // DOS name of the last component ("" at the root)
+    std::string host_name;  // its host name, "" when nothing has that name
+    std::string path;       // parent + "/" + host_name when it exists
+    std::shared_ptr<const DirIndex> index;  // of the parent
+  };
+
+ private:
+  int locate(std::string_view path, Place& place);
+  int locate_existing(std::string_view path, Place& place);
+  std::string new_host_name(const Place& place, std::string_view wanted) const;
+  int check_new_name(const Place& place) const;
+
+  std::string root_;
+  DirIndexCache cache_;
+};
+
+}  // namespace dos
