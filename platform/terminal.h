@@ -23,6 +23,9 @@ struct TerminalInfo {
   int colours = 0;          // terminfo colours; 0 when none
   bool no_color = false;    // NO_COLOR is set
   const char* acsc = "";    // terminfo acsc pairs, "" when none
+  const char* enter_acs = "";  // terminfo smacs / rmacs, "" when none
+  const char* exit_acs = "";
+  bool cursor_styles = true;  // takes DECSCUSR (the Linux console does not)
 };
 
 // False when standard input or output is not a terminal.
@@ -46,6 +49,9 @@ void terminal_set_mouse_reporting(bool on);
 
 // Set by SIGWINCH; the screen back end clears it when it has redrawn.
 std::atomic<bool>& resize_pending();
+// Sleeps until a SIGWINCH has arrived (resize_pending is set); returns at
+// once when it already is.
+void terminal_wait_resize();
 // Raised by SIGINT; the break handling takes the count.
 std::atomic<int>& interrupt_signals();
 

@@ -9,8 +9,8 @@
 // (unit tests) the buffer simply holds the picture.
 //
 // Positions count from 0; cell (r, c) is cells[r * 80 + c].  Nothing is
-// clipped: writing past the last row is the caller's error (the buffer is
-// sized for 50 rows, so such writes stay inside memory).
+// clipped: writing past the last row is the caller's error; such writes
+// are dropped at the end of the 50-row buffer so memory stays intact.
 #pragma once
 
 #include <array>
@@ -65,6 +65,21 @@ struct PopupBox {
 };
 constexpr std::uint8_t kBoxSave = 0x01;
 
+// The default role attributes, in role order, used when no settings file
+// exists: the colour scheme for mode 3, the monochrome one otherwise.
+constexpr std::array<std::uint8_t, kRoleCount> kColourScheme = {
+    0x0F, 0x20, 0x1E, 0x70, 0x17, 0x1A, 0x4F, 0x70, 0x0E, 0x0C};
+constexpr std::array<std::uint8_t, kRoleCount> kMonochromeScheme = {
+    0x07, 0x70, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x07, 0x0F, 0x70};
+
+// What the screen layer needs from whatever shows the buffer: the terminal
+// back end (ui/terminal_display.h) installs one; tests run without.
+struct ScreenBackend {
+  void (*flush)() = nullptr;    // send the differences to the display
+  void (*leave)() = nullptr;    // give the display back as found
+  void (*reenter)() = nullptr;  // take it again; everything is repainted
+};
+
 // The whole state of the screen layer; tests reset it with screen_reset.
 struct ScreenState {
   std::array<Cell, kMaxScreenRows * kScreenColumns> cells{};
@@ -72,7 +87,7 @@ struct ScreenState {
   int output_position = 0;  // byte offset r * 160 + c * 2, as the Parts count
   std::uint8_t attribute = 0x07;
   int role = kRoleNormal;
-  std::array<std::uint8_t, kRoleCount> role_attributes{};
+  std::array<std::uint8_t, kRoleCount> role_attributes = kColourScheme;
 
   int startup_mode = 3;
   int working_mode = 3;  // 3 colour, 7 monochrome
@@ -82,6 +97,15 @@ struct ScreenState {
   bool emulation_bit = false;
   bool snow_check = true;
   bool multitasker = false;
+  // The emulated BIOS line count (0040:0084 plus one); 25 at start.
+  int bios_rows = 25;
+
+  // What the display can show, filled in by the back end (tests set it):
+  // the adapter class follows the rows, the working mode the colour.
+  int display_rows = 25;
+  int display_columns = 80;
+  bool display_colour = true;
+  const ScreenBackend* backend = nullptr;
 
   CursorShape normal_cursor{6, 7};
   CursorShape cursor_shape{0x20, 0};  // current shape (hidden at start)
@@ -95,9 +119,13 @@ struct ScreenState {
     CursorShape shape;
   } saved_cursor;
 
-  // Saved whole screens (screen_push); at most two are used.
+  // Saved whole screens (screen_push); at most two are used.  The image
+  // lives in a DOS memory block as character/attribute byte pairs, or on
+  // the heap when no DOS services are installed (unit tests).
   struct SavedScreen {
-    std::vector<Cell> cells;
+    std::uint8_t* dos_block = nullptr;
+    std::vector<Cell> heap_cells;
+    int rows = 0;
     int output_position = 0;
   };
   std::vector<SavedScreen> saved_screens;
@@ -107,6 +135,7 @@ struct ScreenState {
   struct SavedRect {
     int row = 0, column = 0, height = 0, width = 0;
     std::vector<Cell> cells;
+    bool in_use = false;  // false once closed out of order
   };
   std::vector<SavedRect> saved_rects;
 };
@@ -114,6 +143,8 @@ struct ScreenState {
 ScreenState& screen();
 // Back to the state of a freshly initialised screen with no back end.
 void screen_reset();
+// Attaches the display (null detaches); screen_flush then sends to it.
+void screen_attach_backend(const ScreenBackend* backend);
 
 // Start, stop and mode.
 void screen_init();
@@ -124,6 +155,10 @@ int video_adapter_class();  // 0 none, 1 EGA, 2 VGA
 int set_line_mode(int rows);
 int bios_row_count();
 int desqview_version();  // always 0 here
+// Whether the taller (insert) cursor is in force: the display shows it as
+// a block, the normal one as an underline.
+bool cursor_is_tall(const ScreenState& state = screen());
+bool cursor_is_hidden(const ScreenState& state = screen());
 
 // Roles and attributes.
 int select_role(int role);  // returns the previous role
@@ -168,6 +203,10 @@ void screen_push();
 void screen_pop();
 void draw_box(int row, int column, int height, int width, std::vector<Cell>* save_area);
 void restore_rect(int row, int column, int height, int width, const std::vector<Cell>& save_area);
+// Moves count cells between the buffer (from row, column on, running on
+// into the next rows) and memory; cells past the buffer are skipped.
+void copy_cells_out(int row, int column, Cell* destination, int count);
+void copy_cells_in(int row, int column, const Cell* source, int count);
 void box_open(PopupBox& box);
 void box_close(PopupBox& box);
 void box_put_string(const PopupBox& box, std::string_view text, int row, int column);
