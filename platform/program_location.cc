@@ -1,0 +1,72 @@
+#include "platform/program_location.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// fopen, kept only when the stream is a regular file.
+std::FILE* open_if_regular(const std::string& path, const char* mode) {
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (!file) return nullptr;
+  struct stat info;
+  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace
+
+std::optional<std::string> executable_directory() {
+  std::vector<char> buffer(4096);
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
+  std::string path(buffer.data(), static_cast<std::size_t>(length));
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  if (slash == 0) return std::string("/");
+  return path.substr(0, slash);
+}
+
+std::FILE* open_regular_file(const std::string& path, const char* mode) {
+  if (path.empty()) return nullptr;
+  if (std::FILE* file = open_if_regular(path, mode)) return file;
+
+  // Only the last component is matched ignoring case.
+  std::size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string wanted = path.substr(base.size());
+  if (wanted.empty()) return nullptr;
+  DIR* dir = ::opendir(base.empty() ? "." : base.c_str());
+  if (!dir) return nullptr;
+  std::vector<std::string> matches;
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (equal_ignoring_case(entry->d_name, wanted)) matches.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(matches.begin(), matches.end());
+  for (const std::string& match : matches) {
+    if (std::FILE* file = open_if_regular(base + match, mode)) return file;
+  }
+  return nullptr;
+}
+
+}  // namespace platform
