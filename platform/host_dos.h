@@ -1,0 +1,191 @@
+// The DOS services on a Linux host.
+//
+// HostDos keeps what DOS keeps: the drive letters, the current drive, a
+// current directory per drive, the open handles, the running searches, the
+// verify flag and the memory arena.  Everything that touches a medium goes
+// through the drive of its letter (drive.h); the character devices (PRN,
+// CON, NUL, ...) are served here.
+//
+// The host process's working directory follows the current DOS directory,
+// so child programs start where the user is.
+//
+// When a drive reports a critical error, the critical-error hook is asked;
+// Retry repeats the drive call.  Without a hook the call fails with a plain
+// error number (write protected 13, not ready 2, write fault and read
+// error 37).  Every failing call sets the last error.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_memory.h"
+#include "platform/dos_paths.h"
+#include "platform/drive.h"
+#include "platform/host_errors.h"
+
+namespace dos {
+
+inline constexpr int kDriveCount = 26;
+inline constexpr int kFirstHandle = 5;
+inline constexpr int kHandleCount = 250;  // handles 5 to 254
+// The longest current directory a drive keeps, as "C:\..." text.
+inline constexpr std::size_t kMaxDosPath = 66;
+
+// A drive letter (0 = A) and what serves it.
+struct DriveMount {
+  int drive = 0;
+  std::unique_ptr<Drive> medium;
+};
+
+class HostDos final : public Dos {
+ public:
+  // The start directory follows the host working directory (see
+  // start_directory in host_dos_start.cc).  A later mount of the same
+  // letter replaces an earlier one.
+  explicit HostDos(std::vector<DriveMount> drives,
+                   std::uint32_t arena_paragraphs = arena_paragraphs_from_environment());
+  ~HostDos() override;
+  HostDos(const HostDos&) = delete;
+  HostDos& operator=(const HostDos&) = delete;
+
+  void print_string(std::string_view text) override;
+  [[noreturn]] void terminate(int code) override;
+
+  int current_drive() override;
+  DosStatus select_drive(int drive) override;
+  bool drive_valid(int drive) override;
+  DosResult<std::string> current_directory(int drive) override;
+  DosStatus change_directory(std::string_view path) override;
+  DosStatus make_directory(std::string_view path) override;
+  DosStatus remove_directory(std::string_view path) override;
+
+  DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
+                       FindData& data) override;
+  DosStatus find_next(FindData& data) override;
+  void find_close(FindData& data) override;
+
+  DosResult<int> create_file(std::string_view path, std::uint8_t attributes,
+                             CreateMode mode) override;
+  DosResult<int> open_file(std::string_view path, OpenMode mode) override;
+  DosStatus close_file(int handle) override;
+  DosResult<std::size_t> read_file(int handle, void* buffer, std::size_t count) override;
+  DosResult<std::size_t> write_file(int handle, const void* buffer, std::size_t count) override;
+  DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset, SeekFrom from) override;
+  DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) override;
+  DosStatus set_file_date_time(int handle, DosDate date, DosTime time) override;
+
+  DosStatus delete_file(std::string_view path) override;
+  DosStatus rename(std::string_view from, std::string_view to) override;
+  DosResult<std::uint8_t> get_attributes(std::string_view path) override;
+  DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override;
+
+  DosResult<std::string> find_volume_label(int drive) override;
+  DosStatus create_volume_label(int drive, std::string_view label) override;
+  DosStatus rename_volume_label(int drive, std::string_view label) override;
+
+  DiskSpace disk_space(int drive) override;
+
+  void set_verify(bool on) override { verify_ = on; }
+  bool verify() override { return verify_; }
+
+  DosDate today() override;
+  DosTime now() override;
+
+  DosBlock allocate_memory(std::uint32_t paragraphs) override;
+  DosStatus free_memory(std::uint8_t* block) override;
+  DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) override;
+
+  std::optional<std::string> host_path(std::string_view path) override;
+
+  // The arena behind the memory calls (for tests).
+  MemoryArena& arena() { return arena_; }
+
+ private:
+  struct OpenFile {
+    std::unique_ptr<DriveFile> file;
+    bool device = false;
+    int drive = -1;
+    std::string path;                        // drive path, for the verify read
+    std::unique_ptr<DriveFile> verify_read;  // opened on the first verified write
+  };
+  struct Search {
+    int drive = 0;
+    std::vector<DirEntry> entries;
+    std::size_t next = 0;
+    std::string pattern;
+    std::uint8_t mask = 0;
+    std::string label;  // returned first when asked for and present
+  };
+
+  // host_dos.cc
+  Drive* medium(int drive);
+  DosResult<DosPath> resolve(std::string_view path);
+  static std::string current_dir_of(int drive, void* self);
+  // Asks the hook about a critical drive error; true for Retry.
+  bool retry_critical(int drive, int error);
+  // Runs `call` on a ready drive, offering critical errors to the hook.
+  template <class Result, class Call>
+  Result on_drive(int drive, Call call);
+  void follow_host_directory();
+
+  // host_dos_start.cc
+  void choose_start_directory();
+
+  // host_dos_files.cc
+  DosResult<int> add_handle(std::unique_ptr<DriveFile> file, bool device, int drive,
+                            std::string path);
+  OpenFile* handle_file(int handle);
+  DosStatus verify_written(OpenFile& open, std::uint64_t position, const void* buffer,
+                           std::size_t count);
+
+  std::array<std::unique_ptr<Drive>, kDriveCount> drives_;
+  std::array<std::string, kDriveCount> current_dirs_;
+  int current_drive_ = 2;
+  std::vector<std::unique_ptr<OpenFile>> handles_;  // index = handle - kFirstHandle
+  std::unordered_map<std::uint64_t, Search> searches_;
+  std::uint64_t next_search_ = 1;
+  bool verify_ = false;
+  MemoryArena arena_;
+};
+
+// A drive letter (0 = A) mapped to a host directory.
+struct DriveMapping {
+  int drive = 0;
+  std::string host_root;
+};
+
+// "C=/srv/dos;D=/mnt/data": letter (either case), "=", absolute host path,
+// ";" between entries.  Entries of another shape are skipped.
+std::vector<DriveMapping> parse_drive_table(std::string_view text);
+// The table of `FMDRIVES`; unset or empty: C: is "/" and H: is $HOME.
+std::vector<DriveMapping> drive_table_from_environment();
+// A host-directory drive for each mapping.
+std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table);
+// The DOS services of the program: drives from the environment.
+std::unique_ptr<HostDos> make_host_dos();
+
+// The plain error number of a critical drive error (no hook, or Abort).
+int critical_to_plain(int error);
+
+template <class Result, class Call>
+Result HostDos::on_drive(int drive, Call call) {
+  Drive* d = medium(drive);
+  for (;;) {
+    Result result{};
+    if (!d->ready())
+      result.error = not_ready_error();
+    else
+      result = call(*d);
+    if (!is_critical(result.error)) return result;
+    if (!retry_critical(drive, result.error)) {
+      result.error = critical_to_plain(result.error);
+      return result;
+    }
+  }
+}
+
+}  // namespace dos

@@ -1,0 +1,112 @@
+// Find first / find next.  Each search takes one listing of its directory
+// and walks it, so several searches can run at once and a search costs time
+// in proportion to the directory's size.
+#include "platform/host_dos.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_names.h"
+
+namespace dos {
+namespace {
+
+constexpr std::uint8_t kAskable = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+// Normal files are always found; hidden, system and directory entries only
+// when the mask holds their bits.
+bool wanted(const DirEntry& entry, std::uint8_t mask) {
+  return (entry.attributes & kAskable & ~mask) == 0;
+}
+
+void fill(FindData& data, std::string_view name, std::uint8_t attributes, DosDate date,
+          DosTime time, std::uint64_t size) {
+  data.attribute = attributes;
+  data.date = date;
+  data.time = time;
+  data.full_size = size;
+  data.size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+  std::memset(data.name, 0, sizeof data.name);
+  std::memcpy(data.name, name.data(), std::min(name.size(), sizeof data.name - 1));
+}
+
+// The label as a directory entry shows it: a dot after the eighth
+// character ("MY DISK VOL" -> "MY DISK .VOL").
+std::string label_as_name(const std::string& label) {
+  if (label.size() <= 8) return label;
+  return label.substr(0, 8) + "." + label.substr(8);
+}
+
+}  // namespace
+
+DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
+                              FindData& data) {
+  find_close(data);
+  DosResult<DosPath> where = resolve(pattern);
+  if (!where.ok()) {
+    set_dos_last_error(where.error);
+    return {where.error};
+  }
+  SplitPath split = split_last(where.value.path);
+  if (split.name.empty()) {
+    set_dos_last_error(kErrNoEntry);
+    return {kErrNoEntry};
+  }
+  int drive = where.value.drive;
+  Search search;
+  search.drive = drive;
+  search.pattern = split.name;
+  search.mask = attributes;
+  if ((attributes & kAttrVolume) && split.directory == "\\") {
+    auto label = on_drive<DosResult<std::string>>(drive, [](Drive& d) { return d.label(); });
+    if (label.ok() && dos_name_matches(label_as_name(label.value), search.pattern))
+      search.label = label_as_name(label.value);
+  }
+  // Asked for the label alone, DOS gives nothing else.
+  if (attributes != kAttrVolume) {
+    auto listing = on_drive<DosResult<std::vector<DirEntry>>>(
+        drive, [&](Drive& d) { return d.read_directory(split.directory); });
+    if (!listing.ok() && search.label.empty()) {
+      set_dos_last_error(listing.error);
+      return {listing.error};
+    }
+    search.entries = std::move(listing.value);
+  }
+  std::uint64_t id = next_search_++;
+  searches_.emplace(id, std::move(search));
+  data.search = id;
+  return find_next(data);
+}
+
+DosStatus HostDos::find_next(FindData& data) {
+  auto it = searches_.find(data.search);
+  if (it == searches_.end()) {
+    data.search = 0;
+    set_dos_last_error(kErrNoEntry);
+    return {kErrNoEntry};
+  }
+  Search& search = it->second;
+  if (!search.label.empty()) {
+    fill(data, search.label, kAttrVolume, 0, 0, 0);
+    search.label.clear();
+    return {};
+  }
+  while (search.next < search.entries.size()) {
+    const DirEntry& entry = search.entries[search.next++];
+    if (!wanted(entry, search.mask) || !dos_name_matches(entry.dos_name, search.pattern))
+      continue;
+    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size);
+    return {};
+  }
+  searches_.erase(it);
+  data.search = 0;
+  set_dos_last_error(kErrNoEntry);
+  return {kErrNoEntry};
+}
+
+void HostDos::find_close(FindData& data) {
+  if (data.search) searches_.erase(data.search);
+  data.search = 0;
+}
+
+}  // namespace dos

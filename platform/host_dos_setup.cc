@@ -1,0 +1,47 @@
+// The drive table of a run: FMDRIVES, or the default C: and H:.
+#include "platform/host_dos.h"
+
+#include <cstdlib>
+
+#include "platform/host_drive.h"
+
+namespace dos {
+
+std::vector<DriveMapping> parse_drive_table(std::string_view text) {
+  std::vector<DriveMapping> table;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view entry = text.substr(start, end - start);
+    start = end + 1;
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
+    char letter = entry[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') continue;
+    table.push_back({letter - 'A', std::string(entry.substr(2))});
+  }
+  return table;
+}
+
+std::vector<DriveMapping> drive_table_from_environment() {
+  const char* text = std::getenv("FMDRIVES");
+  if (text && *text) return parse_drive_table(text);
+  std::vector<DriveMapping> table{{2, "/"}};
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') table.push_back({'H' - 'A', home});
+  return table;
+}
+
+std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table) {
+  std::vector<DriveMount> mounts;
+  for (const DriveMapping& mapping : table)
+    mounts.push_back({mapping.drive, std::make_unique<HostDrive>(mapping.host_root)});
+  return mounts;
+}
+
+std::unique_ptr<HostDos> make_host_dos() {
+  return std::make_unique<HostDos>(mount_host_drives(drive_table_from_environment()));
+}
+
+}  // namespace dos
