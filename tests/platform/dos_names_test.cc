@@ -1,0 +1,152 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace dos {
+namespace {
+
+TEST(DosNames, ValidityOf83Names) {
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"A", true},           {"README.TXT", true},  {"ABCDEFGH.IJK", true},
+      {"!#$%&'()", true},    {"-@^_`{}~.~", true},  {"12345678", true},
+      {"ABCDEFGHI", false},  {"A.ABCD", false},     {"A.", false},
+      {".A", false},         {"", false},           {".", false},
+      {"..", false},         {"A.B.C", false},      {"readme.txt", false},
+      {"A B", false},        {"A+B", false},        {"A*", false},
+      {"A?", false},         {"A\\B", false},       {"A/B", false},
+      {"\xC3\x89T\xC3\x89", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_dos_name(c.name), c.valid) << c.name;
+  }
+  EXPECT_EQ(dos_upper("readMe.txt-\xC3\xA9"), "README.TXT-\xC3\xA9");
+  EXPECT_EQ(dos_lower("README.TXT"), "readme.txt");
+}
+
+TEST(DosNames, AliasesAreValidAndDependOnTheNameAlone) {
+  const char* names[] = {
+      "Long File Name.txt", ".bashrc", "archive.tar.gz", "line\nbreak", "esc\x1b[2Jape",
+      "bad\xff\xfeutf8.dat", "$(rm -rf ~);`x`.sh", "...", "a b", "\xE6\x97\xA5\xE6\x9C\xAC",
+      "readme.txt",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string alias = alias_candidate(name, 0);
+    EXPECT_TRUE(is_valid_dos_name(alias)) << alias;
+    EXPECT_NE(alias.find('~'), std::string::npos);
+    EXPECT_EQ(alias, alias_candidate(name, 0));
+    EXPECT_NE(alias, alias_candidate(name, 1));
+    for (unsigned attempt : {4u, 8u, 16u, 40u}) {
+      EXPECT_TRUE(is_valid_dos_name(alias_candidate(name, attempt)));
+    }
+  }
+  EXPECT_EQ(alias_candidate("Long File Name.txt", 0).substr(0, 5), "LONG~");
+  EXPECT_EQ(alias_candidate("archive.tar.gz", 0).substr(8), ".GZ");
+  EXPECT_EQ(alias_candidate(".bashrc", 0).substr(0, 5), "BASH~");
+}
+
+TEST(DosNames, IndexGivesDirectNamesAndAliases) {
+  const DirIndex index = build_dir_index(
+      {"readme.txt", "README.TXT", "notes.txt", "Long File Name.txt", ".profile", "MAKEFILE"});
+  const std::unordered_map<std::string, std::string> expected_direct = {
+      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}};
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < index.host_names.size(); ++i) {
+    const std::string& host = index.host_names[i];
+    const std::string& name = index.dos_names[i];
+    SCOPED_TRACE(host);
+    EXPECT_TRUE(is_valid_dos_name(name)) << name;
+    EXPECT_TRUE(seen.insert(name).second) << "duplicate " << name;
+    ASSERT_NE(index.find_host(name), nullptr);
+    EXPECT_EQ(*index.find_host(name), host);
+    const auto direct = expected_direct.find(host);
+    if (direct != expected_direct.end()) {
+      EXPECT_EQ(name, direct->second);
+    } else {
+      EXPECT_EQ(name, alias_candidate(host, 0));
+    }
+  }
+  // Neither of the two case variants shows as README.TXT.
+  EXPECT_EQ(index.find_host("README.TXT"), nullptr);
+  EXPECT_EQ(index.ambiguous.count("README.TXT"), 1u);
+  EXPECT_EQ(index.find_host("NOPE.TXT"), nullptr);
+}
+
+// Two long names whose first alias candidates coincide.
+std::pair<std::string, std::string> colliding_pair() {
+  std::unordered_map<std::string, std::string> first;
+  for (int i = 0;; ++i) {
+    const std::string name = "collision test " + std::to_string(i) + ".txt";
+    const auto [it, fresh] = first.emplace(alias_candidate(name, 0), name);
+    if (!fresh) return {it->second, name};
+  }
+}
+
+TEST(DosNames, CollisionsBreakTheSameWayInAnyOrder) {
+  const auto [a, b] = colliding_pair();
+  const std::string& low = std::min(a, b);
+  const std::string& high = std::max(a, b);
+  for (const auto& names : {std::vector<std::string>{a, b}, std::vector<std::string>{b, a}}) {
+    const DirIndex index = build_dir_index(names);
+    ASSERT_NE(index.find_host(alias_candidate(low, 0)), nullptr);
+    EXPECT_EQ(*index.find_host(alias_candidate(low, 0)), low);
+    ASSERT_NE(index.find_host(alias_candidate(high, 1)), nullptr);
+    EXPECT_EQ(*index.find_host(alias_candidate(high, 1)), high);
+  }
+  // A direct name that looks like an alias keeps it; the alias moves on.
+  const std::string taken = alias_candidate(low, 0);
+  const DirIndex index = build_dir_index({low, dos_lower(taken)});
+  EXPECT_EQ(*index.find_host(taken), dos_lower(taken));
+  EXPECT_EQ(*index.find_host(alias_candidate(low, 1)), low);
+}
+
+TEST(DosNames, CrowdedPrefixStaysUniqueAndValid) {
+  // More names than one prefix and extension can carry with three hash
+  // digits, so later candidates with longer hashes must take over.
+  std::vector<std::string> names;
+  for (int i = 0; i < 60000; ++i) names.push_back("same_prefix_" + std::to_string(i) + ".log");
+  const DirIndex index = build_dir_index(names);
+  ASSERT_EQ(index.by_dos_name.size(), names.size());
+  for (std::size_t i = 0; i < index.dos_names.size(); i += 97) {
+    EXPECT_TRUE(is_valid_dos_name(index.dos_names[i])) << index.dos_names[i];
+    EXPECT_EQ(*index.find_host(index.dos_names[i]), index.host_names[i]);
+  }
+}
+
+TEST(DosNames, WildcardsMatchNameAndExtensionApart) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"README.TXT", "*.*", true},    {"MAKEFILE", "*.*", true},
+      {".", "*.*", true},             {"..", "*.*", true},
+      {"ABC", "*", true},             {"A.B", "*", false},
+      {"ABC", "A*", true},            {"A.B", "A*.*", true},
+      {"X.C", "*.C", true},           {"X.COM", "*.C", false},
+      {"X", "*.C", false},            {"X.C", "?.C", true},
+      {"XY.C", "?.C", false},         {"AB", "AB???", true},
+      {"ABCD", "AB?", false},         {"FILE.TXT", "file.txt", true},
+      {"FILE.TXT", "F*X.TXT", true},  {"FILE.TXT", "*.T?T", true},
+      {"FILE.TXT", "*.TX", false},    {"FILE", "FILE.", true},
+      {"FILE.TXT", "FILE.", false},   {"FILE.TXT", "????????.???", true},
+      {"NAME.EXT", "", false},        {"LONGNAME.TXT", "LONGNAMEX.TXT", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos_name_matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace dos
