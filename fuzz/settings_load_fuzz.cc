@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to settings_load as the settings file, found through
+// FMFILES, and checks that the record it leaves is safe to use.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "ui/screen.h"
+
+namespace {
+
+std::string g_file;
+int g_messages = 0;
+
+void count_message(std::string_view) { ++g_messages; }
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/fm-settings-fuzz-XXXXXX";
+  if (!::mkdtemp(dir)) return 1;
+  ::setenv("FMFILES", dir, 1);
+  ::setenv("PATH", dir, 1);
+  g_file = std::string(dir) + "/FM.CFG";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(g_file.c_str(), "wb");
+  if (!f) return 0;
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  ui::screen_reset();
+  core::settings_reset();
+  core::core_dialogs().message = count_message;
+  g_messages = 0;
+  core::settings_load();
+
+  const core::Settings& s = core::settings();
+  bool accepted = size > 0 && data[0] == core::kSettingsVersion;
+  check(g_messages == (accepted ? 0 : 1));
+  check(s.version == core::kSettingsVersion);
+  check(std::strlen(s.editor_hook) <= 40 && std::strlen(s.viewer_hook) <= 40);
+  check(std::strlen(s.tree_write_drives) <= 5);
+  for (const core::PointAndGoEntry& e : s.point_and_go_table)
+    check(std::strlen(e.extensions) <= 11 && std::strlen(e.prototype) <= 50);
+  for (const core::UdkEntry& e : s.udk_table) check(std::strlen(e.prototype) <= 50);
+  check(s.sort_key <= 4 && s.extra_file_info <= 2);
+  check(s.files_per_window >= 100 && s.files_per_window <= 2515);
+  check(std::memcmp(ui::screen().role_attributes.data(), s.color_scheme, 10) == 0);
+  if (accepted && size >= core::kSettingsSize) {
+    // A valid full record comes through unchanged in its colours.
+    check(std::memcmp(s.color_scheme, data + 12, 10) == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,123 @@
+#include "core/command_line.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/dialogs.h"
+#include "core/settings.h"
+
+namespace core {
+namespace {
+
+std::vector<std::string> g_messages;
+void log_message(std::string_view text) { g_messages.emplace_back(text); }
+
+// One row: the arguments, then what the command line and the two
+// settings should hold afterwards, and the messages shown.
+struct Case {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::optional<std::string> start_directory;
+  std::string mask;
+  int polarity;
+  char line_mode;
+  bool tree;
+  int use_ems;
+  int snow_check;
+  std::vector<std::string> messages;
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_reset();
+    command_line_reset();
+    g_messages.clear();
+    core_dialogs().message = log_message;
+  }
+  void TearDown() override {
+    core_dialogs_reset();
+    settings_reset();
+    command_line_reset();
+  }
+
+  void run(std::vector<std::string>& arguments) {
+    std::vector<char*> pointers;
+    for (std::string& a : arguments) pointers.push_back(a.data());
+    parse_command_line(static_cast<int>(pointers.size()), pointers.data());
+  }
+};
+
+TEST_F(CommandLineTest, OptionsTable) {
+  const std::string bad = "Bad command option: ";
+  const std::string skipped = " -- skipped!";
+  const auto none = std::nullopt;
+  std::vector<Case> cases = {
+      // label, arguments, directory, mask, polarity, line mode, tree, EMS, snow, messages
+      {"no arguments", {}, none, "", 1, 0, false, 1, 1, {}},
+      {"-t starts in the tree", {"-t"}, none, "", 1, 0, true, 1, 1, {}},
+      {"/T", {"/T"}, none, "", 1, 0, true, 1, 1, {}},
+      {"mask with tilde", {"/M", "~*.bak"}, none, "*.BAK", 0, 0, false, 1, 1, {}},
+      {"mask without tilde", {"/m", "*.c"}, none, "*.C", 1, 0, false, 1, 1, {}},
+      {"mask that looks like an option", {"/M", "/E"}, none, "/E", 1, 0, false, 1, 1, {}},
+      {"mask cut to ten", {"/M", "~ABCDEFGHIJKL"}, none, "ABCDEFGHIJ", 0, 0, false, 1, 1, {}},
+      {"M as the last argument", {"/M"}, none, "", 1, 0, false, 1, 1, {}},
+      {"M ending a chain", {"/C/M", "x*"}, none, "X*", 1, 0, false, 0, 1, {}},
+      {"bad letter then E", {"/C", "/X/E"}, none, "", 1, 0, false, 1, 1, {bad + "/X/E" + skipped}},
+      {"bad letter in the middle", {"/C/Q-F"}, none, "", 1, 0, false, 0, 0, {bad + "/Q-F" + skipped}},
+      {"lone switch", {"-"}, none, "", 1, 0, false, 1, 1, {bad + "-" + skipped}},
+      {"switch ending a chain", {"/F/"}, none, "", 1, 0, false, 1, 0, {bad + "/" + skipped}},
+      {"two bad options", {"/Z", "-9"}, none, "", 1, 0, false, 1, 1,
+       {bad + "/Z" + skipped, bad + "-9" + skipped}},
+      {"two directories", {"c:\\one", "d:\\two"}, "D:\\TWO", "", 1, 0, false, 1, 1, {}},
+      {"2 then 4", {"/2/4"}, none, "", 1, '4', false, 1, 1, {}},
+      {"4 then 2", {"/4", "-2"}, none, "", 1, '2', false, 1, 1, {}},
+      {"chain without separator", {"/CF"}, none, "", 1, 0, false, 0, 1, {}},
+      {"E and S chained", {"/C", "/F", "/E/S"}, none, "", 1, 0, false, 1, 1, {}},
+      {"C and F", {"-c", "-f"}, none, "", 1, 0, false, 0, 0, {}},
+      {"directory and options mixed", {"/t", "work", "/c"}, "WORK", "", 1, 0, true, 0, 1, {}},
+  };
+  for (Case& c : cases) {
+    SetUp();
+    run(c.arguments);
+    const CommandLine& got = command_line();
+    EXPECT_EQ(got.start_directory, c.start_directory) << c.label;
+    EXPECT_EQ(got.mask, c.mask) << c.label;
+    EXPECT_EQ(got.mask_polarity, c.polarity) << c.label;
+    EXPECT_EQ(got.line_mode, c.line_mode) << c.label;
+    EXPECT_EQ(got.tree_start, c.tree) << c.label;
+    EXPECT_EQ(settings().use_ems, c.use_ems) << c.label;
+    EXPECT_EQ(settings().snow_check, c.snow_check) << c.label;
+    EXPECT_EQ(g_messages, c.messages) << c.label;
+  }
+}
+
+TEST_F(CommandLineTest, BadOptionStillSetsWhatFollows) {
+  settings().use_ems = 0;
+  std::vector<std::string> args = {"/X/E"};
+  run(args);
+  EXPECT_EQ(settings().use_ems, 1);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], "Bad command option: /X/E -- skipped!");
+}
+
+TEST_F(CommandLineTest, ArgumentsAreUpperCasedInPlace) {
+  std::vector<std::string> args = {"c:\\dir~x", "/m", "~a.b"};
+  run(args);
+  EXPECT_EQ(args[0], "C:\\DIR~X");
+  EXPECT_EQ(args[1], "/M");
+  EXPECT_EQ(args[2], "~A.B");
+}
+
+TEST_F(CommandLineTest, PolarityStaysWhenALaterMaskHasNoTilde) {
+  std::vector<std::string> args = {"/M", "~*.BAK", "/M", "*.TXT"};
+  run(args);
+  EXPECT_EQ(command_line().mask, "*.TXT");
+  EXPECT_EQ(command_line().mask_polarity, 0);
+}
+
+}  // namespace
+}  // namespace core
