@@ -1,0 +1,297 @@
+// Host-specific behaviour of the host-directory drive; the behaviour of
+// every drive is in drive_contract_test.cc.
+#include "platform/host_drive.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <set>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_names.h"
+#include "platform/dos_time.h"
+#include "support/temp_dir.h"
+
+namespace dos {
+namespace {
+
+// A file system mounted for one test, unmounted at the end.
+class ScopedMount {
+ public:
+  ScopedMount(const std::string& target, const char* type, unsigned long flags) : target_(target) {
+    mounted_ = ::mount("none", target.c_str(), type, flags, nullptr) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~ScopedMount() {
+    if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  bool remount_read_only() {
+    return ::mount("none", target_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string target_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+class HostDriveTest : public ::testing::Test {
+ protected:
+  // The DOS name under which `host` is listed in `dir`, "" if it is not.
+  std::string dos_name_of(const std::string& host, const std::string& dir = "\\") {
+    auto listing = drive_.read_directory(dir);
+    EXPECT_TRUE(listing.ok()) << listing.error;
+    for (const DirEntry& entry : listing.value) {
+      if (entry.host_name == host) return entry.dos_name;
+    }
+    return "";
+  }
+  std::string read_all(const std::string& path) {
+    auto file = drive_.open(path, OpenMode::kRead);
+    if (!file.ok()) return "<error " + std::to_string(file.error) + ">";
+    char buffer[256];
+    auto got = file.value->read(buffer, sizeof buffer);
+    return std::string(buffer, got.value);
+  }
+  std::string xattr(const std::string& path, const char* name) {
+    char value[64];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(n));
+  }
+
+  test::TempDir tmp_;
+  std::string root_ = tmp_.make_dir("root");
+  HostDrive drive_{root_};
+};
+
+TEST_F(HostDriveTest, AwkwardHostNamesGetUniqueAliases) {
+  const std::string hosts[] = {
+      "readme.txt", "README.TXT", "ok.txt", "Long File Name.txt", "line\nbreak",
+      "esc\x1b[2J", "bad\xff\xfe.txt", "$(touch x);`y`.sh", ".bashrc", "UPPER.C",
+  };
+  for (const std::string& host : hosts) tmp_.write_file("root/" + host, host);
+  auto listing = drive_.read_directory("\\");
+  ASSERT_TRUE(listing.ok());
+  ASSERT_EQ(listing.value.size(), std::size(hosts));
+  std::set<std::string> names;
+  for (const DirEntry& entry : listing.value) {
+    SCOPED_TRACE(entry.host_name);
+    EXPECT_TRUE(is_valid_dos_name(entry.dos_name)) << entry.dos_name;
+    EXPECT_TRUE(names.insert(entry.dos_name).second) << entry.dos_name;
+    EXPECT_EQ(read_all("\\" + entry.dos_name), entry.host_name);
+    const bool hidden = (entry.attributes & kAttrHidden) != 0;
+    EXPECT_EQ(hidden, entry.host_name == ".bashrc");
+    const bool direct = entry.host_name == "ok.txt" || entry.host_name == "UPPER.C";
+    EXPECT_EQ(entry.dos_name == dos_upper(entry.host_name), direct);
+  }
+  // Lookups are upper-cased and take "/" for "\".
+  EXPECT_EQ(read_all("\\ok.TXT"), "ok.txt");
+  EXPECT_EQ(drive_.stat("\\README.TXT").error, kErrNoEntry);
+}
+
+TEST_F(HostDriveTest, AliasesStayWhenNeighboursComeAndGo) {
+  tmp_.write_file("root/Long File Name.txt", "x");
+  tmp_.make_dir("root/sub");
+  const std::string alias = dos_name_of("Long File Name.txt");
+  ASSERT_FALSE(alias.empty());
+  tmp_.write_file("root/Long File Names.txt", "y");
+  tmp_.write_file("root/readme.txt", "r");
+  tmp_.write_file("root/README.txt", "R");
+  EXPECT_EQ(dos_name_of("Long File Name.txt"), alias);
+  ASSERT_EQ(::unlink((tmp_ / "root/Long File Names.txt").c_str()), 0);
+  ASSERT_EQ(::unlink((tmp_ / "root/README.txt").c_str()), 0);
+  EXPECT_EQ(dos_name_of("Long File Name.txt"), alias);
+  // The lone readme is direct again, and changes by others are seen at once.
+  EXPECT_EQ(read_all("\\README.TXT"), "r");
+  tmp_.write_file("root/sub/late.txt", "late");
+  EXPECT_EQ(read_all("\\SUB\\LATE.TXT"), "late");
+}
+
+TEST_F(HostDriveTest, NewEntriesGetHostNames) {
+  auto made = drive_.create("\\NEW.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(tmp_.read_file("root/new.txt"), "");
+  ASSERT_TRUE(drive_.make_directory("\\A").ok());
+  ASSERT_TRUE(drive_.make_directory("\\B", "Bee Dir").ok());  // refused: alias differs
+  struct stat st {};
+  EXPECT_EQ(::stat((tmp_ / "root/b").c_str(), &st), 0);
+
+  // A long host name is kept where it shows under the DOS name asked for.
+  const std::string long_name = "Quarterly Report.txt";
+  const std::string alias = alias_candidate(long_name, 0);
+  made = drive_.create("\\A\\" + alias, 0, CreateMode::kExclusive, long_name);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(made.value->write("q", 1).value, 1u);
+  ASSERT_TRUE(made.value->close().ok());
+  EXPECT_EQ(tmp_.read_file("root/a/" + long_name), "q");
+  // Moving it under the same DOS name keeps the host name too.
+  ASSERT_TRUE(drive_.rename("\\A\\" + alias, "\\" + alias).ok());
+  EXPECT_EQ(tmp_.read_file("root/" + long_name), "q");
+  EXPECT_EQ(dos_name_of(long_name), alias);
+}
+
+TEST_F(HostDriveTest, NameSharedByTwoHostFilesCannotBeCreated) {
+  tmp_.write_file("root/a.txt", "lower");
+  tmp_.write_file("root/A.TXT", "upper");
+  EXPECT_EQ(drive_.create("\\A.TXT", 0, CreateMode::kReplace).error, kErrExists);
+  EXPECT_EQ(drive_.make_directory("\\A.TXT").error, kErrExists);
+  tmp_.write_file("root/other", "o");
+  EXPECT_EQ(drive_.rename("\\OTHER", "\\A.TXT").error, kErrExists);
+  EXPECT_EQ(tmp_.read_file("root/a.txt"), "lower");
+  EXPECT_EQ(tmp_.read_file("root/A.TXT"), "upper");
+}
+
+TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointTo) {
+  tmp_.write_file("root/target.txt", "12345");
+  tmp_.make_dir("root/realdir");
+  tmp_.write_file("root/realdir/inner.txt", "in");
+  ASSERT_EQ(::symlink("target.txt", (tmp_ / "root/tolink.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("realdir", (tmp_ / "root/dirlink").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (tmp_ / "root/dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo((tmp_ / "root/fifo").c_str(), 0600), 0);
+
+  auto file = drive_.stat("\\TOLINK.TXT");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.value.size, 5u);
+  EXPECT_EQ(file.value.attributes & kAttrDirectory, 0);
+  auto dir = drive_.stat("\\DIRLINK");
+  ASSERT_TRUE(dir.ok());
+  EXPECT_TRUE(dir.value.attributes & kAttrDirectory);
+  EXPECT_EQ(read_all("\\DIRLINK\\INNER.TXT"), "in");
+  EXPECT_EQ(dos_name_of("dangling"), "");
+  EXPECT_EQ(dos_name_of("fifo"), "");
+  EXPECT_EQ(drive_.stat("\\DANGLING").error, kErrNoEntry);
+  EXPECT_EQ(drive_.read_directory("\\").value.size(), 4u);
+}
+
+TEST_F(HostDriveTest, AttributesInHostForm) {
+  const std::string path = tmp_.write_file("root/f.txt", "f");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_TRUE(drive_.set_attributes("\\F.TXT", kAttrReadOnly | kAttrArchive).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  EXPECT_EQ(xattr(path, "user.DOSATTRIB"), "<none>");  // archive is the default
+  ASSERT_TRUE(drive_.set_attributes("\\F.TXT", kAttrHidden).ok());
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0200u);
+  EXPECT_EQ(xattr(path, "user.DOSATTRIB"), "0x2");
+
+  // Samba's form: hex text, possibly followed by a NUL and more data.
+  const char samba[] = "0x24\0\x01\x02";
+  ASSERT_EQ(::setxattr(path.c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
+  EXPECT_EQ(drive_.stat("\\F.TXT").value.attributes, kAttrSystem | kAttrArchive);
+
+  const std::string dot = tmp_.write_file("root/.hidden", "h");
+  const std::string alias = dos_name_of(".hidden");
+  EXPECT_EQ(drive_.stat("\\" + alias).value.attributes, kAttrHidden | kAttrArchive);
+  ASSERT_TRUE(drive_.set_attributes("\\" + alias, kAttrArchive).ok());
+  EXPECT_EQ(xattr(dot, "user.DOSATTRIB"), "0x20");
+  EXPECT_EQ(drive_.stat("\\" + alias).value.attributes, kAttrArchive);
+}
+
+TEST_F(HostDriveTest, HostTimesRoundDownAndClamp) {
+  const std::string path = tmp_.write_file("root/t.txt", "t");
+  std::tm local{};
+  local.tm_year = 2011 - 1900;
+  local.tm_mon = 4;
+  local.tm_mday = 6;
+  local.tm_hour = 7;
+  local.tm_min = 8;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  struct Case {
+    std::time_t host;
+    DosDate date;
+    DosTime time;
+  };
+  const Case cases[] = {
+      {mktime(&local), make_dos_date(2011, 5, 6), make_dos_time(7, 8, 8)},
+      {0, make_dos_date(1980, 1, 1), 0},
+      {-86400 * 365, make_dos_date(1980, 1, 1), 0},
+      {std::time_t{7'258'118'400} + 86400 * 400, make_dos_date(2107, 12, 31),
+       make_dos_time(23, 59, 58)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    struct timespec times[2] = {{c.host, 0}, {c.host, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    auto entry = drive_.stat("\\T.TXT");
+    EXPECT_EQ(entry.value.date, c.date);
+    EXPECT_EQ(entry.value.time, c.time);
+  }
+}
+
+TEST_F(HostDriveTest, FilesBeyondFourGigabytes) {
+  auto file = drive_.create("\\BIG.DAT", 0, CreateMode::kReplace);
+  ASSERT_TRUE(file.ok());
+  const std::int64_t five_gib = std::int64_t{5} << 30;
+  ASSERT_EQ(file.value->seek(five_gib, SeekFrom::kStart).value, std::uint64_t(five_gib));
+  ASSERT_EQ(file.value->write("!", 1).value, 1u);
+  ASSERT_TRUE(file.value->close().ok());
+  EXPECT_EQ(drive_.stat("\\BIG.DAT").value.size, std::uint64_t(five_gib) + 1);
+  EXPECT_EQ(drive_.host_path("\\BIG.DAT"), tmp_ / "root/big.dat");
+  EXPECT_EQ(drive_.host_path("\\"), root_);
+  EXPECT_EQ(drive_.host_path("\\NONE"), std::nullopt);
+}
+
+TEST_F(HostDriveTest, VanishedRootIsNotReady) {
+  tmp_.write_file("root/f.txt", "f");
+  ASSERT_TRUE(test::remove_tree(root_));
+  const int not_ready = kCritical + kCriticalNotReady;
+  EXPECT_FALSE(drive_.ready());
+  EXPECT_EQ(drive_.stat("\\F.TXT").error, not_ready);
+  EXPECT_EQ(drive_.read_directory("\\").error, not_ready);
+  EXPECT_EQ(drive_.create("\\G.TXT", 0, CreateMode::kReplace).error, not_ready);
+  EXPECT_EQ(drive_.make_directory("\\D").error, not_ready);
+  EXPECT_EQ(drive_.label().error, not_ready);
+  EXPECT_FALSE(drive_.space().valid);
+}
+
+TEST_F(HostDriveTest, FileSystemWithoutExtendedAttributes) {
+  const std::string mount_point = tmp_.make_dir("ramfs");
+  ScopedMount mount(mount_point, "ramfs", 0);
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount ramfs: " << mount.why();
+  HostDrive drive(mount_point);
+  auto made = drive.create("\\F.TXT", 0, CreateMode::kReplace);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_TRUE(made.value->close().ok());
+
+  EXPECT_TRUE(drive.set_attributes("\\F.TXT", kAttrArchive | kAttrReadOnly).ok());
+  EXPECT_EQ(drive.stat("\\F.TXT").value.attributes, kAttrArchive | kAttrReadOnly);
+  EXPECT_FALSE(drive.set_attributes("\\F.TXT", kAttrHidden).ok());
+  EXPECT_FALSE(drive.set_attributes("\\F.TXT", 0).ok());
+  EXPECT_EQ(drive.stat("\\F.TXT").value.attributes, kAttrArchive | kAttrReadOnly);
+
+  EXPECT_FALSE(drive.create("\\H.TXT", kAttrSystem, CreateMode::kExclusive).ok());
+  EXPECT_EQ(drive.stat("\\H.TXT").error, kErrNoEntry);
+  EXPECT_FALSE(drive.set_label("RAM").ok());
+  EXPECT_EQ(drive.label().error, kErrNoEntry);
+}
+
+TEST_F(HostDriveTest, ReadOnlyFileSystemIsWriteProtected) {
+  const std::string mount_point = tmp_.make_dir("tmpfs");
+  ScopedMount mount(mount_point, "tmpfs", 0);
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount tmpfs: " << mount.why();
+  tmp_.write_file("tmpfs/keep.txt", "kept");
+  ASSERT_TRUE(mount.remount_read_only());
+  HostDrive drive(mount_point);
+  const int protected_error = kCritical + kCriticalWriteProtected;
+  EXPECT_EQ(drive.create("\\NEW.TXT", 0, CreateMode::kReplace).error, protected_error);
+  EXPECT_EQ(drive.remove("\\KEEP.TXT").error, protected_error);
+  EXPECT_EQ(drive.make_directory("\\D").error, protected_error);
+  EXPECT_EQ(drive.open("\\KEEP.TXT", OpenMode::kWrite).error, protected_error);
+  auto file = drive.open("\\KEEP.TXT", OpenMode::kRead);
+  ASSERT_TRUE(file.ok());
+}
+
+}  // namespace
+}  // namespace dos
