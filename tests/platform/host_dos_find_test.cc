@@ -1,0 +1,156 @@
+#include "platform/host_dos.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "platform/host_dos_fixture.h"
+
+namespace dos {
+namespace {
+
+using HostDosFindTest = HostDosTest;
+
+// Every name a search gives, in order.
+std::vector<std::string> find_all(HostDos& host, const std::string& pattern,
+                                  std::uint8_t mask) {
+  std::vector<std::string> names;
+  FindData data;
+  for (DosStatus s = host.find_first(pattern, mask, data); s.ok(); s = host.find_next(data))
+    names.push_back(data.name);
+  EXPECT_EQ(data.search, 0u);  // a search run to its end is released
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(HostDosFindTest, MasksAndWildcardsChooseTheEntries) {
+  tmp.write_file("c/a.txt", "aaa");
+  tmp.write_file("c/b.doc", "");
+  tmp.write_file("c/readme", "");
+  tmp.write_file("c/sys.bin", "");
+  tmp.write_file("c/.hidden", "");
+  tmp.write_file("c/sub/inner.txt", "");
+  auto host = start({{'C', "c"}}, "c");
+  ASSERT_TRUE(host->set_attributes("SYS.BIN", kAttrSystem).ok());
+  // The dot-file shows under its alias, which only a hidden search finds.
+  std::vector<std::string> with_hidden = find_all(*host, "*.*", kAttrHidden);
+  std::vector<std::string> plain = find_all(*host, "*.*", 0);
+  std::vector<std::string> extra;
+  std::set_difference(with_hidden.begin(), with_hidden.end(), plain.begin(), plain.end(),
+                      std::back_inserter(extra));
+  ASSERT_EQ(extra.size(), 1u);
+  const std::string hidden = extra[0];
+
+  const struct {
+    const char* pattern;
+    std::uint8_t mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"*.*", 0, {"A.TXT", "B.DOC", "README"}},
+      {"*.*", kAttrReadOnly | kAttrArchive, {"A.TXT", "B.DOC", "README"}},
+      {"*.*", kAttrDirectory, {"A.TXT", "B.DOC", "README", "SUB"}},
+      {"*.*", kAttrSystem, {"A.TXT", "B.DOC", "README", "SYS.BIN"}},
+      {"*.*", kAttrHidden, {hidden, "A.TXT", "B.DOC", "README"}},
+      {"*", 0, {"README"}},
+      {"*.TXT", 0, {"A.TXT"}},
+      {"c:\\?.*", 0, {"A.TXT", "B.DOC"}},
+      {"a.txt", 0, {"A.TXT"}},
+      {"SUB\\*.*", 0, {"INNER.TXT"}},
+      {"/sub/*.*", kAttrDirectory, {".", "..", "INNER.TXT"}},
+      {"*.*", kAttrVolume, {}},  // no label yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " mask " + std::to_string(c.mask));
+    std::vector<std::string> expected = c.names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(find_all(*host, c.pattern, c.mask), expected);
+  }
+  FindData data;
+  EXPECT_EQ(host->find_first("*.XYZ", 0, data).error, kErrNoEntry);
+  EXPECT_EQ(dos_last_error(), kErrNoEntry);
+  EXPECT_EQ(host->find_first("\\NODIR\\*.*", 0, data).error, kErrNoEntry);
+
+  ASSERT_TRUE(host->find_first("A.TXT", 0, data).ok());
+  EXPECT_EQ(data.size, 3u);
+  EXPECT_EQ(data.attribute & kAttrArchive, kAttrArchive);
+  EXPECT_NE(data.date, 0);
+  EXPECT_EQ(host->find_next(data).error, kErrNoEntry);
+}
+
+TEST_F(HostDosFindTest, VolumeLabelIsFoundOnlyWhenAskedFor) {
+  tmp.write_file("c/a.txt", "");
+  tmp.make_dir("c/sub");
+  auto host = start({{'C', "c"}}, "c");
+  ASSERT_TRUE(host->create_volume_label(2, "my disk 01").ok());
+  EXPECT_EQ(host->find_volume_label(2).value, "MY DISK 01");
+  EXPECT_EQ(find_all(*host, "*.*", kAttrVolume), std::vector<std::string>{"MY DISK .01"});
+  EXPECT_EQ(find_all(*host, "*.*", kAttrVolume | kAttrDirectory),
+            (std::vector<std::string>{"A.TXT", "MY DISK .01", "SUB"}));
+  EXPECT_EQ(find_all(*host, "*.*", 0), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(find_all(*host, "\\SUB\\*.*", kAttrVolume), std::vector<std::string>{});
+  ASSERT_TRUE(host->rename_volume_label(2, "OTHER").ok());
+  EXPECT_EQ(host->find_volume_label(2).value, "OTHER");
+  EXPECT_EQ(host->find_volume_label(9).error, kErrInvalid);
+}
+
+TEST_F(HostDosFindTest, SearchesRunSideBySideAndKeepFullSizes) {
+  for (const char* name : {"one", "two", "three"}) tmp.write_file(std::string("c/") + name, "");
+  int fd = ::open((tmp / "c/big").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::uint64_t five_gb = 5ull << 30;
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(five_gb)), 0);  // sparse
+  ::close(fd);
+  auto host = start({{'C', "c"}}, "c");
+
+  FindData outer, inner;
+  std::vector<std::string> outer_names;
+  int inner_runs = 0;
+  for (DosStatus s = host->find_first("*.*", 0, outer); s.ok(); s = host->find_next(outer)) {
+    outer_names.push_back(outer.name);
+    if (std::string(outer.name) == "BIG") {
+      EXPECT_EQ(outer.size, 0xFFFFFFFFu);
+      EXPECT_EQ(outer.full_size, five_gb);
+    }
+    std::size_t count = 0;
+    for (DosStatus t = host->find_first("*.*", 0, inner); t.ok(); t = host->find_next(inner))
+      ++count;
+    EXPECT_EQ(count, 4u);
+    ++inner_runs;
+  }
+  EXPECT_EQ(outer_names.size(), 4u);
+  EXPECT_EQ(inner_runs, 4);
+
+  // A search left unfinished and closed gives nothing more.
+  ASSERT_TRUE(host->find_first("*.*", 0, outer).ok());
+  host->find_close(outer);
+  EXPECT_EQ(outer.search, 0u);
+  EXPECT_EQ(host->find_next(outer).error, kErrNoEntry);
+}
+
+TEST(FindDataBytesTest, LaysOutTheDosRecord) {
+  FindData data;
+  data.attribute = 0x21;
+  data.time = 0x1234;
+  data.date = 0xABCD;
+  data.size = 0x01020304;
+  std::memcpy(data.name, "LONGNAME.TXT", 13);
+  data.full_size = 99;
+  data.search = 7;
+  std::uint8_t bytes[43];
+  std::memset(bytes, 0xEE, sizeof bytes);
+  find_data_to_bytes(data, bytes);
+  const std::uint8_t expected[] = {0x21, 0x34, 0x12, 0xCD, 0xAB, 0x04, 0x03, 0x02, 0x01};
+  EXPECT_EQ(std::memcmp(bytes + 21, expected, sizeof expected), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 30), "LONGNAME.TXT");
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  // An unterminated name still ends inside the record.
+  std::memset(data.name, 'X', sizeof data.name);
+  find_data_to_bytes(data, bytes);
+  EXPECT_EQ(bytes[42], 0);
+}
+
+}  // namespace
+}  // namespace dos
