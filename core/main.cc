@@ -1,2 +1,4 @@
-// Program entry; replaced by the start-up sequence.
-int main() { return 0; }
+// Program entry.
+#include "core/startup.h"
+
+int main(int argc, char** argv) { return core::program_main(argc, argv); }

@@ -23,9 +23,9 @@ void release_everything() {
   ui::screen_leave();
 }
 
-// Writes a framed message at the output position the way DOS writes to
-// the console: CR to the row's start, LF down a row, "$" ends the text.
-void write_raw(std::string_view message) {
+}  // namespace
+
+void write_console_text(std::string_view message) {
   for (char ch : message) {
     if (ch == '$') return;
     int row = ui::position_row();
@@ -43,6 +43,8 @@ void write_raw(std::string_view message) {
     }
   }
 }
+
+namespace {
 
 // The text for DOS Print String: ends at the first "$", and gets one.
 std::string print_form(std::string_view message) {
@@ -79,8 +81,8 @@ void fatal_error(std::string_view message) {
   ShutdownState& s = shutdown_state();
   if (s.fatal_pending) {
     std::string first = s.pending_message;
-    write_raw(first);
-    write_raw(message);
+    write_console_text(first);
+    write_console_text(message);
     ui::screen_flush();
     ui::tone_fatal();
     release_everything();

@@ -31,6 +31,11 @@ void shutdown_reset();
 // terminal once it is given back, so they are not lost with the screen.
 [[noreturn]] void fatal_error(std::string_view message);
 
+// Writes a framed message into the screen at the output position as DOS
+// writes to the console: CR to the row's start, LF down a row (the last
+// row does not scroll), "$" ends the text.
+void write_console_text(std::string_view message);
+
 // The printable text of a framed message: without the leading and
 // trailing CR/LF and without the "$" and what follows it.
 std::string message_text(std::string_view message);

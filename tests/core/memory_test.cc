@@ -1,0 +1,96 @@
+#include "core/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/shutdown.h"
+#include "core/ending_dos.h"
+#include "ui/interrupts.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+// The block as bytes, terminator and padding included.
+std::string block_bytes(const char* block, std::size_t size) { return std::string(block, size); }
+
+TEST(MemoryDuplicate, PrefixCopiesAtMostNAndAlwaysTerminates) {
+  struct Case {
+    std::string_view text;
+    std::size_t n;
+    std::string expected;  // all n + 1 bytes of the block
+  };
+  const Case cases[] = {
+      {"HELLO", 3, std::string("HEL\0", 4)},
+      {"HELLO", 5, std::string("HELLO\0", 6)},
+      {"HI", 5, std::string("HI\0\0\0\0", 6)},  // shorter text: zero-filled
+      {"", 0, std::string("\0", 1)},
+      {"ABC", 0, std::string("\0", 1)},
+      {std::string_view("AB\0CD", 5), 4, std::string("AB\0\0\0", 5)},  // ends at a zero byte
+  };
+  for (const Case& c : cases) {
+    char* copy = core::duplicate_prefix(c.text, c.n);
+    EXPECT_EQ(block_bytes(copy, c.n + 1), c.expected) << "text " << c.text << " n " << c.n;
+    core::release_memory(copy);
+  }
+}
+
+TEST(MemoryDuplicate, StringIsAnIndependentCopy) {
+  std::string original = "C:\\WORK";
+  char* copy = core::duplicate_string(original);
+  original[0] = 'D';
+  EXPECT_STREQ(copy, "C:\\WORK");
+  core::release_memory(copy);
+}
+
+TEST(MemoryAllocate, ZeroBytesStillGivesABlock) {
+  void* block = core::allocate_or_die(0);
+  EXPECT_NE(block, nullptr);
+  core::release_memory(block);
+}
+
+class MemoryExhausted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::screen_reset();
+    ui::interrupts_reset();
+    core::shutdown_reset();
+  }
+  void TearDown() override {
+    ui::flush_keys();
+    core::shutdown_reset();
+    ui::screen_reset();
+  }
+  test::EndingDosScope scope;
+};
+
+TEST_F(MemoryExhausted, RefusedBlockEndsTheProgramWithCode4) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator aborts on impossible sizes";
+#endif
+  ui::push_back_key(ui::kKeyEsc);  // closes the message box
+  int code = -1;
+  try {
+    core::allocate_or_die(SIZE_MAX / 2);
+  } catch (const test::ProgramEnded& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(core::shutdown_state().pending_message, core::kOutOfMemoryMessage);
+}
+
+TEST_F(MemoryExhausted, PrefixOfTheLargestSizeDoesNotWrapAround) {
+  ui::push_back_key(ui::kKeyEsc);
+  int code = -1;
+  try {
+    core::duplicate_prefix("ABC", SIZE_MAX);
+  } catch (const test::ProgramEnded& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 4);
+}
+
+}  // namespace
