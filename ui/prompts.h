@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -85,7 +86,26 @@ void append_limited(std::string& text, std::string_view addition, std::size_t li
 void prepend_text(std::string& text, std::string_view addition);
 void copy_padded(char* destination, std::string_view source, std::size_t width, char pad);
 
-// The history of answers and the edit buffer, for tests.
+// Longest field, and the number of earlier answers kept.
+constexpr int kMaxFieldWidth = 76;
+constexpr int kHistorySize = 11;
+
+// The state of the prompts, kept for the whole run.
+struct PromptState {
+  std::string edit_buffer;           // the field padded to its width
+  std::vector<std::string> history;  // earlier answers, oldest first
+  int browse = 0;                    // history entry shown by Up/Down
+  bool path_prompt = false;
+  // First cell of the " T ^ v " buttons of a path prompt's top edge.
+  int button_row = -1;
+  int button_column = -1;
+  WindowPathHook window_path_hook = nullptr;
+  TreePickHook tree_pick_hook = nullptr;
+  int mouse_row = 0;  // the mouse cell when the last path prompt ended
+  int mouse_column = 0;
+};
+PromptState& prompt_state();
+// Empties the history and the edit buffer and drops the hooks, for tests.
 void prompts_reset();
 
 }  // namespace ui
