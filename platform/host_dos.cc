@@ -172,17 +172,8 @@ DosStatus HostDos::rename(std::string_view from, std::string_view to) {
   if (source.value.drive != target.value.drive) return fail(kErrCrossDevice);
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;
-  return failed(on_drive<DosStatus>(source.value.drive, [&](Drive& d) -> DosStatus {
-    // A move that keeps the DOS name keeps the host name too, so a long
-    // name survives being moved to another directory.
-    std::string host_name;
-    if (split_last(old_path).name == split_last(new_path).name) {
-      DosResult<DirEntry> entry = d.stat(old_path);
-      if (!entry.ok()) return {entry.error};
-      host_name = entry.value.host_name;
-    }
-    return d.rename(old_path, new_path, host_name);
-  }));
+  return failed(on_drive<DosStatus>(source.value.drive,
+                                    [&](Drive& d) { return d.rename(old_path, new_path); }));
 }
 
 DosResult<std::uint8_t> HostDos::get_attributes(std::string_view path) {

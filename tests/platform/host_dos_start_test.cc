@@ -98,7 +98,10 @@ TEST_F(HostDosStartTest, DriveTableFromText) {
   EXPECT_EQ(defaults[1].host_root, "/home/someone");
   ::setenv("FMDRIVES", "x=/a;", 1);
   ASSERT_EQ(drive_table_from_environment().size(), 1u);
-  if (home) ::setenv("HOME", saved_home.c_str(), 1);
+  if (home)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
   if (drives)
     ::setenv("FMDRIVES", saved_drives.c_str(), 1);
   else
