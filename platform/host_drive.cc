@@ -171,7 +171,6 @@ DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view dire
   entries.reserve(scan.entries.size() + 2);
   if (!place.leaf.empty()) {
     entries.push_back(make_entry(".", "", place.path, scan.dir));
-    entries.back().host_name.clear();
     struct stat parent {};
     if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
     entries.push_back(make_entry("..", "", place.parent, parent));

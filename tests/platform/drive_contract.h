@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ struct DriveMaker {
   std::string name;
   std::function<std::unique_ptr<dos::Drive>(const TempDir& scratch)> make;
 };
+
+inline void PrintTo(const DriveMaker& maker, std::ostream* out) { *out << maker.name; }
 
 inline std::string drive_maker_name(const ::testing::TestParamInfo<DriveMaker>& info) {
   return info.param.name;
