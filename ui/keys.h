@@ -77,6 +77,13 @@ void flush_keys();
 using HelpHook = void (*)();
 void set_help_hook(HelpHook hook);
 
+// Called once when the terminal's input ends (it went away).  The default
+// puts the terminal back and ends the process with exit code 1; start-up
+// may install the program's shutdown.  Should the hook return, get_key
+// returns Esc from then on without waiting, so loops can unwind.
+using HangupHook = void (*)();
+void set_hangup_hook(HangupHook hook);
+
 bool mouse_init();
 bool mouse_present();
 void show_mouse_cell(bool on);

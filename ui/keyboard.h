@@ -1,0 +1,64 @@
+// The keyboard side of the key reader: the BIOS keyboard buffer of
+// (character, scan code) pairs, fed from the terminal through the input
+// decoder, and the bytes of a sequence not yet complete.
+//
+// Both buffers are bounded.  When the pair buffer is full no more bytes
+// are read from the terminal, so a huge paste waits in the terminal
+// rather than in memory and nothing typed is lost.  Mouse reports found
+// among the bytes go straight to the mouse driver (ui/mouse.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ui/input_decoder.h"
+#include "ui/keys.h"
+
+namespace ui {
+
+constexpr std::size_t kKeyBufferSize = 32;
+constexpr std::size_t kInputBytesSize = 256;
+
+struct KeyboardState {
+  KeyCode push_back = 0;  // 0 = empty
+
+  std::array<KeyPair, kKeyBufferSize> pairs{};
+  std::size_t first_pair = 0;
+  std::size_t pair_count = 0;
+
+  // Bytes received but not yet decoded: the start of a sequence.
+  std::array<std::uint8_t, kInputBytesSize> bytes{};
+  std::size_t byte_count = 0;
+  std::int64_t last_byte_ms = 0;  // when bytes last arrived, for ESCDELAY
+
+  bool configured = false;  // ESCDELAY and the terminfo key strings read
+  int escape_delay_ms = 25;
+  std::vector<KeyString> key_strings;
+
+  HelpHook help = nullptr;
+  bool in_help = false;
+  HangupHook hangup = nullptr;  // nullptr: restore the terminal and exit
+  bool ended = false;           // input has ended
+};
+
+KeyboardState& keyboard();
+// Empties both buffers and the push-back slot, forgets the hooks and the
+// end of input; the configuration is read again on the next use.
+void keyboard_reset();
+
+enum class PumpResult : std::uint8_t { kKeys, kNothing, kInterrupted, kEnded };
+
+// Decodes what has arrived and, when no pair is waiting, reads from the
+// terminal for at most `timeout_ms` (negative: without limit), cut short
+// when a pending Esc has waited out ESCDELAY.  kKeys when a pair waits.
+PumpResult pump_input(int timeout_ms);
+
+// Puts a pair into the keyboard buffer as if it had been typed; false when
+// the buffer is full.
+bool keyboard_put_pair(KeyPair pair);
+
+bool keyboard_ended();
+
+}  // namespace ui
