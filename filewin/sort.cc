@@ -6,28 +6,36 @@
 namespace filewin {
 namespace {
 
-int compare_text(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const auto ca = static_cast<unsigned char>(*a);
-    const auto cb = static_cast<unsigned char>(*b);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-  }
+int sign_of(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+// Unsigned byte order; a text that is a leading part of the other sorts
+// first.
+int compare_spans(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
+  const int order = std::memcmp(a, b, a_size < b_size ? a_size : b_size);
+  if (order != 0) return sign_of(order);
+  return a_size < b_size ? -1 : (a_size > b_size ? 1 : 0);
 }
 
-// Names are zero-terminated within their 13 bytes; a full field without a
-// zero is cut at its end rather than read past.
+// strncmp orders by unsigned bytes and stops at the end of the 13-byte
+// field even when it lacks its zero.
 int compare_names(const FileEntry& a, const FileEntry& b) {
-  char na[kEntryNameSize + 1] = {};
-  char nb[kEntryNameSize + 1] = {};
-  std::memcpy(na, a.name, kEntryNameSize);
-  std::memcpy(nb, b.name, kEntryNameSize);
-  return compare_text(na, nb);
+  return sign_of(std::strncmp(a.name, b.name, kEntryNameSize));
 }
 
-const char* extension_of(const char* name) {
-  const char* dot = std::strchr(name, '.');
-  return dot == nullptr ? "" : dot + 1;
+// The text after the first dot of a name, empty without one.
+struct Extension {
+  const char* start;
+  std::size_t size;
+};
+Extension extension_of(const FileEntry& e) {
+  const void* end = std::memchr(e.name, '\0', kEntryNameSize);
+  const std::size_t length =
+      end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - e.name)
+                     : kEntryNameSize;
+  const void* dot = std::memchr(e.name, '.', length);
+  if (dot == nullptr) return {e.name + length, 0};
+  const char* start = static_cast<const char*>(dot) + 1;
+  return {start, static_cast<std::size_t>(e.name + length - start)};
 }
 
 template <class T>
@@ -128,12 +136,10 @@ struct NotedEntry {
 int compare_by_name(const FileEntry& a, const FileEntry& b) { return compare_names(a, b); }
 
 int compare_by_ext(const FileEntry& a, const FileEntry& b) {
-  char na[kEntryNameSize + 1] = {};
-  char nb[kEntryNameSize + 1] = {};
-  std::memcpy(na, a.name, kEntryNameSize);
-  std::memcpy(nb, b.name, kEntryNameSize);
-  const int by_ext = compare_text(extension_of(na), extension_of(nb));
-  return by_ext != 0 ? by_ext : compare_text(na, nb);
+  const Extension ea = extension_of(a);
+  const Extension eb = extension_of(b);
+  const int by_ext = compare_spans(ea.start, ea.size, eb.start, eb.size);
+  return by_ext != 0 ? by_ext : compare_names(a, b);
 }
 
 int compare_by_date(const FileEntry& a, const FileEntry& b) {
