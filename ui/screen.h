@@ -127,6 +127,7 @@ struct ScreenState {
     std::vector<Cell> heap_cells;
     int rows = 0;
     int output_position = 0;
+    int order = 0;  // when it was saved, against the boxes (next_order)
   };
   std::vector<SavedScreen> saved_screens;
 
@@ -136,8 +137,10 @@ struct ScreenState {
     int row = 0, column = 0, height = 0, width = 0;
     std::vector<Cell> cells;
     bool in_use = false;  // false once closed out of order
+    int order = 0;
   };
   std::vector<SavedRect> saved_rects;
+  int next_order = 0;
 };
 
 ScreenState& screen();

@@ -66,7 +66,7 @@ void box_open(PopupBox& box) {
   box.saved = -1;
   std::vector<Cell>* save_area = nullptr;
   if (box.flags & kBoxSave) {
-    s.saved_rects.push_back(ScreenState::SavedRect{row, column, height, width, {}, true});
+    s.saved_rects.push_back(ScreenState::SavedRect{row, column, height, width, {}, true, s.next_order++});
     box.saved = static_cast<int>(s.saved_rects.size()) - 1;
     save_area = &s.saved_rects.back().cells;
   }
@@ -105,6 +105,7 @@ void screen_push() {
   ScreenState::SavedScreen saved;
   saved.rows = s.screen_rows;
   saved.output_position = s.output_position;
+  saved.order = s.next_order++;
   std::size_t count = static_cast<std::size_t>(saved.rows) * kScreenColumns;
   if (dos::dos_installed()) {
     auto paragraphs = static_cast<std::uint32_t>(count * 2 / 16 + 1);
@@ -148,10 +149,17 @@ ScreenDepth screen_depth() {
 
 void screen_unwind_to(ScreenDepth depth) {
   ScreenState& s = screen();
-  // Innermost first, so each box puts back what was under it in turn.
-  while (static_cast<int>(s.saved_rects.size()) > depth.rects && !s.saved_rects.empty())
-    close_slot(s.saved_rects.size() - 1);
-  while (static_cast<int>(s.saved_screens.size()) > depth.screens) screen_pop();
+  // Latest first across both stacks, so each box and each saved screen
+  // puts back what was there when it was taken.
+  for (;;) {
+    bool rects = static_cast<int>(s.saved_rects.size()) > depth.rects;
+    bool screens = static_cast<int>(s.saved_screens.size()) > depth.screens;
+    if (!rects && !screens) break;
+    if (rects && (!screens || s.saved_rects.back().order > s.saved_screens.back().order))
+      close_slot(s.saved_rects.size() - 1);
+    else
+      screen_pop();
+  }
 }
 
 }  // namespace ui

@@ -51,6 +51,10 @@ void append_sgr(std::string& out, int key) {
 }
 
 void append_cup(std::string& out, int row, int column) {
+  if (row == 0 && column == 0) {
+    out += "\x1b[H";
+    return;
+  }
   char text[24];
   std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
   out += text;
@@ -112,7 +116,7 @@ struct Renderer {
       append_sgr(out, key);
       d.style = key;
     }
-    std::uint8_t code = (key & kMonoInvisible) ? ' ' : cell_char(cell);
+    std::uint8_t code = key == (kMono | kMonoInvisible) ? ' ' : cell_char(cell);
     bool alternate;
     char narrow;
     std::string_view g = glyph(code, alternate, narrow);
