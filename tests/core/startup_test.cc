@@ -94,7 +94,9 @@ TEST_F(StartupTest, ShutdownReleasesMemoryAndHandlersBeforeGivingTheDisplayBack)
   EXPECT_EQ(exit_code_of([] { core::shutdown(7); }), 7);
   EXPECT_EQ(seen.leaves, 1);
   EXPECT_FALSE(seen.handlers_installed_at_leave);
-  if (have_ems) EXPECT_EQ(seen.ems_handles_at_leave, 0);
+  if (have_ems) {
+    EXPECT_EQ(seen.ems_handles_at_leave, 0);
+  }
   EXPECT_FALSE(ui::interrupt_state().installed);
 }
 

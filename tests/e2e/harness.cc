@@ -148,6 +148,11 @@ Terminal::Terminal(LaunchOptions options) : rows_(options.rows), columns_(option
   work_ = root_ + "/work";
   std::filesystem::create_directories(home_);
   std::filesystem::create_directories(work_);
+  if (options.prepare) options.prepare(root_);
+  auto expand = [&](std::string text) {
+    for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root_);
+    return text;
+  };
 
   struct winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -161,12 +166,12 @@ Terminal::Terminal(LaunchOptions options) : rows_(options.rows), columns_(option
   // async-signal-safe calls are made.
   std::string program = options.program.empty() ? FM_BINARY : options.program;
   std::vector<std::string> argv_text{program};
-  argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
+  for (const std::string& arg : options.args) argv_text.push_back(expand(arg));
   std::vector<std::string> env_text{"TERM=xterm-256color", "HOME=" + home_,
                                     "PATH=/usr/local/bin:/usr/bin:/bin", "PWD=" + work_};
   if (!options.lang.empty()) env_text.push_back("LANG=" + options.lang);
-  if (!options.drives.empty()) env_text.push_back("FMDRIVES=" + options.drives);
-  for (const auto& [name, value] : options.env) env_text.push_back(name + "=" + value);
+  if (!options.drives.empty()) env_text.push_back("FMDRIVES=" + expand(options.drives));
+  for (const auto& [name, value] : options.env) env_text.push_back(name + "=" + expand(value));
   std::vector<char*> argv, envp;
   for (auto& s : argv_text) argv.push_back(s.data());
   argv.push_back(nullptr);

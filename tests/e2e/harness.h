@@ -53,6 +53,8 @@ std::string alt(char letter);
 std::string ctrl(char letter);
 }  // namespace keys
 
+// "{root}" in args, drives and env values stands for root() (the
+// temporary directory of the run), so drives can point at fixtures.
 struct LaunchOptions {
   std::string program;             // empty: the fm binary under test
   std::vector<std::string> args;   // after the program name
@@ -61,6 +63,8 @@ struct LaunchOptions {
   std::string lang = "C.UTF-8";    // LANG; empty leaves it unset
   std::string drives;              // FMDRIVES; empty leaves it unset
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
+  // Builds fixtures under the root before the program starts.
+  std::function<void(const std::string& root)> prepare;
 };
 
 // How the program ended.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 e2e::LaunchOptions shell(std::string script) {
@@ -51,6 +54,21 @@ TEST(HarnessSelfTest, EnvironmentAndWorkingDirectoryAreControlled) {
   EXPECT_EQ(t.row(0), "xterm-256color|C|C=/tmp|42");
   EXPECT_EQ(t.row(1), t.work_dir());
   EXPECT_EQ(t.home().rfind(t.root(), 0), 0u);
+}
+
+TEST(HarnessSelfTest, FixturesAndRootPlaceholder) {
+  e2e::LaunchOptions options = shell("cat \"$1\"/data/note.txt; printf '|%s' \"$FMDRIVES\"");
+  options.args.push_back("sh");
+  options.args.push_back("{root}");
+  options.drives = "C={root}/data";
+  options.prepare = [](const std::string& root) {
+    std::filesystem::create_directories(root + "/data");
+    std::ofstream(root + "/data/note.txt") << "fixture";
+  };
+  e2e::Terminal t(options);
+  ASSERT_EQ(t.wait_exit().code, 0);
+  ASSERT_TRUE(t.wait_for_text("fixture"));
+  EXPECT_EQ(t.row(0), "fixture|C=" + t.root() + "/data");
 }
 
 TEST(HarnessSelfTest, TypedKeysReachTheProgram) {
