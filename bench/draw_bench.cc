@@ -33,19 +33,21 @@ struct Result {
 template <class Step>
 Result measure(int runs, Step step) {
   std::vector<double> times;
-  std::size_t bytes = 0;
+  std::vector<std::size_t> bytes;
   for (int i = 0; i < runs; ++i) {
     auto start = std::chrono::steady_clock::now();
-    bytes = step(i);
+    bytes.push_back(step(i));
     auto end = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return Result{bytes, times[static_cast<std::size_t>(runs / 2)]};
+  auto middle = static_cast<std::ptrdiff_t>(runs / 2);
+  std::nth_element(times.begin(), times.begin() + middle, times.end());
+  std::nth_element(bytes.begin(), bytes.begin() + middle, bytes.end());
+  return Result{bytes[static_cast<std::size_t>(middle)], times[static_cast<std::size_t>(middle)]};
 }
 
 void report(const char* what, Result result) {
-  std::printf("%-28s %8zu bytes %10.2f us\n", what, result.bytes, result.median_us);
+  std::printf("%-28s %8zu bytes (median) %10.2f us\n", what, result.bytes, result.median_us);
 }
 
 }  // namespace
@@ -64,8 +66,14 @@ int main() {
     std::snprintf(label, sizeof label, "full redraw 80x%d", rows);
     report(label, full);
 
+    // Each change lands away from the last one, so it pays for the cursor
+    // move and the colour, as a real one-cell update does.
     Result one = measure(kRuns, [&](int i) {
-      ui::set_cell(rows / 2, i % ui::kScreenColumns, ui::make_cell(static_cast<std::uint8_t>('A' + i % 26), 0x4F));
+      int row = (i * 7) % rows;
+      int column = (i * 37 + 11) % ui::kScreenColumns;
+      auto attr = static_cast<std::uint8_t>(i % 2 ? 0x4F : 0x70);
+      auto ch = static_cast<std::uint8_t>(ui::cell_char(ui::cell_at(row, column)) ^ 1);
+      ui::set_cell(row, column, ui::make_cell(ch, attr));
       return ui::display_render(display, ui::screen()).size();
     });
     std::snprintf(label, sizeof label, "one-cell change 80x%d", rows);
