@@ -18,7 +18,7 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "platform/dos.h"
@@ -32,6 +32,10 @@ namespace dos {
 inline constexpr int kDriveCount = 26;
 inline constexpr int kFirstHandle = 5;
 inline constexpr int kHandleCount = 250;  // handles 5 to 254
+// Searches kept at once.  A caller may drop a search without running it
+// to its end (DOS keeps nothing for it); the oldest beyond this many are
+// forgotten, and their next find_next ends them.
+inline constexpr std::size_t kMaxSearches = 64;
 // The longest current directory a drive keeps, as "C:\..." text.
 inline constexpr std::size_t kMaxDosPath = 66;
 
@@ -146,7 +150,7 @@ class HostDos final : public Dos {
   std::array<std::string, kDriveCount> current_dirs_;
   int current_drive_ = 2;
   std::vector<std::unique_ptr<OpenFile>> handles_;  // index = handle - kFirstHandle
-  std::unordered_map<std::uint64_t, Search> searches_;
+  std::map<std::uint64_t, Search> searches_;  // by age: ids only grow
   std::uint64_t next_search_ = 1;
   bool verify_ = false;
   MemoryArena arena_;

@@ -74,6 +74,7 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
   }
   std::uint64_t id = next_search_++;
   searches_.emplace(id, std::move(search));
+  while (searches_.size() > kMaxSearches) searches_.erase(searches_.begin());
   data.search = id;
   return find_next(data);
 }

@@ -123,6 +123,12 @@ TEST_F(HostDosFindTest, SearchesRunSideBySideAndKeepFullSizes) {
   EXPECT_EQ(outer_names.size(), 4u);
   EXPECT_EQ(inner_runs, 4);
 
+  // Searches dropped unfinished are forgotten oldest first; newer ones go on.
+  std::vector<FindData> dropped(kMaxSearches + 1);
+  for (FindData& d : dropped) ASSERT_TRUE(host->find_first("*.*", 0, d).ok());
+  EXPECT_EQ(host->find_next(dropped.front()).error, kErrNoEntry);
+  EXPECT_TRUE(host->find_next(dropped.back()).ok());
+
   // A search left unfinished and closed gives nothing more.
   ASSERT_TRUE(host->find_first("*.*", 0, outer).ok());
   host->find_close(outer);
