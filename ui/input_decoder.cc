@@ -165,7 +165,7 @@ Step resolve_csi(std::size_t length, const Params& params, std::uint8_t final) {
 Step decode_csi(Bytes b, bool timed_out) {
   if (b.size() < 3) return need_more();
   if (b[2] == '[') {  // Linux console F1..F5
-    if (b.size() < 4) return need_more();
+    if (b.size() < 4) return timed_out ? not_mine(3) : need_more();
     if (b[3] >= 'A' && b[3] <= 'E') return special(4, kF1 + (b[3] - 'A'), 0);
     return not_mine(b[3] >= 0x20 && b[3] < 0x7F ? 4 : 3);
   }
