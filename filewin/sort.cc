@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "filewin/layout.h"
+
 namespace filewin {
 namespace {
 
@@ -232,6 +234,7 @@ SortChange choose_sort(FileWindow& window, char letter) {
       }
     }
   }
+  compute_layout(window);
   return change;
 }
 

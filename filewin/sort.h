@@ -68,8 +68,9 @@ enum class SortChange {
 
 // The action of the Sort pull-down items: N, E, D, S, U choose the key, A
 // ascending and c descending.  After a change the cursor is on the same
-// entry (same directory reference and name) as before; the caller then
-// recomputes the layout and redraws, showing "Sorting..." for kSorted.
+// entry (same directory reference and name) as before and the layout is
+// recomputed to keep it in view; the caller redraws the window (and shows
+// "Sorting..." around a kSorted choice).
 SortChange choose_sort(FileWindow& window, char letter);
 
 // The check marks of the Sort pull-down's seven items, in menu order:

@@ -147,6 +147,19 @@ TEST(FilewinSortOrderTest, ChooseSortChangesOrderOnlyWhenTheChoiceChanges) {
   EXPECT_EQ(w.cursor, first - entries.begin());
 }
 
+TEST(FilewinSortOrderTest, ChooseSortKeepsTheCursorInView) {
+  std::vector<FileEntry> entries = random_entries(100, 5);
+  FileWindow w = window_over(entries);
+  w.entry_rows = 17;
+  sort_window(w);
+  w.cursor = 99;
+  w.first_visible = 15;  // the last screen, as the layout leaves it
+  EXPECT_EQ(choose_sort(w, 'c'), SortChange::kReversed);
+  EXPECT_EQ(w.cursor, 0);
+  EXPECT_EQ(w.first_visible, 0);
+  EXPECT_EQ(w.rows_per_column, 17);
+}
+
 TEST(FilewinSortOrderTest, CursorFollowsTheSameFileOfTheSameDirectory) {
   auto in_directory = [](FileEntry e, std::uint16_t directory) {
     e.directory = directory;
