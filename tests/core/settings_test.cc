@@ -284,6 +284,8 @@ TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
             "Can't find FM.CFG, enter target directory (ENTER = current, ESC to quit):");
   EXPECT_EQ(g_log.offered, "C:\\WORK");
   EXPECT_TRUE(g_log.messages.empty());
+  // New files get the lower-case host name.
+  EXPECT_EQ(dir_.read_file("work/fm.cfg").size(), kSettingsSize);
 
   // The new file is found by the next load.
   settings_reset();
@@ -355,7 +357,7 @@ TEST(SettingsDerivedTest, SelectionMaskSortAndExtraInfo) {
 
   ui::screen_reset();
   settings_reset();
-  for (std::uint8_t info : {0, 1, 2}) {
+  for (std::uint8_t info : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
     settings().sort_key = 2;
     settings().sort_descending = 1;
     settings().extra_file_info = info;
