@@ -90,6 +90,7 @@ KeyPair next_pair() {
       return pair;
     }
     if (k.ended) return {27, kScanEsc};
+    if (pump_input(0) == PumpResult::kKeys) continue;
     // Whatever was drawn must be on the terminal before we wait, and again
     // after a resize woke us, so it is repainted.
     screen_flush();
@@ -222,23 +223,27 @@ int peek_key(int& out) {
 void flush_keys() {
   KeyboardState& k = keyboard();
   configure(k);
+  auto discard = [&k] {
+    for (;;) {
+      decode_bytes(k, false);
+      bool full = k.pair_count == kKeyBufferSize;
+      k.pair_count = 0;
+      k.first_pair = 0;
+      if (!full) return;
+    }
+  };
   // Take in what the terminal has already sent (a bounded number of reads,
   // so a running paste cannot keep us here); mouse reports still reach the
   // driver, only keystrokes are thrown away.
-  for (int round = 0; round < 64; ++round) {
-    decode_bytes(k, false);
-    k.pair_count = 0;
-    k.first_pair = 0;
-    if (k.ended) break;
+  for (int round = 0; round < 64 && !k.ended; ++round) {
+    discard();
     term::ReadResult got = term::read_input(k.bytes.data() + k.byte_count,
                                             k.bytes.size() - k.byte_count, 0);
     if (got.status != term::ReadStatus::kBytes) break;
     k.byte_count += got.count;
     k.last_byte_ms = term::clock_milliseconds();
   }
-  decode_bytes(k, false);
-  k.pair_count = 0;
-  k.first_pair = 0;
+  discard();
 }
 
 void set_help_hook(HelpHook hook) { keyboard().help = hook; }
