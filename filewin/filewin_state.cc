@@ -1,0 +1,20 @@
+#include "filewin/filewin_state.h"
+
+namespace filewin {
+
+namespace {
+FileWinState state;
+}
+
+FileWinState& filewin_state() { return state; }
+
+void filewin_state_reset() {
+  for (DriveInfo* d = state.drives; d != nullptr;) {
+    DriveInfo* next = d->next;
+    delete d;
+    d = next;
+  }
+  state = FileWinState{};
+}
+
+}  // namespace filewin

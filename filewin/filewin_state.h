@@ -1,0 +1,33 @@
+// The state of the file windows: the current window's working copy, the
+// ring of the others, and the drives met so far.
+//
+// One record for the whole run; tests reset it with filewin_state_reset().
+// Modules append the fields they own in their own section below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "filewin/file_entry.h"
+
+namespace filewin {
+
+inline constexpr int kMaxWindows = 6;
+
+struct FileWinState {
+  // The record every command reads and writes.
+  FileWindow current;
+  // Every DriveInfo met, as a linked list (kept for the whole run).
+  DriveInfo* drives = nullptr;
+
+  // -- window ring --
+  // Stored records of the windows; `current` is copied in and out.
+  std::array<FileWindow, kMaxWindows> ring{};
+  int window_count = 1;
+  int current_index = 0;
+};
+
+FileWinState& filewin_state();
+void filewin_state_reset();
+
+}  // namespace filewin
