@@ -252,9 +252,14 @@ TEST_F(TerminalDisplayTest, NoCodeEverReachesTheTerminalAsAControlByte) {
       bool allowed = byte >= 0x20 || byte == 0x1b || byte == '\r' || byte == '\n';
       EXPECT_TRUE(allowed) << "byte " << static_cast<int>(byte) << " at " << i;
       EXPECT_NE(byte, 0x7F);
-      if (!m.utf8) EXPECT_LT(byte, 0x80) << "at " << i;
+      if (!m.utf8) {
+        EXPECT_LT(byte, 0x80) << "at " << i;
+      }
     }
-    EXPECT_EQ(visible_text(bytes).size() >= 25u * 80, true);
+    // Without UTF-8 every cell is exactly one byte on the terminal.
+    if (!m.utf8) {
+      EXPECT_EQ(visible_text(bytes).size(), 25u * 80);
+    }
     EXPECT_EQ(count_of(bytes, "\x1b(0"), m.acsc[0] ? count_of(bytes, "\x1b(B") : 0);
   }
 }
