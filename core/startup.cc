@@ -19,7 +19,8 @@
 namespace core {
 namespace {
 
-// Critical-error Abort ends the program as a failure.
+// Critical-error Abort and the loss of the terminal end the program as
+// failures.
 constexpr int kAbortExitCode = 1;
 
 void abort_program() { shutdown(kAbortExitCode); }
@@ -112,6 +113,7 @@ int program_main(int argc, char** argv) {
   static std::unique_ptr<dos::HostDos> host = dos::make_host_dos();
   dos::set_dos(host.get());
   ui::set_abort_hook(&abort_program);
+  ui::set_hangup_hook(&abort_program);
 
   // Step 1.
   if (!processor_is_286_or_later()) {

@@ -10,6 +10,7 @@
 #include "core/ending_dos.h"
 #include "core/info_screen.h"
 #include "core/shutdown.h"
+#include "core/typed_keys.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
@@ -107,7 +108,7 @@ TEST_F(StartupTest, ShutdownReachedAgainWhileReleasingOnlyEnds) {
 }
 
 TEST_F(StartupTest, FatalErrorShowsThePrintableTextAndEndsWith4) {
-  ui::push_back_key(ui::kKeyEsc);
+  test::TypedKeys keys("\x1b");
   EXPECT_EQ(exit_code_of([] { core::fatal_error("\r\nFolimare ran out of memory!\r\n$"); }), 4);
   EXPECT_TRUE(any_frame_has("Folimare ran out of memory!"));
   EXPECT_TRUE(any_frame_has("Press ESC to continue"));
@@ -134,6 +135,7 @@ TEST_F(StartupTest, SecondFatalErrorWritesBothMessagesRawAndEndsWith4) {
 }
 
 TEST_F(StartupTest, ConsoleTextFollowsCarriageReturnLineFeedAndDollar) {
+  ui::clear_screen();
   ui::set_position(3, 5);
   core::write_console_text("\r\nAB\r\nCD$EF");
   EXPECT_EQ(ui::row_text(4, 0, 3), "AB ");
@@ -211,7 +213,7 @@ TEST_F(StartupTest, StartDirectoryIsEnteredOrReported) {
   };
   for (const Case& c : failures) {
     seen.frames.clear();
-    ui::push_back_key(ui::kKeyEsc);
+    test::TypedKeys keys("\x1b");
     EXPECT_FALSE(core::enter_start_directory(c.directory));
     EXPECT_TRUE(any_frame_has(c.message)) << c.directory << "\n"
                                           << (seen.frames.empty() ? "" : seen.frames.back());

@@ -304,6 +304,12 @@ ExitStatus Terminal::wait_exit(int timeout_ms) {
   return status_;
 }
 
+int Terminal::unread_input() const {
+  int count = 0;
+  if (::ioctl(slave_, FIONREAD, &count) != 0) die("FIONREAD");
+  return count;
+}
+
 bool Terminal::running() {
   pump(0);
   return !status_.finished;

@@ -127,6 +127,9 @@ class Terminal {
   bool wait_for_text(std::string_view text, int timeout_ms = 10000);
   bool wait_for_row(int row, std::string_view text, int timeout_ms = 10000);
 
+  // Bytes sent that the program has not read yet.
+  int unread_input() const;
+
   ExitStatus wait_exit(int timeout_ms = 10000);
   bool running();
   void kill_with(int signal);

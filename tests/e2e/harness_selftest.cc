@@ -79,6 +79,18 @@ TEST(HarnessSelfTest, TypedKeysReachTheProgram) {
   EXPECT_EQ(t.wait_exit().code, 0);
 }
 
+TEST(HarnessSelfTest, UnreadInputCountsWhatTheProgramHasNotRead) {
+  // The shell waits on a fifo, not on the terminal, until we let it go.
+  e2e::Terminal t(shell("stty raw -echo; mkfifo go; echo ready; read x < go; "
+                        "head -c 5 >/dev/null; echo done"));
+  ASSERT_TRUE(t.wait_for_text("ready"));
+  t.send("12345");
+  EXPECT_TRUE(t.wait_for([&] { return t.unread_input() == 5; })) << t.unread_input();
+  std::ofstream(t.work_dir() + "/go") << "\n";
+  EXPECT_TRUE(t.wait_for_text("done"));
+  EXPECT_EQ(t.unread_input(), 0);
+}
+
 TEST(HarnessSelfTest, KeyByteSequences) {
   EXPECT_EQ(e2e::keys::alt('q'), "\x1bq");
   EXPECT_EQ(e2e::keys::ctrl('c'), "\x03");

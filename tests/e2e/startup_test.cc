@@ -1,0 +1,186 @@
+// build/fm from its start to its end in a pseudo-terminal: the start-up
+// screen, the ways out, and the terminal given back each time.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace {
+
+using e2e::Terminal;
+
+std::string repeated(std::string_view glyph, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += glyph;
+  return out;
+}
+
+// The start-up screen once its animation has finished: the logo's lower
+// band is the last thing drawn.
+bool startup_screen_shown(const Terminal& t) {
+  return t.text(11, 1, 79) == repeated("\u2580", 79) && t.text(4, 1, 1) == "\u2584";
+}
+
+e2e::LaunchOptions in_root(std::vector<std::string> args = {}) {
+  e2e::LaunchOptions options;
+  options.drives = "C={root}";
+  options.args = std::move(args);
+  return options;
+}
+
+TEST(StartupE2E, InformationScreenThenAKeyEndsWithCodeZero) {
+  Terminal t(in_root());
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_EQ(t.cell(0, 25).text, "\u2554");
+  EXPECT_EQ(t.cell(24, 55).text, "\u255d");
+  EXPECT_NE(t.row(1).find("Folimare 286 1.1"), std::string::npos);
+  EXPECT_EQ(t.text(5, 9, 7), repeated("\u2588", 7));  // the bar of the F
+  EXPECT_NE(t.screen_text().find("(c) 2026 the Folimare"), std::string::npos);
+
+  t.send("x");
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, SigtermWhileWaitingRestoresTheTerminalAndDiesBySigterm) {
+  Terminal t(in_root());
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.kill_with(SIGTERM);
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.signal, SIGTERM) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, BadOptionIsReportedAndSkipped) {
+  Terminal t(in_root({"/X"}));
+  ASSERT_TRUE(t.wait_for_text("Bad command option: /X -- skipped!")) << t.screen_text();
+  t.send(e2e::keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send(e2e::keys::kEnter);
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
+  struct Case {
+    const char* option;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"--help",
+       {"Usage: fm", "/M mask", "/T", "FMDRIVES", "FMFILES", "FMLINES", "FMDOSMEM", "FMEMSPAGES",
+        "ESCDELAY", "NO_COLOR"}},
+      {"--version", {"Folimare 1.1"}},
+  };
+  for (const Case& c : cases) {
+    e2e::LaunchOptions options;
+    options.rows = 50;  // room for the whole usage text
+    options.args = {c.option};
+    Terminal t(options);
+    e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.code, 0) << c.option << ": " << status.describe();
+    for (const std::string& text : c.expected) {
+      EXPECT_TRUE(t.wait_for_text(text, 2000)) << c.option << " lacks " << text << "\n"
+                                               << t.screen_text();
+    }
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(t.restoration_problems(), "");
+  }
+}
+
+TEST(StartupE2E, StartDirectoryThatCannotBeEnteredIsReported) {
+  Terminal t(in_root({"C:\\NOPE"}));
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for_text("Can't switch to C:\\NOPE: No such file or directory"))
+      << t.screen_text();
+  t.send(e2e::keys::kEsc);
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, GarbageAndAHugePasteLeaveItRunningWithTheScreenIntact) {
+  // The message box of a bad start directory waits for Esc and ignores
+  // every other key, so everything below must be swallowed.
+  Terminal t(in_root({"C:\\NOPE"}));
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for_text("Can't switch to")) << t.screen_text();
+  std::string before = t.screen_text();
+
+  t.send("\x80\xff\xfe\xc3(\x01\x02\x07\x10\x1a");  // bad UTF-8, control characters
+  t.send("\x1b[99;99;99~\x1b[12x\x1b[<0;5x\x1b[?1;2c\x1b[1;99Z");  // unknown sequences
+  t.send("\x1b[1;");  // a sequence cut between two reads...
+  ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0; }));
+  t.send("5D");  // ...and its end
+  std::string paste = "\x1b[200~";
+  for (int i = 0; i < 4000; ++i) paste += "pasted text, line " + std::to_string(i) + "\r";
+  paste += "\x1b[201~";
+  t.send(paste);
+
+  // Once the program has read every byte, it must still be in the box.
+  ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0; })) << t.unread_input();
+  EXPECT_TRUE(t.running());
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_EQ(t.screen_text(), before);
+
+  t.send(e2e::keys::kEsc);
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, SmallTerminalShowsANoticeUntilItGrows) {
+  e2e::LaunchOptions options = in_root();
+  options.rows = 20;
+  options.columns = 70;
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for_text("80 x 25")) << t.screen_text();
+  EXPECT_TRUE(t.running());
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send("x");
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+TEST(StartupE2E, ColoursFollowTheRolesAndNoColorGivesMonochrome) {
+  Terminal colour(in_root());
+  ASSERT_TRUE(colour.wait_for([&] { return startup_screen_shown(colour); }));
+  e2e::CellInfo panel = colour.cell(1, 26);  // WINDOW TEXT: yellow on blue
+  EXPECT_EQ(panel.background, 4);
+  EXPECT_EQ(panel.foreground, 11);
+  EXPECT_EQ(colour.cell(5, 1).background, 2);  // HIGHLIGHTED TEXT: black on green
+
+  e2e::LaunchOptions options = in_root();
+  options.env = {{"NO_COLOR", "1"}};
+  Terminal mono(options);
+  ASSERT_TRUE(mono.wait_for([&] { return startup_screen_shown(mono); }));
+  e2e::CellInfo mono_panel = mono.cell(1, 26);  // bright
+  EXPECT_TRUE(mono_panel.bold);
+  EXPECT_EQ(mono_panel.background, -1);
+  EXPECT_TRUE(mono.cell(5, 1).reverse);  // reverse video
+
+  colour.send("x");
+  mono.send("x");
+  EXPECT_EQ(colour.wait_exit().code, 0);
+  EXPECT_EQ(mono.wait_exit().code, 0);
+}
+
+TEST(StartupE2E, FiftyLineStartKeepsTheStartupScreenOnTop) {
+  e2e::LaunchOptions options = in_root();
+  options.rows = 50;
+  options.env = {{"FMLINES", "50"}};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  EXPECT_EQ(t.row(30), "");
+  t.send("x");
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+}  // namespace
