@@ -1,0 +1,155 @@
+// The terminal taken over and given back, in a real pseudo-terminal: raw
+// mode and the alternate screen, restoration at terminal_restore and after
+// a fatal signal, SIGWINCH and SIGINT.  Each case runs in a child process
+// whose controlling terminal is the pty; the parent reads what it wrote.
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace term {
+namespace {
+
+struct ChildRun {
+  std::string output;
+  int status = 0;
+  struct termios after {};  // the pty's settings once the child is gone
+};
+
+// Runs `body` in a child on a fresh 24x80 pty; its return value is the
+// exit code.
+ChildRun run_in_pty(const std::function<int()>& body) {
+  ChildRun run;
+  struct winsize size {};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) _exit(body());
+  EXPECT_GT(pid, 0);
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      run.output.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // EIO: the child's side is closed
+  }
+  waitpid(pid, &run.status, 0);
+  tcgetattr(master, &run.after);
+  close(master);
+  return run;
+}
+
+bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+TEST(TerminalTest, OpenTakesRawModeAndRestorePutsEverythingBack) {
+  ChildRun run = run_in_pty([] {
+    struct termios before {};
+    tcgetattr(STDIN_FILENO, &before);
+    if (!terminal_open()) return 10;
+    struct termios raw {};
+    tcgetattr(STDIN_FILENO, &raw);
+    if (raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) return 11;
+    if (raw.c_iflag & (IXON | ICRNL)) return 12;
+    terminal_set_mouse_reporting(true);
+    terminal_write("|body|");
+    terminal_restore();
+    terminal_restore();  // a second call does nothing
+    struct termios after {};
+    tcgetattr(STDIN_FILENO, &after);
+    if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag ||
+        after.c_oflag != before.c_oflag)
+      return 13;
+    return terminal_active() ? 14 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  std::size_t start = run.output.find("\x1b[?1049h");
+  std::size_t body = run.output.find("|body|");
+  std::size_t end = run.output.find("\x1b[?1049l");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_LT(start, body);
+  EXPECT_LT(body, end);
+  EXPECT_TRUE(contains(run.output.substr(0, body), "\x1b[?25l"));
+  EXPECT_TRUE(contains(run.output.substr(0, body), "\x1b[?1003h\x1b[?1006h"));
+  EXPECT_TRUE(contains(run.output.substr(body), "\x1b[?1003l\x1b[?1006l"));
+  EXPECT_TRUE(contains(run.output.substr(body), "\x1b[?25h"));
+  EXPECT_EQ(run.output.find("\x1b[?1049l", end + 1), std::string::npos);  // sent once
+}
+
+TEST(TerminalTest, FatalSignalRestoresTheTerminalAndDiesByTheSignal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal_number);
+    ChildRun run = run_in_pty([signal_number] {
+      if (!terminal_open()) return 10;
+      terminal_write("|body|");
+      raise(signal_number);
+      return 20;  // not reached
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status));
+    EXPECT_EQ(WTERMSIG(run.status), signal_number);
+    std::size_t body = run.output.find("|body|");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_TRUE(contains(run.output.substr(body), "\x1b[?1049l"));
+    EXPECT_TRUE(run.after.c_lflag & ICANON);
+    EXPECT_TRUE(run.after.c_lflag & ECHO);
+  }
+}
+
+TEST(TerminalTest, ResumeTakesTheTerminalAgainAndFlagsARepaint) {
+  ChildRun run = run_in_pty([] {
+    if (!terminal_open()) return 10;
+    resize_pending().store(false);
+    terminal_restore();
+    terminal_write("|child|");
+    terminal_resume();
+    if (!terminal_active()) return 11;
+    struct termios raw {};
+    tcgetattr(STDIN_FILENO, &raw);
+    if (raw.c_lflag & ICANON) return 12;
+    // A normal exit, so the exit handler runs.
+    std::exit(resize_pending().load() ? 0 : 13);
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  std::size_t child = run.output.find("|child|");
+  ASSERT_NE(child, std::string::npos);
+  EXPECT_TRUE(contains(run.output.substr(child), "\x1b[?1049h"));
+  // The exit handler gives the terminal back at the end.
+  EXPECT_TRUE(contains(run.output.substr(child), "\x1b[?1049l"));
+}
+
+TEST(TerminalTest, ResizeWakesTheWaitAndInterruptIsCounted) {
+  ChildRun run = run_in_pty([] {
+    if (!terminal_open()) return 10;
+    resize_pending().store(false);
+    struct winsize size {};
+    size.ws_row = 50;
+    size.ws_col = 132;
+    ioctl(STDIN_FILENO, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+    terminal_wait_resize();
+    TerminalSize now = terminal_size();
+    if (now.rows != 50 || now.columns != 132) return 11;
+    int before = interrupt_signals().load();
+    raise(SIGINT);
+    return interrupt_signals().load() == before + 1 ? 0 : 12;
+  });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+}  // namespace
+}  // namespace term
