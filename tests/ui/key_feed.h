@@ -1,8 +1,10 @@
 // Drives the key reader from the tests: terminal bytes in chunks, as if
-// typed in bursts.  Between chunks the source reports one timeout, so a
-// chunk ending in Esc is a lone Esc and flush_keys stops at the gap.  When
-// the reader first asks for a chunk, the screen is recorded, so a test can
-// look at a box while it waited for that input.
+// typed in bursts while the program waits.  A chunk is handed only to a
+// read that waits (polls and flush_keys find nothing new), and after it the
+// source reports one timeout, so a chunk ending in Esc is a lone Esc.  When
+// a waiting reader takes a chunk, the screen is recorded first, so a test
+// can look at a box while it waited for that input.  Keys typed ahead go
+// straight into the keyboard buffer (keyboard_put_pair).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,8 +48,8 @@ inline KeyFeed& key_feed() {
 inline term::ReadResult feed_source(std::uint8_t* buffer, std::size_t capacity, int timeout_ms) {
   KeyFeed& f = key_feed();
   if (!f.in_chunk || f.current.empty()) {
-    if (f.in_chunk) {  // the gap after a chunk
-      f.in_chunk = false;
+    if (f.in_chunk) {  // the gap after a chunk, until a reader has waited
+      if (timeout_ms != 0) f.in_chunk = false;
       return {term::ReadStatus::kTimeout, 0};
     }
     if (f.chunks.empty()) {
@@ -59,6 +61,7 @@ inline term::ReadResult feed_source(std::uint8_t* buffer, std::size_t capacity, 
       ADD_FAILURE() << "the key feed ran dry";
       return {term::ReadStatus::kEnd, 0};
     }
+    if (timeout_ms == 0) return {term::ReadStatus::kTimeout, 0};
     f.reads_past_end = 0;
     f.snapshots.push_back(Snapshot{screen()});
     f.current = f.chunks.front();
