@@ -84,7 +84,7 @@ struct ScreenBackend {
 struct ScreenState {
   std::array<Cell, kMaxScreenRows * kScreenColumns> cells{};
   int screen_rows = 25;
-  int output_position = 0;  // byte offset r * 160 + c * 2, as the Parts count
+  int output_position = 0;  // byte offset r * 160 + c * 2, as callers count
   std::uint8_t attribute = 0x07;
   int role = kRoleNormal;
   std::array<std::uint8_t, kRoleCount> role_attributes = kColourScheme;

@@ -50,7 +50,7 @@ int position_column() { return (screen().output_position % kRowBytes) / 2; }
 void put_char(std::uint8_t ch) { write_run(std::string_view(reinterpret_cast<const char*>(&ch), 1)); }
 
 void put_string(std::string_view text) {
-  // The text is zero-terminated for the Parts: nothing after a NUL counts.
+  // Callers pass zero-terminated text: nothing after a NUL counts.
   write_run(text.substr(0, text.find('\0')));
 }
 
