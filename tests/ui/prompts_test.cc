@@ -237,6 +237,22 @@ TEST_F(PromptsTest, PathPromptShowsButtonsAndClearsTheFlag) {
   EXPECT_EQ(key_feed().snapshots[2].row(10, 57, 7), std::string(7, '\xCD'));
 }
 
+int g_help_calls = 0;
+
+TEST_F(PromptsTest, F1OpensHelpAndThePromptKeepsWaiting) {
+  g_help_calls = 0;
+  set_help_hook([] { ++g_help_calls; });
+  feed({"ab", "\x1bOP", "c\r"});
+  EXPECT_EQ(input_line(nullptr, "Name: ", nullptr, 0, 12, nullptr), "abc");
+  feed({"\x1bOP", "\x1b"});
+  message_box(kMessageQuiet, 0, {"Done"});
+  feed({"\x1bOP", "y"});
+  EXPECT_EQ(ask_key("Sure? (y/N): ", 'Y'), 'y');
+  EXPECT_EQ(g_help_calls, 3);
+  EXPECT_TRUE(key_feed().chunks.empty());
+  set_help_hook(nullptr);
+}
+
 TEST(PromptTextTest, HelpersAndErrorMessages) {
   std::string text = "abc";
   append_limited(text, "defgh", 6);
