@@ -238,6 +238,13 @@ bool Terminal::pump(int timeout_ms) {
   // poll cycle instead.
   int wait = timeout_ms;
   if (pidfd_ < 0 && !status_.finished && wait > 20) wait = 20;
+  if (master_ < 0) {
+    // Hung up: only the end of the process is left to wait for.
+    if (pidfd_ >= 0 && !status_.finished && ::poll(&fds[1], 1, wait) < 0 && errno != EINTR) die("poll");
+    if (pidfd_ < 0 && !status_.finished) ::poll(nullptr, 0, wait);
+    reap(false);
+    return false;
+  }
   int ready = ::poll(fds, count, wait);
   if (ready < 0 && errno != EINTR) die("poll");
   bool got = false;
@@ -258,7 +265,7 @@ bool Terminal::pump(int timeout_ms) {
 }
 
 void Terminal::send(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && master_ >= 0) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
@@ -317,6 +324,12 @@ bool Terminal::running() {
 
 void Terminal::kill_with(int signal) {
   if (!status_.finished) ::kill(pid_, signal);
+}
+
+void Terminal::hang_up() {
+  pump(0);
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
 }
 
 void Terminal::resize(int rows, int columns) {

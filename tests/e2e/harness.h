@@ -133,6 +133,9 @@ class Terminal {
   ExitStatus wait_exit(int timeout_ms = 10000);
   bool running();
   void kill_with(int signal);
+  // Closes our side of the pty, as when the terminal window is closed;
+  // the screen stays as last seen.
+  void hang_up();
   void resize(int rows, int columns);
 
   pid_t pid() const { return pid_; }

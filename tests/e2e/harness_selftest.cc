@@ -149,6 +149,16 @@ TEST(HarnessSelfTest, SignalEndIsReported) {
   EXPECT_EQ(status.signal, SIGTERM);
 }
 
+TEST(HarnessSelfTest, HangUpReachesTheProgram) {
+  e2e::Terminal t(shell("echo ready; read x"));
+  ASSERT_TRUE(t.wait_for_text("ready"));
+  t.hang_up();
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_TRUE(status.finished);
+  EXPECT_EQ(status.signal, SIGHUP) << status.describe();
+  EXPECT_EQ(t.row(0), "ready");
+}
+
 TEST(HarnessSelfTest, WaitsFailAtTheirTimeout) {
   e2e::Terminal t(shell("echo ready; read x"));
   ASSERT_TRUE(t.wait_for_text("ready"));

@@ -55,6 +55,16 @@ TEST(StartupE2E, SigtermWhileWaitingRestoresTheTerminalAndDiesBySigterm) {
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
+TEST(StartupE2E, ClosedTerminalEndsTheProgram) {
+  Terminal t(in_root());
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.hang_up();
+  // (The pty is gone with it, so its modes can no longer be read.)
+  e2e::ExitStatus status = t.wait_exit();
+  ASSERT_TRUE(status.finished) << "still waiting on a closed terminal";
+  EXPECT_TRUE(status.signal == SIGHUP || status.code == 1) << status.describe();
+}
+
 TEST(StartupE2E, BadOptionIsReportedAndSkipped) {
   Terminal t(in_root({"/X"}));
   ASSERT_TRUE(t.wait_for_text("Bad command option: /X -- skipped!")) << t.screen_text();
