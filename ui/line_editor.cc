@@ -124,9 +124,13 @@ void browse_history(Editor& e, int step) {
   replace_field(e, s.history[static_cast<std::size_t>(next)]);
 }
 
+// The hooks may run prompts of their own, which share the edit buffer.
 void window_path(Editor& e, int direction) {
   WindowPathHook hook = prompt_state().window_path_hook;
-  std::optional<std::string> path = hook ? hook(direction) : std::nullopt;
+  if (!hook) return tone_refused();
+  std::string kept = buffer();
+  std::optional<std::string> path = hook(direction);
+  buffer() = kept;
   if (!path) return tone_refused();
   replace_field(e, *path);
 }
@@ -134,13 +138,15 @@ void window_path(Editor& e, int direction) {
 void tree_pick(Editor& e) {
   TreePickHook hook = prompt_state().tree_pick_hook;
   if (!hook) return tone_refused();
+  std::string kept = buffer();
   cursor_hide();
   std::optional<std::string> path = hook();
+  buffer() = kept;
   show_edit_cursor(e);
   if (path)
     replace_field(e, *path);
   else
-    place_cursor(e);
+    redraw(e);
 }
 
 // A button press on the path prompt's top edge, or Enter/Esc elsewhere.

@@ -218,6 +218,11 @@ std::optional<std::string> window_paths(int direction) {
 }
 std::optional<std::string> picked_tree() { return "C:\\TREE\\PICK"; }
 std::optional<std::string> nothing_picked() { return std::nullopt; }
+std::optional<std::string> nested_prompt() {
+  set_position(20, 0);
+  edit_line(30, "", 0, nullptr);
+  return std::nullopt;
+}
 
 TEST_F(LineEditorTest, WindowPathsAndTheTreePickerReplaceTheField) {
   set_window_path_hook(window_paths);
@@ -228,6 +233,10 @@ TEST_F(LineEditorTest, WindowPathsAndTheTreePickerReplaceTheField) {
   EXPECT_EQ(row_text(5, 10, 20), "C:\\TREE\\PICK        ");
   set_tree_pick_hook(nothing_picked);
   EXPECT_EQ(edit(20, "abc", 1, {"\x1bt", "X\r"}), "aXc");
+  // A picker that asks something itself leaves the field as it was.
+  set_tree_pick_hook(nested_prompt);
+  EXPECT_EQ(edit(20, "abc", 1, {"\x1bt", "other\r", "X\r"}), "aXc");
+  EXPECT_EQ(row_text(5, 10, 4), "aXc ");
 }
 
 TEST_F(LineEditorTest, MouseClicksActAsEnterAndEsc) {
