@@ -71,6 +71,8 @@ int colour_index(const VTermColor& colour) {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kRecheckMs = 5;
+
 int remaining_ms(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -294,7 +296,9 @@ bool Terminal::wait_for(const std::function<bool()>& condition, int timeout_ms) 
     }
     int left = remaining_ms(deadline);
     if (left == 0) return false;
-    pump(left);
+    // Some conditions change without output (input read, the process
+    // gone), so they are looked at again every few milliseconds.
+    pump(left < kRecheckMs ? left : kRecheckMs);
   }
 }
 
