@@ -171,11 +171,13 @@ Step decode_csi(Bytes b, bool timed_out) {
   }
   if (b[2] == 'M') return decode_x10_mouse(b, timed_out);
   bool sgr_mouse = b[2] == '<';
+  bool is_private = b[2] >= '<' && b[2] <= '?';
   std::size_t i = 2;
   while (i < b.size() && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
   std::size_t params_end = i;
-  // rxvt ends Shift-keys with '$', which is otherwise an intermediate byte.
-  if (i < b.size() && b[i] == '$' && i > 2 && !sgr_mouse) {
+  // rxvt ends Shift-keys with '$', which is otherwise an intermediate byte
+  // (as in a terminal's answers, which have a private marker).
+  if (i < b.size() && b[i] == '$' && i > 2 && !is_private) {
     return resolve_csi(i + 1, parse_params(b.subspan(2, params_end - 2)), '$');
   }
   while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2F) ++i;

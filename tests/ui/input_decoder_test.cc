@@ -188,7 +188,8 @@ TEST(InputDecoder, WhatMeansNothingIsSkippedWhole) {
       {"\x1b[200~", 6},        // bracketed paste
       {"\x1b[201~", 6},
       {"\x1b[I", 3},           // focus
-      {"\x1b[?1;2c", 7},       // a terminal's answer
+      {"\x1b[?1;2c", 7},       // terminal answers
+      {"\x1b[?1004;2$y", 11},
       {"\x1b[99~", 5},
       {"\x1b[1;2;3;4;5A", 12},
       {"\x1b[1 q", 5},         // intermediates
