@@ -1,0 +1,84 @@
+// Keys given to the menu system by the main loop: shortcuts searched
+// through the whole tree, and hot letters of the bar.
+#include "ui/menu.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace ui {
+
+namespace {
+
+bool plain(const MenuItem& item) { return item.kind == kMenuBarEntry || item.kind == kMenuEntry; }
+
+// Depth-first: an entry itself, then what lies under it.
+MenuItem* search_entry(MenuItem& item, KeyCode code, int depth);
+
+MenuItem* search(MenuItem* items, KeyCode code, int depth) {
+  if (!items || depth >= kMaxMenuDepth) return nullptr;
+  for (MenuItem* item = items; item->label; ++item)
+    if (MenuItem* found = search_entry(*item, code, depth)) return found;
+  return nullptr;
+}
+
+MenuItem* search_entry(MenuItem& item, KeyCode code, int depth) {
+  if (!plain(item)) return nullptr;
+  if (item.shortcut != 0 && item.shortcut == code) return &item;
+  return search(item.submenu, code, depth + 1);
+}
+
+// An entry that neither runs nor opens anything has not been used.
+int run_bar_entry(MenuItem* entry) {
+  if (!entry->handler && !entry->submenu) return 0;
+  activate_entry(entry);
+  return 1;
+}
+
+}  // namespace
+
+int hot_letter(const MenuItem& item) {
+  if (!item.label || item.kind == kMenuSeparator) return 0;
+  if (item.hot >= std::strlen(item.label)) return 0;
+  return std::toupper(static_cast<unsigned char>(item.label[item.hot]));
+}
+
+int menu_length(const MenuItem* items) {
+  int count = 0;
+  while (items && items[count].label) ++count;
+  return count;
+}
+
+MenuItem* find_shortcut(MenuItem* bar, KeyCode code, int* bar_index) {
+  if (!bar || code <= 127) return nullptr;
+  for (int i = 0; bar[i].label; ++i) {
+    if (MenuItem* found = search_entry(bar[i], code, 0)) {
+      if (bar_index) *bar_index = i;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+int menu_key(KeyCode code) {
+  MenuState& m = menu_state();
+  MenuBarState& b = m.bar;
+  if (!b.bar || b.count == 0) return 0;
+  if (code > 127) {
+    int index = 0;
+    MenuItem* entry = find_shortcut(b.bar, code, &index);
+    if (!entry) return 0;
+    b.selected = index;
+    return run_bar_entry(entry);
+  }
+  int letter = std::toupper(code);
+  if (code == kKeyEnter && b.bar_mode) letter = hot_letter(b.bar[b.selected]);
+  for (int i = 0; i < b.count; ++i) {
+    if (hot_letter(b.bar[i]) == letter && letter != 0) {
+      b.selected = i;
+      return run_bar_entry(&b.bar[i]);
+    }
+  }
+  return 0;
+}
+
+}  // namespace ui
