@@ -96,8 +96,8 @@ TEST_F(MenuTreeTest, HotLettersAreUniqueInEveryPullDown) {
       {{"Dir", "Show Sub Dirs"}, 'S', 5},
       {{"Dir", "Update existing files only"}, 'x', 8},
       {{"Xecute", "DOS Shell"}, 'S', 4},
-      {{"Sort", "Descending"}, 'c', 2},
-      {{"Files", "Copy File(s)", "Use DOS Verify"}, 'r', 12},
+      {{"Sort", "Descending"}, 'c', 3},
+      {{"Files", "Copy File(s)", "Use DOS Verify"}, 'r', 10},
       {{"Other", "Setup Parameters       Alt-S", "Copy Options"}, 't', 7},
       {{"Other", "Folimare 1.1 Information"}, 'I', 13},
   };
