@@ -122,6 +122,16 @@ struct CriticalError {
   std::string device_name;
 };
 enum class CriticalAnswer { kRetry, kAbort };
+
+// What a directory is on its medium (host extension), so that a tree scan
+// can tell when two paths reach the same directory.  `known` is false when
+// the drive cannot tell.
+struct DirectoryIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool pseudo = false;  // a pseudo file system (proc, sysfs, ...): never scanned
+};
 using CriticalErrorHook = CriticalAnswer (*)(const CriticalError&);
 
 class Dos {
@@ -200,6 +210,12 @@ class Dos {
   // The host path of a DOS path, where the drive has one (host-directory
   // drives do, disk images do not); used to start child programs.
   virtual std::optional<std::string> host_path(std::string_view path) = 0;
+
+  // The identity of the directory a DOS path names; unknown by default.
+  virtual DirectoryIdentity identity(std::string_view path) {
+    (void)path;
+    return {};
+  }
 };
 
 // The one instance in use; set at start-up (or by tests).

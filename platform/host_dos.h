@@ -104,6 +104,8 @@ class HostDos final : public Dos {
   DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) override;
 
   std::optional<std::string> host_path(std::string_view path) override;
+  // host_dos_identity.cc
+  DirectoryIdentity identity(std::string_view path) override;
 
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }

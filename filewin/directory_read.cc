@@ -1,0 +1,117 @@
+#include "filewin/directory_read.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/memory.h"
+#include "filewin/filewin_state.h"
+#include "filewin/mask.h"
+#include "filewin/sort.h"
+#include "filewin/status_line.h"
+#include "filewin/tree_scan.h"
+#include "ui/prompts.h"
+
+namespace filewin {
+
+namespace {
+
+// The search pattern of the window's own directory.
+std::string directory_pattern(const FileWindow& window) {
+  std::string pattern = window.path;
+  if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');
+  return pattern + "*.*";
+}
+
+void read_one_directory(ReadContext& context) {
+  FileWindow& window = *context.window;
+  dos::FindData found;
+  dos::DosStatus status = dos::dos().find_first(directory_pattern(window), kReadAttributes, found);
+  while (status.ok() && context.stored < window.capacity) {
+    store_found_entry(context, found);
+    if (context.stored >= window.capacity) break;
+    status = dos::dos().find_next(found);
+  }
+  dos::dos().find_close(found);
+}
+
+// The start of a multi-directory read: the drive's root, or the window's
+// own directory.
+std::string tree_start(const FileWindow& window) {
+  if (window.multi_directory_mode == MultiDirectoryMode::kAllDirs)
+    return std::string(window.path, strnlen(window.path, 3));
+  return window.path;
+}
+
+bool visit_directory(void* context, std::string_view path) {
+  return store_found_directory(*static_cast<ReadContext*>(context), path);
+}
+
+void visit_entry(void* context, const dos::FindData& found) {
+  store_found_entry(*static_cast<ReadContext*>(context), found);
+}
+
+}  // namespace
+
+bool store_found_entry(ReadContext& context, const dos::FindData& found) {
+  FileWindow& window = *context.window;
+  if (context.stored >= window.capacity || window.entries == nullptr) return false;
+  if (!passes_attribute_selection(window.selection_attributes, found.attribute)) return false;
+  if (found.name[0] == '.' || found.name[0] == '\0') return false;
+  if (!passes_window_mask(window, found.name)) return false;
+
+  FileEntry& entry = window.entries[context.stored];
+  entry = FileEntry{};
+  entry.size = found.full_size;
+  entry.attributes = static_cast<std::uint8_t>(found.attribute & kAttrStoredMask);
+  entry.sequence = context.stored;
+  entry.date = found.date;
+  entry.time = found.time;
+  std::memcpy(entry.name, found.name, kEntryNameSize - 1);
+  entry.name[kEntryNameSize - 1] = '\0';
+  entry.directory = context.directory;
+  window.selected_bytes += entry.size;
+  ++context.stored;
+  return true;
+}
+
+bool store_found_directory(ReadContext& context, std::string_view path) {
+  DirectoryList* list = context.window->directory_list;
+  if (list == nullptr || list->path_count >= kMaxDirectoryPaths) return false;
+  list->paths[list->path_count] = core::duplicate_string(path);
+  context.directory = list->path_count++;
+  return true;
+}
+
+void read_directory() {
+  FileWindow& window = filewin_state().current;
+  window.selected_bytes = 0;
+  ReadContext context;
+  context.window = &window;
+
+  show_status(StatusField::kLeft, {"Reading..."});
+  if (window.multi_directory_mode == MultiDirectoryMode::kOff) {
+    read_one_directory(context);
+  } else {
+    // Entries of a directory the list refuses belong nowhere.
+    context.directory = kDirectoryUnknown;
+    TreeVisitor visitor{&context, visit_directory, visit_entry};
+    scan_directory_tree(tree_start(window), kReadAttributes, visitor);
+  }
+  clear_status(StatusField::kLeft);
+
+  window.entry_count = context.stored;
+  if (window.entry_count != 0) {
+    show_status(StatusField::kLeft, {"Sorting..."});
+    sort_window(window);
+    clear_status(StatusField::kLeft);
+  }
+  if (window.capacity != 0 && context.stored == window.capacity)
+    ui::message_box(0, 0, {"Max # files per window reached, some file names skipped"});
+
+  window.cursor = 0;
+  window.selected_files = window.entry_count;
+  window.tagged_files = 0;
+  window.tagged_bytes = 0;
+}
+
+}  // namespace filewin

@@ -1,0 +1,45 @@
+// Reading the current window's directory, or its tree in a multi-directory
+// mode, into its entry array.
+//
+// Only what passes the window's selection attributes and mask is stored;
+// "." and ".." and every other name starting with a dot are left out.
+// Names are the DOS names the DOS layer gives, never host names.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "filewin/file_entry.h"
+#include "platform/dos.h"
+
+namespace filewin {
+
+// Directories, hidden and system files as well as ordinary ones.
+inline constexpr std::uint8_t kReadAttributes = 0x16;
+
+// The state of one read: the window filled, how many entries it holds so
+// far, and the directory reference the next entries get.
+struct ReadContext {
+  FileWindow* window = nullptr;
+  std::uint16_t stored = 0;
+  std::uint16_t directory = kDirectoryOwnPath;
+};
+
+// Stores one search result in the next free slot unless the window is
+// full or its selection or mask rejects it; true when it was stored.
+bool store_found_entry(ReadContext& context, const dos::FindData& found);
+
+// The directory step of a multi-directory read: adds a heap copy of the
+// path to the window's DirectoryList and makes it the directory of the
+// entries that follow.  False (refuse) when the window has no list or the
+// list already holds 256 paths.
+bool store_found_directory(ReadContext& context, std::string_view path);
+
+// Reads the current window afresh: its directory (or tree), the totals,
+// then the sort.  Shows "Reading..." while it reads, and "Max # files per
+// window reached, some file names skipped" whenever the window ends up
+// full.  The cursor goes to the first entry and nothing is tagged.  A
+// directory that cannot be searched gives an empty window.
+void read_directory();
+
+}  // namespace filewin

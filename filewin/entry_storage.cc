@@ -1,0 +1,116 @@
+#include "filewin/entry_storage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/dos.h"
+#include "ui/prompts.h"
+#include "viewer/ems.h"
+
+namespace filewin {
+
+namespace {
+
+// Pages for the request when expanded memory is to be used, else 0.
+std::uint16_t ems_pages_for(std::size_t bytes) {
+  core::Settings& s = core::settings();
+  if (s.use_ems == 0) return 0;
+  if (viewer::ems_state().page_frame == 0 && viewer::ems_detect() == 0) {
+    s.use_ems = 0;  // no manager: conventional memory for the rest of the run
+    return 0;
+  }
+  std::size_t pages = std::min<std::size_t>((bytes + kEntryPageBytes - 1) / kEntryPageBytes,
+                                            kMaxEntryPages);
+  return static_cast<std::uint16_t>(std::min<std::size_t>(pages, viewer::ems_unallocated_pages()));
+}
+
+bool take_ems(FileWindow& window, std::uint16_t requested) {
+  std::uint16_t pages = ems_pages_for(std::size_t{requested} * sizeof(FileEntry));
+  std::uint16_t handle = 0;
+  if (pages == 0 || !viewer::ems_allocate(pages, handle)) return false;
+  window.ems_handle = handle;
+  window.ems_pages = static_cast<std::uint8_t>(pages);
+  window.entries = reinterpret_cast<FileEntry*>(viewer::ems_frame());
+  window.capacity = std::min<std::uint16_t>(static_cast<std::uint16_t>(pages * kEntriesPerPage),
+                                            requested);
+  map_entry_storage(window);
+  return true;
+}
+
+void take_block(FileWindow& window, std::uint16_t requested) {
+  window.ems_pages = 0;
+  window.ems_handle = 0;
+  std::uint16_t wanted = std::min(requested, kMaxBlockEntries);
+  std::size_t bytes = std::size_t{wanted} * sizeof(FileEntry);
+  auto paragraphs = static_cast<std::uint32_t>((bytes + 15) / 16);
+  dos::DosBlock block = dos::dos().allocate_memory(paragraphs);
+  if (block.memory == nullptr && block.largest != 0) {
+    paragraphs = std::min<std::uint32_t>(block.largest, paragraphs);
+    block = dos::dos().allocate_memory(paragraphs);
+  }
+  std::size_t capacity = block.memory == nullptr
+                             ? 0
+                             : std::size_t{block.paragraphs} * 16 / sizeof(FileEntry);
+  capacity = std::min<std::size_t>(capacity, wanted);
+  if (capacity < kMinEntryCapacity) {
+    if (block.memory != nullptr) (void)dos::dos().free_memory(block.memory);
+    window.entries = nullptr;
+    window.capacity = 0;
+    ui::message_box(0, 0, {"No memory to hold file entries!"});
+    return;
+  }
+  window.entries = reinterpret_cast<FileEntry*>(block.memory);
+  window.capacity = static_cast<std::uint16_t>(capacity);
+}
+
+}  // namespace
+
+std::uint16_t allocate_entry_storage(FileWindow& window, std::uint16_t requested) {
+  window.capacity = 0;
+  if (!take_ems(window, requested)) take_block(window, requested);
+  if (window.capacity != 0 && window.capacity < requested) {
+    ui::message_box(0, 0, {"Memory low: only ", std::to_string(window.capacity),
+                           " files can be stored"});
+  }
+  return window.capacity;
+}
+
+void free_entry_storage(FileWindow& window) {
+  if (window.ems_pages != 0) {
+    viewer::ems_free(window.ems_handle);
+  } else if (window.entries != nullptr) {
+    (void)dos::dos().free_memory(reinterpret_cast<std::uint8_t*>(window.entries));
+  }
+  window.entries = nullptr;
+  window.capacity = 0;
+  window.ems_handle = 0;
+  window.ems_pages = 0;
+}
+
+void map_entry_storage(const FileWindow& window) {
+  for (std::uint8_t page = 0; page < window.ems_pages; ++page)
+    viewer::ems_map_page(window.ems_handle, page, page);
+}
+
+void copy_entry_storage(const FileWindow& from, FileWindow& to) {
+  if (from.ems_pages != 0 && to.ems_pages != 0) {
+    std::uint8_t* frame = viewer::ems_frame();
+    for (int n = std::min(from.ems_pages, to.ems_pages); n >= 1; --n) {
+      auto page = static_cast<std::uint16_t>(n - 1);
+      viewer::ems_map_page(from.ems_handle, page, 0);
+      viewer::ems_map_page(to.ems_handle, page, 1);
+      std::memcpy(frame + kEntryPageBytes, frame, kEntryPageBytes);
+    }
+  } else {
+    if (from.ems_pages != 0) map_entry_storage(from);
+    if (to.ems_pages != 0) map_entry_storage(to);
+    std::size_t count = std::min(from.entry_count, to.capacity);
+    if (count != 0 && from.entries != nullptr && to.entries != nullptr)
+      std::memmove(to.entries, from.entries, count * sizeof(FileEntry));
+  }
+  map_entry_storage(to);
+}
+
+}  // namespace filewin

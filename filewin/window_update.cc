@@ -1,0 +1,171 @@
+#include "filewin/window_update.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/app_state.h"
+#include "filewin/entry_storage.h"
+#include "filewin/filewin_state.h"
+#include "filewin/mask.h"
+#include "filewin/sort.h"
+
+namespace filewin {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (upper(a[k]) != upper(b[k])) return false;
+  return true;
+}
+
+// `base` is `path` or one of its ancestors, component by component.
+bool is_path_prefix(std::string_view base, std::string_view path) {
+  if (base.size() > path.size() || !same_ignoring_case(base, path.substr(0, base.size())))
+    return false;
+  return base.size() == path.size() || base.back() == '\\' || path[base.size()] == '\\';
+}
+
+// Runs `work` on the current window and on every other window in use.
+template <class Work>
+void visit_windows(Work work) {
+  FileWinState& state = filewin_state();
+  work(state.current);
+  for (int k = 0; k < state.window_count && k < kMaxWindows; ++k) {
+    if (k == state.current_index) continue;
+    FileWindow& window = state.ring[static_cast<std::size_t>(k)];
+    map_entry_storage(window);
+    work(window);
+  }
+  map_entry_storage(state.current);
+}
+
+// Index of the live entry with exactly this name in this directory, or -1.
+int find_entry(const FileWindow& window, std::string_view directory, std::string_view name) {
+  for (int k = 0; k < window.entry_count; ++k) {
+    const FileEntry& e = window.entries[k];
+    if (!entry_removed(e) && name == e.name && same_ignoring_case(entry_directory(window, e), directory))
+      return k;
+  }
+  return -1;
+}
+
+// The directory reference new entries of `directory` get in the window.
+std::uint16_t directory_reference(const FileWindow& window, std::string_view directory) {
+  if (window.multi_directory_mode == MultiDirectoryMode::kOff) return kDirectoryOwnPath;
+  const DirectoryList* list = window.directory_list;
+  for (std::uint16_t k = 0; list != nullptr && k < list->path_count; ++k)
+    if (list->paths[k] != nullptr && same_ignoring_case(list->paths[k], directory)) return k;
+  return kDirectoryUnknown;
+}
+
+void add_to_window(FileWindow& window, std::string_view directory, const std::string& name,
+                   const FileEntry& scratch) {
+  if (!window_shows_directory(window, directory) || window.entries == nullptr) return;
+  if (!passes_attribute_selection(window.selection_attributes, scratch.attributes) ||
+      !passes_window_mask(window, scratch.name))
+    return;
+  // Gaps would mislead the search for the sorted place.
+  if ((window.pending_redraw & kPendingCompact) != 0) compact_entries(window);
+  int old = find_entry(window, directory, name);
+  if (old >= 0) {
+    discard_entry(window, window.entries[old]);
+    compact_entries(window);
+    if (window.cursor > old) --window.cursor;
+  }
+  FileEntry entry = scratch;
+  std::memset(entry.name, 0, kEntryNameSize);
+  std::memcpy(entry.name, name.data(), std::min(name.size(), kEntryNameSize - 1));
+  entry.directory = directory_reference(window, directory);
+  entry.sequence = static_cast<std::uint16_t>(window.entry_count + 1);
+  if (window.entry_count >= window.capacity) return;
+
+  std::size_t at = find_sorted_position(window, entry);
+  std::memmove(window.entries + at + 1, window.entries + at,
+               (window.entry_count - at) * sizeof(FileEntry));
+  window.entries[at] = entry;
+  if (window.entry_count != 0 && window.cursor >= at) ++window.cursor;
+  ++window.entry_count;
+  ++window.selected_files;
+  window.selected_bytes += entry.size;
+  window.pending_redraw |= kPendingInsert;
+  core::app().redraw_request = 1;
+}
+
+void remove_from_window(FileWindow& window, std::string_view directory, const std::string& name) {
+  if (!window_shows_directory(window, directory) || window.entries == nullptr) return;
+  int found = find_entry(window, directory, name);
+  if (found < 0) return;
+  // The cursor counts live entries only while removals are pending.
+  int before = 0;
+  for (int k = 0; k < found; ++k) before += entry_removed(window.entries[k]) ? 1 : 0;
+  discard_entry(window, window.entries[found]);
+  window.pending_redraw |= kPendingCompact;
+  core::app().redraw_request = 1;
+  if (window.cursor > found - before) --window.cursor;
+}
+
+}  // namespace
+
+bool window_shows_directory(const FileWindow& window, std::string_view directory) {
+  if (same_ignoring_case(window.path, directory)) return true;
+  switch (window.multi_directory_mode) {
+    case MultiDirectoryMode::kAllDirs:
+      return !directory.empty() && upper(directory[0]) == window.path[0];
+    case MultiDirectoryMode::kSubDirs:
+      return window.path[0] != '\0' && is_path_prefix(window.path, directory);
+    case MultiDirectoryMode::kOff:
+      break;
+  }
+  return false;
+}
+
+void add_file_to_windows(std::string_view directory, std::string_view name,
+                         const FileEntry& entry) {
+  // Copies: the arguments may point into entries that move.
+  const std::string dir(directory);
+  const std::string file(name.substr(0, std::min(name.size(), kEntryNameSize - 1)));
+  FileEntry scratch = entry;
+  scratch.attributes &= static_cast<std::uint8_t>(~kAttrTagged);
+  visit_windows([&](FileWindow& w) { add_to_window(w, dir, file, scratch); });
+}
+
+void remove_file_from_windows(std::string_view directory, std::string_view name) {
+  const std::string dir(directory);
+  const std::string file(name);
+  visit_windows([&](FileWindow& w) { remove_from_window(w, dir, file); });
+}
+
+void discard_entry(FileWindow& window, FileEntry& entry) {
+  if (entry_removed(entry)) return;
+  if (window.selected_files != 0) --window.selected_files;
+  window.selected_bytes -= entry.size;
+  if (entry_tagged(entry)) {
+    if (window.tagged_files != 0) --window.tagged_files;
+    window.tagged_bytes -= entry.size;
+  }
+  entry.name[0] = '\0';
+}
+
+void discard_entry(FileEntry& entry) { discard_entry(filewin_state().current, entry); }
+
+void compact_entries(FileWindow& window) {
+  std::uint16_t write = 0;
+  for (std::uint16_t read = 0; read < window.entry_count; ++read) {
+    FileEntry& e = window.entries[read];
+    if (entry_removed(e)) continue;
+    if (read != write) {
+      window.entries[write] = e;
+      e.name[0] = '\0';
+    }
+    ++write;
+  }
+  window.entry_count = write;
+}
+
+void compact_entries() { compact_entries(filewin_state().current); }
+
+}  // namespace filewin
