@@ -76,10 +76,38 @@ bool store_found_entry(ReadContext& context, const dos::FindData& found) {
 
 bool store_found_directory(ReadContext& context, std::string_view path) {
   DirectoryList* list = context.window->directory_list;
-  if (list == nullptr || list->path_count >= kMaxDirectoryPaths) return false;
+  if (list == nullptr) return false;
+  // A directory met by an earlier read keeps its string, so that reading
+  // the same tree again does not fill the list.
+  for (std::uint16_t k = 0; k < list->path_count; ++k) {
+    if (list->paths[k] != nullptr && path == list->paths[k]) {
+      context.directory = k;
+      return true;
+    }
+  }
+  if (list->path_count >= kMaxDirectoryPaths) return false;
   list->paths[list->path_count] = core::duplicate_string(path);
   context.directory = list->path_count++;
   return true;
+}
+
+DirectoryList* new_directory_list() {
+  auto* list = static_cast<DirectoryList*>(core::allocate_or_die(sizeof(DirectoryList)));
+  *list = DirectoryList{};
+  list->share_count = 1;
+  return list;
+}
+
+void release_directory_list(FileWindow& window) {
+  DirectoryList* list = window.directory_list;
+  window.directory_list = nullptr;
+  if (list == nullptr) return;
+  if (list->share_count > 1) {
+    --list->share_count;
+    return;
+  }
+  for (std::uint16_t k = 0; k < list->path_count; ++k) core::release_memory(list->paths[k]);
+  core::release_memory(list);
 }
 
 void read_directory() {

@@ -29,11 +29,19 @@ struct ReadContext {
 // full or its selection or mask rejects it; true when it was stored.
 bool store_found_entry(ReadContext& context, const dos::FindData& found);
 
-// The directory step of a multi-directory read: adds a heap copy of the
-// path to the window's DirectoryList and makes it the directory of the
-// entries that follow.  False (refuse) when the window has no list or the
-// list already holds 256 paths.
+// The directory step of a multi-directory read: makes the path's string
+// in the window's DirectoryList (a heap copy added when the list does not
+// hold it yet) the directory of the entries that follow.  False (refuse)
+// when the window has no list, or the path is new and the list already
+// holds 256 paths.
 bool store_found_directory(ReadContext& context, std::string_view path);
+
+// A zero-filled list shared by one window; ends the program when the
+// heap is exhausted.
+DirectoryList* new_directory_list();
+// Drops the window's share of its list (the strings and the list are
+// freed with the last share) and leaves the window without one.
+void release_directory_list(FileWindow& window);
 
 // Reads the current window afresh: its directory (or tree), the totals,
 // then the sort.  Shows "Reading..." while it reads, and "Max # files per
