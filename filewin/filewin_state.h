@@ -20,11 +20,15 @@ struct FileWinState {
   // Every DriveInfo met, as a linked list (kept for the whole run).
   DriveInfo* drives = nullptr;
 
-  // -- window ring --
-  // Stored records of the windows; `current` is copied in and out.
+  // -- window ring (window_ring.h) --
+  // Stored records of the windows in screen order, top first; `current` is
+  // copied in and out.  Slot current_index is stale while it is current.
   std::array<FileWindow, kMaxWindows> ring{};
   int window_count = 1;
   int current_index = 0;
+  int visited_index = -1;  // slot being visited by for_each_window
+  int cycle_index = 0;     // last slot whose path PgUp/PgDn gave
+  char cycle_path[kPathSize] = {};
 };
 
 FileWinState& filewin_state();
