@@ -1,0 +1,226 @@
+#include "fileops/paths.h"
+
+#include <array>
+
+#include "filewin/filewin_state.h"
+#include "platform/dos.h"
+#include "ui/prompts.h"
+
+namespace fileops {
+
+namespace {
+
+// Abandon code of the messages that end a command.
+constexpr int kEndCommand = 1;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void to_upper(std::string& text) {
+  for (char& c : text) c = upper(c);
+}
+
+bool starts_with_drive(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  const char c = upper(path[0]);
+  return c >= 'A' && c <= 'Z';
+}
+
+bool is_absolute_base(std::string_view base) {
+  return base.size() >= 3 && starts_with_drive(base) && (base[2] == '\\' || base[2] == '/');
+}
+
+// The base to resolve the target against: the target's own drive's current
+// directory when it names another drive, else the base itself.  Empty when
+// that drive's directory cannot be read.
+std::string base_for_target(std::string_view base, std::string_view target) {
+  if (starts_with_drive(target) && !base.empty() && upper(target[0]) != upper(base[0]))
+    return drive_current_directory(upper(target[0]));
+  return std::string(base);
+}
+
+// Device names as 4-character fields, three-letter ones padded with a blank.
+constexpr std::array<std::string_view, 7> kDevices = {"prn ", "lpt1", "lpt2", "aux ",
+                                                      "con ", "com1", "com2"};
+
+}  // namespace
+
+void to_backslashes(std::string& path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+}
+
+std::string base_name(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string join_path(std::string_view directory, std::string_view name) {
+  std::string result(directory);
+  if (!result.empty()) {
+    const char last = result.back();
+    if (last != '\\' && last != '/' && last != ':') result += '\\';
+  }
+  result += name;
+  return result;
+}
+
+std::string entry_path(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
+  if (window.multi_directory_mode == filewin::MultiDirectoryMode::kOff) return entry.name;
+  return join_path(filewin::entry_directory(window, entry), entry.name);
+}
+
+std::string entry_path(const filewin::FileEntry& entry) {
+  return entry_path(filewin::filewin_state().current, entry);
+}
+
+void cut_to_8_3(std::string& name) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos) dot = name.size();
+  if (dot > 8) {
+    name.erase(8, dot - 8);
+    dot = 8;
+  }
+  if (name.size() - dot > 4) name.resize(dot + 4);
+}
+
+std::string normalize_path(std::string_view base, std::string_view path) {
+  if (!is_absolute_base(base)) return {};
+  std::string result(base.substr(0, 2));
+  result += '\\';
+  if (starts_with_drive(path)) path.remove_prefix(2);
+  if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+    path.remove_prefix(1);
+  } else {
+    result.append(base.substr(3));
+    to_backslashes(result);
+    if (result.back() != '\\') result += '\\';
+  }
+  while (!path.empty()) {
+    const std::size_t end = path.find_first_of("\\/");
+    const std::string_view part = path.substr(0, end);
+    path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (result.size() <= 3) return {};
+      const std::size_t previous = result.rfind('\\', result.size() - 2);
+      result.resize(previous + 1);
+      continue;
+    }
+    if (result.size() + part.size() + 1 > kMaxBuiltPath) return {};
+    result.append(part);
+    result += '\\';
+  }
+  if (result.size() > 3) result.pop_back();
+  return result;
+}
+
+ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_name,
+                              std::string_view target_in, bool target_is_dir) {
+  std::string base(base_in);
+  std::string target(target_in);
+  to_backslashes(base);
+  to_backslashes(target);
+  to_upper(base);
+  to_upper(target);
+  base = base_for_target(base, target);
+
+  std::string directory_part;
+  ResolvedTarget out;
+  if (target_is_dir) {
+    directory_part = target;
+    out.name = std::string(source_name);
+    to_upper(out.name);
+  } else if (const std::size_t slash = target.rfind('\\'); slash != std::string::npos) {
+    directory_part = target.substr(0, slash + 1);
+    out.name = target.substr(slash + 1);
+  } else if (starts_with_drive(target)) {
+    directory_part = target.substr(0, 2);
+    out.name = target.substr(2);
+  } else {
+    out.name = target;
+  }
+  cut_to_8_3(out.name);
+
+  if (directory_part.empty())
+    out.directory = is_absolute_base(base) ? base : std::string();
+  else
+    out.directory = normalize_path(base, directory_part);
+  if (out.directory.empty()) return out;
+  out.valid = true;
+  out.path = join_path(out.directory, out.name);
+  return out;
+}
+
+void refuse_invalid_target(const ResolvedTarget& resolved, std::string_view typed) {
+  if (!resolved.valid) ui::message_box(0, kEndCommand, {"Invalid target path: ", typed});
+}
+
+bool target_is_directory(std::string_view base, std::string_view target_in) {
+  std::string target(target_in);
+  to_backslashes(target);
+  if (target.empty()) return false;
+  if (target.back() == '\\' || target == "." || target == "..") return true;
+  if (target.size() == 2 && starts_with_drive(target)) return true;
+  const std::string resolved_base = base_for_target(base, target);
+  const std::string path = normalize_path(resolved_base, target);
+  if (path.empty()) return false;
+  dos::Dos& d = dos::dos();
+  // A root is no entry of any directory, so no search finds it; it is a
+  // directory whenever its drive answers.
+  if (path.size() == 3) return d.drive_valid(upper(path[0]) - 'A' + 1);
+  dos::FindData data;
+  if (!d.find_first(path, dos::kAttrDirectory, data).ok()) return false;
+  d.find_close(data);
+  return (data.attribute & dos::kAttrDirectory) != 0;
+}
+
+bool is_device_name(std::string_view path) {
+  if (starts_with_drive(path)) path.remove_prefix(2);
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  std::size_t n = path.size();
+  if (n > 0 && path.back() == ':') --n;
+  if (n != 3 && n != 4) return false;
+  for (std::string_view device : kDevices) {
+    bool same = true;
+    for (std::size_t i = 0; i < n && same; ++i) {
+      char c = path[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = c == device[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+void check_target_drive(std::string_view target) {
+  if (target.size() < 2 || target[1] != ':') return;
+  const char letter = upper(target[0]);
+  if (letter == upper(filewin::filewin_state().current.path[0])) return;
+  bool valid = false;
+  if (letter >= 'A' && letter <= 'Z') {
+    // A drive without a medium must fail the test, not ask Retry or Abort.
+    const dos::CriticalErrorHook hook = dos::critical_error_hook();
+    dos::set_critical_error_hook(nullptr);
+    valid = dos::dos().drive_valid(letter - 'A' + 1);
+    dos::set_critical_error_hook(hook);
+  }
+  if (!valid) {
+    const char name[2] = {letter, '\0'};
+    ui::message_box(0, kEndCommand, {"Drive ", name, " is invalid or NOT ready!"});
+  }
+}
+
+std::string drive_current_directory(char letter) {
+  letter = upper(letter);
+  if (letter < 'A' || letter > 'Z') return {};
+  const dos::DosResult<std::string> current = dos::dos().current_directory(letter - 'A' + 1);
+  if (!current.ok()) return {};
+  std::string path{letter, ':', '\\'};
+  path += current.value;
+  to_backslashes(path);
+  to_upper(path);
+  return path;
+}
+
+}  // namespace fileops
