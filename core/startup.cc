@@ -3,15 +3,31 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/app_state.h"
 #include "core/command_line.h"
+#include "core/directory_change.h"
+#include "core/drive_login.h"
 #include "core/info_screen.h"
+#include "core/main_loop.h"
+#include "core/menu_tree.h"
+#include "core/quit.h"
 #include "core/settings.h"
 #include "core/shutdown.h"
 #include "core/usage.h"
+#include "filewin/cursor_moves.h"
+#include "filewin/directory_read.h"
+#include "filewin/display_entries.h"
+#include "filewin/display_frame.h"
+#include "filewin/entry_storage.h"
+#include "filewin/filewin_state.h"
+#include "filewin/status_line.h"
+#include "filewin/tagging.h"
+#include "filewin/window_ring.h"
 #include "platform/dos.h"
 #include "platform/host_dos.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
@@ -22,36 +38,90 @@ namespace {
 // Critical-error Abort and the loss of the terminal end the program as
 // failures.
 constexpr int kAbortExitCode = 1;
+// No storage for the first window's entries.
+constexpr int kNoEntryStorageExitCode = 4;
 
 void abort_program() { shutdown(kAbortExitCode); }
 
-// Selects the drive of a leading "X:" and changes to the rest; on failure
-// the drive that was current stays current.
-bool change_drive_and_directory(const std::string& path) {
-  dos::Dos& d = dos::dos();
-  std::string_view rest = path;
-  int previous = d.current_drive();
-  bool changed_drive = false;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    char letter = rest[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    int wanted = letter - 'A';
-    if (wanted < 0 || wanted >= 26 || !d.drive_valid(wanted + 1)) {
-      dos::set_dos_last_error(dos::kErrNoEntry);
-      return false;
-    }
-    (void)d.select_drive(wanted);
-    if (d.current_drive() != wanted) {
-      dos::set_dos_last_error(dos::kErrNoEntry);
-      return false;
-    }
-    changed_drive = wanted != previous;
-    rest.remove_prefix(2);
+// The first window before its storage is taken: the selection, order
+// and display mode of the settings, and the mask of the command line.
+void prepare_first_window(filewin::FileWindow& window, const CommandLine& options) {
+  const DerivedSettings& derived = derived_settings();
+  window.selection_attributes = derived.selection_attributes;
+  window.sort_key = static_cast<filewin::SortKey>(derived.sort_key);
+  window.sort_direction = derived.sort_descending ? filewin::SortDirection::kDescending
+                                                  : filewin::SortDirection::kAscending;
+  window.display_mode = static_cast<filewin::DisplayMode>(derived.extra_file_info);
+  std::snprintf(window.mask, sizeof window.mask, "%s", options.mask.c_str());
+  window.mask_polarity = static_cast<std::uint8_t>(options.mask_polarity);
+}
+
+// The menu commands and hooks of the subsystems there are so far.
+void attach_commands() {
+  set_menu_action(kActionQuit, confirm_quit);
+  set_menu_action(kActionExtraFileInfo, filewin::cycle_extra_info);
+  filewin::install_window_commands();
+  filewin::install_tag_commands();
+  ui::set_menu_status_hook([](std::string_view text) {
+    filewin::show_status(filewin::StatusField::kLeft, {text});
+  });
+  ui::set_menu_quit_hook([] { shutdown(0); });
+}
+
+// Step 12.
+void set_menu_bar_parameters() {
+  ui::MenuState& menu = ui::menu_state();
+  menu.bar_row = 0;
+  menu.role_normal = ui::kRoleMenu;
+  menu.role_hot = ui::kRoleHighlightedMenu;
+  menu.role_selected = ui::kRoleSelectedMenu;
+}
+
+// Step 15.
+void switch_line_mode(const CommandLine& options, bool bypass_wait) {
+  if (options.line_mode == '2') return;
+  bool switched = false;
+  const int rows = ui::screen().screen_rows;
+  if ((options.line_mode == '4' || settings().extended_lines != 0) && rows < 43) {
+    ui::screen_set_extended_lines();
+    switched = ui::screen().screen_rows != rows;
   }
-  if (rest.empty()) return true;
-  if (d.change_directory(rest).ok()) return true;
-  if (changed_drive) (void)d.select_drive(previous);
-  return false;
+  if (switched) {
+    filewin::divide_screen();
+    if (options.tree_start) {
+      ui::set_attribute(0x0F);
+      ui::clear_screen();
+      write_banner_line(0);
+      ui::put_string_at("Scanning directories...", 2, 0);
+    }
+  } else if (!bypass_wait && options.tree_start) {
+    int previous = ui::select_role(ui::kRoleHighlighted);
+    ui::put_string_at(" Scanning directories...", 24, 0);
+    ui::select_role(previous);
+  }
+}
+
+// Step 17.  The tree window of option T is not there yet, so the file
+// window is shown in its place.
+void draw_first_screen() {
+  filewin::draw_frame();
+  filewin::draw_frame_values();
+  if (filewin::filewin_state().current.display_mode == filewin::DisplayMode::kOneColumn)
+    filewin::draw_extra_info_heading();
+  filewin::draw_window(true);
+  ui::draw_menu_bar(main_menu_bar());
+}
+
+// Steps 18 to 21: the loop, re-entered after every abandoned command with
+// the menu bar drawn again and the mouse set up afresh.
+void run_interactive_phase() {
+  bool returned = false;
+  auto phase = [&returned] {
+    if (returned) ui::redraw_menu_bar(ui::bar_mode());
+    if (settings().use_mouse != 0) ui::mouse_init();
+    main_loop();
+  };
+  while (!run_at_recovery_point(phase)) returned = true;
 }
 
 }  // namespace
@@ -133,10 +203,18 @@ int program_main(int argc, char** argv) {
   parse_command_line(argc - 1, argv + 1);
   const CommandLine& options = command_line();
 
-  // Steps 5 and 6 belong to the file window.
+  // Steps 5 and 6.
+  filewin::FileWindow& window = filewin::filewin_state().current;
+  prepare_first_window(window, options);
+  if (filewin::allocate_entry_storage(window, settings().files_per_window) == 0) {
+    ui::tone_fatal();
+    shutdown(kNoEntryStorageExitCode);
+  }
+  filewin::map_entry_storage(window);
 
   // Step 7.
-  show_startup_screen(settings().skip_startup_wait != 0, options.tree_start);
+  const bool bypass_wait = settings().skip_startup_wait != 0;
+  show_startup_screen(bypass_wait, options.tree_start);
 
   // Step 8.
   ui::install_handlers();
@@ -150,7 +228,22 @@ int program_main(int argc, char** argv) {
   if (options.start_directory && enter_start_directory(*options.start_directory)) {
     state.current_path = read_current_directory();
   }
+  std::snprintf(window.path, sizeof window.path, "%s", state.current_path.c_str());
 
+  // Steps 11 to 14.
+  attach_commands();
+  set_window_drive(window);
+  set_menu_bar_parameters();
+  filewin::read_directory();
+  filewin::divide_screen();
+
+  // Steps 15 to 17.
+  switch_line_mode(options, bypass_wait);
+  app().screen_ready = true;
+  state.screen_ready = true;
+  draw_first_screen();
+
+  run_interactive_phase();
   shutdown(0);
 }
 

@@ -2,8 +2,10 @@
 //
 // `program_main` is the whole program: it answers --help and --version,
 // makes the DOS layer, then runs the start-up steps in their fixed order
-// (processor, screen, settings, command line, start-up screen, handlers,
-// current directory, start directory) and ends through shutdown.
+// (processor, screen, settings, command line, the first window's storage,
+// start-up screen, handlers, current and start directory, drive, reading
+// the directory, line mode, first display), runs the main loop from the
+// recovery point and ends through shutdown.
 #pragma once
 
 #include <functional>

@@ -23,6 +23,16 @@ bool startup_screen_shown(const Terminal& t) {
   return t.text(11, 1, 79) == repeated("\u2580", 79) && t.text(4, 1, 1) == "\u2584";
 }
 
+// Past the start-up screen the main loop waits; Alt-Q ends it with 0.
+void expect_ready_then_alt_q(Terminal& t) {
+  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
+      << t.screen_text();
+  t.send(e2e::keys::alt('q'));
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
 e2e::LaunchOptions in_root(std::vector<std::string> args = {}) {
   e2e::LaunchOptions options;
   options.drives = "C={root}";
@@ -30,7 +40,7 @@ e2e::LaunchOptions in_root(std::vector<std::string> args = {}) {
   return options;
 }
 
-TEST(StartupE2E, InformationScreenThenAKeyEndsWithCodeZero) {
+TEST(StartupE2E, InformationScreenThenAKeyLeadsToTheFileWindow) {
   Terminal t(in_root());
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   EXPECT_TRUE(t.alternate_screen());
@@ -41,9 +51,7 @@ TEST(StartupE2E, InformationScreenThenAKeyEndsWithCodeZero) {
   EXPECT_NE(t.screen_text().find("(c) 2026 the Folimare"), std::string::npos);
 
   t.send("x");
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe();
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 TEST(StartupE2E, SigtermWhileWaitingRestoresTheTerminalAndDiesBySigterm) {
@@ -71,8 +79,7 @@ TEST(StartupE2E, BadOptionIsReportedAndSkipped) {
   t.send(e2e::keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send(e2e::keys::kEnter);
-  EXPECT_EQ(t.wait_exit().code, 0);
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
@@ -109,8 +116,7 @@ TEST(StartupE2E, StartDirectoryThatCannotBeEnteredIsReported) {
   ASSERT_TRUE(t.wait_for_text("Can't switch to C:\\NOPE: No such file or directory"))
       << t.screen_text();
   t.send(e2e::keys::kEsc);
-  EXPECT_EQ(t.wait_exit().code, 0);
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 TEST(StartupE2E, GarbageAndAHugePasteLeaveItRunningWithTheScreenIntact) {
@@ -139,9 +145,7 @@ TEST(StartupE2E, GarbageAndAHugePasteLeaveItRunningWithTheScreenIntact) {
   EXPECT_EQ(t.screen_text(), before);
 
   t.send(e2e::keys::kEsc);
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe();
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 TEST(StartupE2E, SmallTerminalShowsANoticeUntilItGrows) {
@@ -154,8 +158,7 @@ TEST(StartupE2E, SmallTerminalShowsANoticeUntilItGrows) {
   t.resize(25, 80);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send("x");
-  EXPECT_EQ(t.wait_exit().code, 0);
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 TEST(StartupE2E, ColoursFollowTheRolesAndNoColorGivesMonochrome) {
@@ -177,8 +180,8 @@ TEST(StartupE2E, ColoursFollowTheRolesAndNoColorGivesMonochrome) {
 
   colour.send("x");
   mono.send("x");
-  EXPECT_EQ(colour.wait_exit().code, 0);
-  EXPECT_EQ(mono.wait_exit().code, 0);
+  expect_ready_then_alt_q(colour);
+  expect_ready_then_alt_q(mono);
 }
 
 TEST(StartupE2E, FiftyLineStartKeepsTheStartupScreenOnTop) {
@@ -189,8 +192,7 @@ TEST(StartupE2E, FiftyLineStartKeepsTheStartupScreenOnTop) {
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   EXPECT_EQ(t.row(30), "");
   t.send("x");
-  EXPECT_EQ(t.wait_exit().code, 0);
-  EXPECT_EQ(t.restoration_problems(), "");
+  expect_ready_then_alt_q(t);
 }
 
 }  // namespace

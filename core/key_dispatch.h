@@ -1,0 +1,37 @@
+// What one key does once the main loop has dealt with Alt-Q and Find File:
+// Esc and "*" in every mode, the menu bar in bar mode, and otherwise the
+// dispatch table of key ranges, with the mouse rules for presses, held
+// buttons and drags.
+#pragma once
+
+#include "ui/keys.h"
+
+namespace core {
+
+// Whether the main loop goes on after a key.
+enum class LoopStep { kGoOn, kLeave };
+
+// What the loop keeps between keys: a right-button or two-button drag that
+// tags or untags a range, and its anchor entry.
+struct DispatchState {
+  bool dragging = false;
+  int anchor = 0;
+};
+DispatchState& dispatch_state();
+// No drag; done each time the main loop is entered.
+void dispatch_reset();
+
+// A refused key: the error tone and nothing else.
+void refuse_key();
+
+// One key in the current mode.
+LoopStep dispatch_key(ui::KeyCode code);
+
+// One row of the dispatch table: the codes first..last go to `action`.
+struct DispatchRow {
+  ui::KeyCode first;
+  ui::KeyCode last;
+  LoopStep (*action)(ui::KeyCode code);
+};
+
+}  // namespace core

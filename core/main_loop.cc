@@ -1,0 +1,66 @@
+#include "core/main_loop.h"
+
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "filewin/cursor_moves.h"
+#include "filewin/display_entries.h"
+#include "filewin/display_frame.h"
+#include "filewin/status_line.h"
+#include "ui/interrupts.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace core {
+
+namespace {
+
+bool mouse_in_use() { return settings().use_mouse != 0; }
+
+}  // namespace
+
+void prepare_pass() {
+  AppState& a = app();
+  if (a.redraw_request < 0) {
+    filewin::refresh_windows(false);
+  } else if (a.redraw_request > 0) {
+    filewin::refresh_windows(true);
+    filewin::draw_frame_values();
+  }
+  a.redraw_request = 0;
+  if (a.cursor_update_request) {
+    ui::set_position(a.cursor_update_row, a.cursor_update_column);
+    ui::cursor_to_position();
+    a.cursor_update_request = false;
+  }
+  filewin::show_status(filewin::StatusField::kLeft,
+                       {ui::bar_mode() ? "Make selection" : "Ready!"});
+  if (mouse_in_use()) ui::show_mouse_cell(true);
+}
+
+LoopStep handle_event(ui::KeyCode code) {
+  if (code == ui::kKeyAltQ) return LoopStep::kLeave;
+  if (mouse_in_use()) ui::show_mouse_cell(false);
+  // A break pressed while the program waited for a key is forgotten.
+  ui::clear_breaks();
+  if (app().find_file_active) {
+    int result = filewin::find_file_key(code);
+    if (result == 0) return LoopStep::kGoOn;
+    if (result < 0) {
+      refuse_key();
+      return LoopStep::kGoOn;
+    }
+    code = result;
+  }
+  return dispatch_key(code);
+}
+
+void main_loop() {
+  dispatch_reset();
+  for (;;) {
+    prepare_pass();
+    ui::screen_flush();
+    if (handle_event(ui::get_event()) == LoopStep::kLeave) return;
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,77 @@
+#include "core/mouse_dispatch.h"
+
+#include "core/app_state.h"
+#include "filewin/cursor_moves.h"
+#include "filewin/filewin_state.h"
+#include "filewin/tagging.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kLastFrameRow = 6;
+constexpr int kRightBorder = 79;
+
+bool opens_bar(ui::KeyCode code) {
+  return code == ui::kMouseLeftPress || code == ui::kMouseLeftDouble ||
+         code == ui::kMouseLeftHeld;
+}
+
+int cursor_entry() { return filewin::filewin_state().current.cursor; }
+
+}  // namespace
+
+LoopStep mouse_press(ui::KeyCode code) {
+  int row = 0, column = 0;
+  ui::get_mouse_cell(row, column);
+  if (row == 0) {
+    if (opens_bar(code)) ui::bar_click(column, code);
+    return LoopStep::kGoOn;
+  }
+  if (row == ui::screen().screen_rows - 1 || column == 0 || column == kRightBorder)
+    return LoopStep::kGoOn;
+  const AppState& a = app();
+  // The tree window takes its clicks once it exists.
+  if (a.tree_mode || a.viewer_open || a.colour_setup_active || a.file_window_hidden ||
+      row <= kLastFrameRow)
+    return LoopStep::kGoOn;
+  if (filewin::point_to_entry(row, column) < 2) return LoopStep::kGoOn;
+
+  DispatchState& drag = dispatch_state();
+  switch (code) {
+    case ui::kMouseLeftPress:
+      drag.anchor = cursor_entry();
+      break;
+    case ui::kMouseRightPress:
+    case ui::kMouseRightDouble:
+    case ui::kMouseBothPress:
+      drag.dragging = true;
+      drag.anchor = cursor_entry();
+      filewin::tag_range(drag.anchor, drag.anchor, code == ui::kMouseBothPress);
+      break;
+    case ui::kMouseRightHeld:
+    case ui::kMouseBothHeld:
+      if (drag.dragging) filewin::tag_range(drag.anchor, cursor_entry(), code == ui::kMouseBothHeld);
+      break;
+    case ui::kMouseLeftDouble:
+      ui::push_back_key(ui::kKeyEnter);
+      break;
+    default:
+      break;
+  }
+  return LoopStep::kGoOn;
+}
+
+LoopStep mouse_release(ui::KeyCode code) {
+  if (code == ui::kMouseLeftRelease) {
+    int row = 0, column = 0;
+    ui::get_mouse_cell(row, column);
+    if (row == 0) ui::bar_click(column, code);
+  }
+  dispatch_state().dragging = false;
+  return LoopStep::kGoOn;
+}
+
+}  // namespace core

@@ -1,0 +1,16 @@
+// The mouse rules of the main loop: presses and held buttons on the menu
+// bar, the tree and the file windows, and the drags that tag or untag a
+// range of entries.
+#pragma once
+
+#include "core/key_dispatch.h"
+#include "ui/keys.h"
+
+namespace core {
+
+// Codes 230-233 and 236-239 at the mouse cell.
+LoopStep mouse_press(ui::KeyCode code);
+// Codes 234 and 235: the bar takes a left release on row 0; any drag ends.
+LoopStep mouse_release(ui::KeyCode code);
+
+}  // namespace core

@@ -1,0 +1,31 @@
+#include "core/quit.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/directory_change.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "filewin/filewin_state.h"
+#include "ui/prompts.h"
+
+namespace core {
+
+void confirm_quit() {
+  ui::KeyCode answer = ui::ask_key(kQuitQuestion, 'Y');
+  if (answer != 'Y' && answer != 'y') return;
+
+  filewin::FileWindow& window = filewin::filewin_state().current;
+  const std::string current = read_current_directory();
+  std::snprintf(window.path, sizeof window.path, "%s", current.c_str());
+
+  const std::string& original = startup_state().original_directory;
+  if (current != original) {
+    ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
+    if (choice > 127 || std::toupper(choice) != 'E') (void)change_drive_and_directory(original);
+  }
+  shutdown(0);
+}
+
+}  // namespace core
