@@ -28,6 +28,8 @@ std::uint16_t ems_pages_for(std::size_t bytes) {
 
 bool take_ems(FileWindow& window, std::uint16_t requested) {
   std::uint16_t pages = ems_pages_for(std::size_t{requested} * sizeof(FileEntry));
+  // More entries than the page frame can show at once go into a DOS block.
+  if (std::size_t{requested} > std::size_t{kMaxEntryPages} * kEntriesPerPage) return false;
   std::uint16_t handle = 0;
   if (pages == 0 || !viewer::ems_allocate(pages, handle)) return false;
   window.ems_handle = handle;

@@ -18,11 +18,14 @@ namespace filewin {
 inline constexpr std::size_t kEntryPageBytes = 16384;
 inline constexpr std::uint16_t kEntriesPerPage = kEntryPageBytes / sizeof(FileEntry);
 inline constexpr std::uint8_t kMaxEntryPages = 4;
-inline constexpr std::size_t kMaxEntryBlockBytes = 65535;
-inline constexpr std::uint16_t kMaxBlockEntries = kMaxEntryBlockBytes / sizeof(FileEntry);
+// The largest Files per Window setting.  Entries carry 64-bit sizes, so that
+// many no longer fit in 64 KB; the DOS arena gives blocks of any size, and a
+// request larger than the four pages of the page frame takes a DOS block.
+inline constexpr std::uint16_t kMaxBlockEntries = 2515;
+inline constexpr std::size_t kMaxEntryBlockBytes = kMaxBlockEntries * sizeof(FileEntry);
 // A DOS block for fewer entries than this is not worth having.
 inline constexpr std::uint16_t kMinEntryCapacity = 100;
-static_assert(kEntriesPerPage == 512 && kMaxBlockEntries == 2047);
+static_assert(kEntriesPerPage == 512);
 
 // Takes storage for `requested` entries: expanded memory when the Use EMS
 // setting is on and pages are free (the setting is switched off for the

@@ -34,10 +34,11 @@ TEST_F(EntryStorageTest, CapacityFollowsPagesOrTheDosBlock) {
     std::string message;
   } cases[] = {
       {256, 1000, 1000, 2, ""},
-      {256, 2515, 2048, 4, "Memory low: only 2048 files can be stored"},
+      {256, 2048, 2048, 4, ""},
+      {256, 2515, 2515, 0, ""},  // more than the page frame holds: a DOS block
       {3, 2000, 1536, 3, "Memory low: only 1536 files can be stored"},
       {0, 1000, 1000, 0, ""},  // no manager: a DOS block
-      {-1, 2515, 2047, 0, "Memory low: only 2047 files can be stored"},
+      {-1, 2515, 2515, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested + 10000 * c.ems_pages);
