@@ -1,0 +1,129 @@
+#include "fileops/drives.h"
+
+#include <cstdio>
+#include <string>
+
+#include "fileops/directory_change.h"
+#include "fileops/paths.h"
+#include "filewin/display_frame.h"
+#include "filewin/filewin_state.h"
+#include "filewin/status_line.h"
+#include "platform/dos.h"
+#include "ui/keys.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+
+namespace fileops {
+
+namespace {
+
+constexpr int kLabelLength = 11;
+
+// The label of a drive (0 = A) padded as the disk stores it, or empty.
+void read_label(int drive, char (&field)[filewin::kVolumeLabelSize]) {
+  field[0] = '\0';
+  const dos::DosResult<std::string> found = dos::dos().find_volume_label(drive);
+  if (!found.ok() || found.value.empty()) return;
+  std::snprintf(field, sizeof field, "%-*.*s", kLabelLength, kLabelLength, found.value.c_str());
+}
+
+bool is_relative(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') return false;
+  return path.empty() || (path[0] != '\\' && path[0] != '/');
+}
+
+// The entry under the cursor, or none when the window shows no entries.
+const filewin::FileEntry* cursor_entry(const filewin::FileWindow& window) {
+  if (window.entries == nullptr || window.cursor >= window.entry_count) return nullptr;
+  const filewin::FileEntry& entry = window.entries[window.cursor];
+  return filewin::entry_removed(entry) ? nullptr : &entry;
+}
+
+}  // namespace
+
+filewin::DriveInfo* drive_info_for(char letter) {
+  filewin::FileWinState& state = filewin::filewin_state();
+  filewin::DriveInfo** link = &state.drives;
+  for (; *link != nullptr; link = &(*link)->next)
+    if ((*link)->letter == static_cast<unsigned char>(letter)) return *link;
+  // Freed with the whole list by filewin_state_reset.
+  auto* drive = new filewin::DriveInfo{};
+  drive->letter = static_cast<unsigned char>(letter);
+  *link = drive;
+  return drive;
+}
+
+void set_window_drive(char letter) {
+  filewin::DriveInfo* drive = drive_info_for(letter);
+  filewin::filewin_state().current.drive = drive;
+  const int number = letter - 'A';
+  read_label(number, drive->volume_label);
+  const dos::DiskSpace space = dos::dos().disk_space(number + 1);
+  drive->bytes_per_cluster = space.valid ? space.bytes_per_cluster : 0;
+  drive->total_bytes = space.valid ? space.total_bytes : 0;
+  drive->free_bytes = space.valid ? space.free_bytes : 0;
+}
+
+int volume_label(char (&field)[filewin::kVolumeLabelSize],
+                 std::optional<std::string_view> new_label) {
+  dos::Dos& d = dos::dos();
+  const int drive = d.current_drive();
+  read_label(drive, field);
+  if (!new_label) return 0;
+  std::string padded(new_label->substr(0, kLabelLength));
+  padded.resize(kLabelLength, ' ');
+  const dos::DosStatus status = field[0] != '\0' ? d.rename_volume_label(drive, padded)
+                                                 : d.create_volume_label(drive, padded);
+  return status.ok() ? 0 : -1;
+}
+
+void set_volume_label() {
+  const std::optional<std::string> typed =
+      ui::input_line("Set volume label", "Enter new volume label: ", "", 0, kLabelLength, nullptr);
+  if (!typed || typed->empty()) return;
+  filewin::FileWindow& window = filewin::filewin_state().current;
+  if (window.drive == nullptr) window.drive = drive_info_for(window.path[0]);
+  // A refused label shows no message: the field shows what the disk holds.
+  (void)volume_label(window.drive->volume_label, *typed);
+  (void)volume_label(window.drive->volume_label, std::nullopt);
+  const int previous = ui::select_role(ui::kRoleNormal);
+  ui::set_position(filewin::kPathRow, 1);
+  ui::put_string_fixed(window.drive->volume_label, kLabelLength, ' ');
+  ui::select_role(previous);
+}
+
+void login_directory() {
+  ui::set_path_prompt(true);
+  const std::optional<std::string> typed =
+      ui::input_line(nullptr, "Login to which directory? ", "", 0, ui::kMaxFieldWidth, nullptr);
+  if (!typed || typed->empty()) return;
+  check_target_drive(*typed);
+  const filewin::FileWindow& window = filewin::filewin_state().current;
+  std::string path = *typed;
+  const filewin::FileEntry* entry = cursor_entry(window);
+  if (window.multi_directory_mode != filewin::MultiDirectoryMode::kOff && entry != nullptr &&
+      is_relative(*typed)) {
+    const ResolvedTarget resolved =
+        resolve_target(filewin::entry_directory(window, *entry), "", *typed, true);
+    refuse_invalid_target(resolved, *typed);
+    path = resolved.directory;
+  }
+  (void)change_directory_or_report(path);
+}
+
+void login_drive() {
+  ui::KeyCode key = ui::ask_key("Login to which drive? ", ' ');
+  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  if (key < 'A' || key > 'Z') return;
+  const std::string path{static_cast<char>(key), ':'};
+  check_target_drive(path);
+  (void)change_directory_or_report(path);
+}
+
+void toggle_dos_verify() {
+  dos::Dos& d = dos::dos();
+  d.set_verify(!d.verify());
+  filewin::draw_status_line(filewin::kLineStyleBottom);
+}
+
+}  // namespace fileops
