@@ -161,7 +161,10 @@ LoopStep bar_mode_key(ui::KeyCode code) {
 DispatchState& dispatch_state() { return g_dispatch; }
 void dispatch_reset() { g_dispatch = DispatchState{}; }
 
-void refuse_key() { ui::tone_refused(); }
+void refuse_key() {
+  ++g_dispatch.refused;
+  ui::tone_refused();
+}
 
 LoopStep dispatch_key(ui::KeyCode code) {
   if (code == ui::kKeyEsc) return escape_key();

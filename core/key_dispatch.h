@@ -16,6 +16,8 @@ enum class LoopStep { kGoOn, kLeave };
 struct DispatchState {
   bool dragging = false;
   int anchor = 0;
+  // Keys refused since the loop was entered.
+  int refused = 0;
 };
 DispatchState& dispatch_state();
 // No drag; done each time the main loop is entered.
