@@ -134,6 +134,15 @@ struct DirectoryIdentity {
 };
 using CriticalErrorHook = CriticalAnswer (*)(const CriticalError&);
 
+// What a file is on its medium (host extension), so that a copy can tell
+// when source and destination are one file under two names (links,
+// aliases, ".."); `known` is false when the drive cannot tell.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 class Dos {
  public:
   virtual ~Dos() = default;
@@ -215,6 +224,32 @@ class Dos {
   virtual DirectoryIdentity identity(std::string_view path) {
     (void)path;
     return {};
+  }
+
+  // Host extensions for copying files safely and fast.
+  // The identity of the file (or directory) a DOS path names.
+  virtual FileIdentity file_identity(std::string_view path) {
+    (void)path;
+    return {};
+  }
+  // Puts the file `from` in the place of `to`, replacing an existing `to`
+  // in one step (unlike rename).  Both on one drive (else 18); `to` may not
+  // be a directory or read-only (13).  An existing `to` keeps its host
+  // name; a new one takes the host name of `name_of` (a DOS path, any
+  // drive) when that shows under the same DOS name.  Not offered: 22.
+  virtual DosStatus replace_file(std::string_view from, std::string_view to,
+                                 std::string_view name_of) {
+    (void)from, (void)to, (void)name_of;
+    return {kErrInvalid};
+  }
+  // Copies up to `count` bytes from the position of one open file to the
+  // position of another inside the medium, moving both; returns how many
+  // (0 at the end of the source).  Error 22 with nothing copied means the
+  // pair cannot be copied this way (devices, verify on, other media): use
+  // read_file and write_file.
+  virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) {
+    (void)from_handle, (void)to_handle, (void)count;
+    return {0, kErrInvalid};
   }
 };
 

@@ -57,6 +57,13 @@ class DriveFile {
   virtual DosStatus set_date_time(DosDate date, DosTime time) = 0;
   // Flushes what was written to the medium (used while verify is on).
   virtual DosStatus sync() = 0;
+  // Copies up to `count` bytes from this file's position into `target` at
+  // its position inside the medium; error 22 with nothing copied when the
+  // pair cannot be copied so.
+  virtual DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) {
+    (void)target, (void)count;
+    return {0, kErrInvalid};
+  }
   virtual DosStatus close() = 0;
 };
 
@@ -84,6 +91,14 @@ class Drive {
   // Never replaces an existing entry (17).
   virtual DosStatus rename(std::string_view from, std::string_view to,
                            std::string_view host_name = {}) = 0;
+  // Puts `from` in the place of `to` in one step, replacing an existing
+  // file (which keeps its host name); a new `to` gets `host_name` as
+  // create() does.  `to` may not be a directory or read-only (13).
+  virtual DosStatus replace(std::string_view from, std::string_view to,
+                            std::string_view host_name = {}) {
+    (void)from, (void)to, (void)host_name;
+    return {kErrInvalid};
+  }
   virtual DosStatus make_directory(std::string_view path, std::string_view host_name = {}) = 0;
   virtual DosStatus remove_directory(std::string_view path) = 0;
   virtual DosStatus set_attributes(std::string_view path, std::uint8_t attributes) = 0;

@@ -106,6 +106,11 @@ class HostDos final : public Dos {
   std::optional<std::string> host_path(std::string_view path) override;
   // host_dos_identity.cc
   DirectoryIdentity identity(std::string_view path) override;
+  // host_dos_copy.cc
+  FileIdentity file_identity(std::string_view path) override;
+  DosStatus replace_file(std::string_view from, std::string_view to,
+                         std::string_view name_of) override;
+  DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) override;
 
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }

@@ -35,6 +35,9 @@ class HostDrive final : public Drive {
   DosStatus remove(std::string_view path) override;
   DosStatus rename(std::string_view from, std::string_view to,
                    std::string_view host_name = {}) override;
+  // host_drive_replace.cc
+  DosStatus replace(std::string_view from, std::string_view to,
+                    std::string_view host_name = {}) override;
   DosStatus make_directory(std::string_view path, std::string_view host_name = {}) override;
   DosStatus remove_directory(std::string_view path) override;
   DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override;

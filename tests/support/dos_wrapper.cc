@@ -93,6 +93,17 @@ DosBlock DosWrapper::resize_memory(std::uint8_t* block, std::uint32_t paragraphs
 std::optional<std::string> DosWrapper::host_path(std::string_view path) {
   return target_.host_path(path);
 }
+FileIdentity DosWrapper::file_identity(std::string_view path) {
+  return target_.file_identity(path);
+}
+DosStatus DosWrapper::replace_file(std::string_view from, std::string_view to,
+                                   std::string_view name_of) {
+  return target_.replace_file(from, to, name_of);
+}
+DosResult<std::size_t> DosWrapper::copy_data(int from_handle, int to_handle,
+                                             std::size_t count) {
+  return target_.copy_data(from_handle, to_handle, count);
+}
 
 bool FaultyDos::Trigger::fires() {
   if (at == 0) return false;

@@ -54,6 +54,11 @@ class DosWrapper : public dos::Dos {
   dos::DosStatus free_memory(std::uint8_t* block) override;
   dos::DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) override;
   std::optional<std::string> host_path(std::string_view path) override;
+  dos::FileIdentity file_identity(std::string_view path) override;
+  dos::DosStatus replace_file(std::string_view from, std::string_view to,
+                              std::string_view name_of) override;
+  dos::DosResult<std::size_t> copy_data(int from_handle, int to_handle,
+                                        std::size_t count) override;
 
  private:
   dos::Dos& target_;
@@ -89,6 +94,10 @@ class FaultyDos : public DosWrapper {
                                   dos::CreateMode mode) override;
   dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override;
   dos::DosStatus rename(std::string_view from, std::string_view to) override;
+  // Never offered, so every byte passes write_file and its faults.
+  dos::DosResult<std::size_t> copy_data(int, int, std::size_t) override {
+    return {0, dos::kErrInvalid};
+  }
 
  private:
   struct Trigger {

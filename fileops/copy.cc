@@ -1,0 +1,204 @@
+#include "fileops/copy.h"
+
+#include <string>
+
+#include "core/settings.h"
+#include "fileops/copy_data.h"
+#include "fileops/paths.h"
+#include "platform/dos_devices.h"
+#include "ui/keys.h"
+#include "ui/prompts.h"
+
+namespace fileops {
+namespace {
+
+constexpr std::uint32_t kFullBufferParagraphs = 4096;
+constexpr std::uint16_t kFullBufferSize = 65535;
+constexpr std::uint32_t kSmallestBuffer = 1023;
+constexpr std::uint8_t kCopiedAttributes = 0x27;  // read-only, hidden, system, archive
+
+std::string upper_path(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '/') c = '\\';
+  }
+  return out;
+}
+
+// Switches the DOS verify flag on for one copy when Use DOS Verify asks
+// for it, and back off afterwards if it was off.
+class VerifyScope {
+ public:
+  explicit VerifyScope(bool wanted) {
+    if (wanted && !dos::dos().verify()) {
+      dos::dos().set_verify(true);
+      switched_ = true;
+    }
+  }
+  ~VerifyScope() {
+    if (switched_) dos::dos().set_verify(false);
+  }
+  VerifyScope(const VerifyScope&) = delete;
+  VerifyScope& operator=(const VerifyScope&) = delete;
+
+ private:
+  bool switched_ = false;
+};
+
+void report_open_failure(std::string_view path) {
+  ui::message_box(ui::kMessageSystemError, 0, {"Can't open ", base_name(path), ": "});
+}
+
+void report_fault(const CopyOutcome& outcome, std::string_view destination,
+                  std::string_view source, bool device) {
+  switch (outcome.fault) {
+    case CopyFault::kNone:
+      return;
+    case CopyFault::kRead:
+      dos::set_dos_last_error(outcome.error);
+      ui::message_box(ui::kMessageSystemError, 0, {"Error reading ", base_name(source), ": "});
+      return;
+    case CopyFault::kWrite:
+      if (device)
+        ui::message_box(0, 0, {"Error writing to ", base_name(destination)});
+      else
+        ui::message_box(0, 0, {"Error writing to ", base_name(destination), ": Disk may be full"});
+      return;
+    case CopyFault::kVerify:
+      ui::message_box(0, 0, {"Error writing to ", base_name(destination), ": Verify failed"});
+      return;
+  }
+}
+
+// Whether an existing destination may be replaced: asks when Overwrite
+// Check is on (no message for No), refuses directories and read-only
+// files as DOS refuses to create over them.
+bool may_replace(std::string_view destination, std::uint8_t existing) {
+  if (core::settings().overwrite_check != 0) {
+    ui::tone_question();
+    const std::string question =
+        "Overwrite " + base_name(destination) + " in target directory? (y/N): ";
+    const ui::KeyCode answer = ui::ask_key(question, 'Y');
+    if (answer != 'Y' && answer != 'y') return false;
+  }
+  if (existing & (dos::kAttrDirectory | dos::kAttrReadOnly)) {
+    dos::set_dos_last_error(dos::kErrAccess);
+    report_open_failure(destination);
+    return false;
+  }
+  return true;
+}
+
+// A copy to a character device: the bytes, nothing else.
+bool copy_to_device(std::string_view destination, std::string_view source, int from,
+                    std::uint8_t* buffer, std::uint16_t size) {
+  dos::DosResult<int> to = dos::dos().create_file(destination, 0, dos::CreateMode::kReplace);
+  if (!to.ok()) {
+    report_open_failure(destination);
+    return false;
+  }
+  CopyOutcome outcome = copy_handle_data(from, to.value, buffer, size, false);
+  if (!dos::dos().close_file(to.value).ok() && outcome.ok()) outcome = {CopyFault::kWrite, 0};
+  report_fault(outcome, destination, source, true);
+  return outcome.ok();
+}
+
+// A copy to a file under a temporary name, put in place when complete.
+bool copy_to_file(std::string_view destination, std::string_view source, int from,
+                  std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
+                  dos::DosTime time, std::uint8_t attributes) {
+  dos::DosResult<std::uint8_t> existing = dos::dos().get_attributes(destination);
+  if (existing.ok() && !may_replace(destination, existing.value)) return false;
+  TempFile temp = create_temp_beside(destination);
+  if (temp.handle < 0) {
+    report_open_failure(destination);
+    return false;
+  }
+  const bool verifying = dos::dos().verify();
+  CopyOutcome outcome = copy_handle_data(from, temp.handle, buffer, size, !verifying);
+  if (outcome.ok() && !dos::dos().set_file_date_time(temp.handle, date, time).ok())
+    outcome = {CopyFault::kWrite, dos::dos_last_error()};
+  if (outcome.ok() && verifying) outcome = compare_with_copy(from, temp.path, buffer, size);
+  const bool closed = dos::dos().close_file(temp.handle).ok();
+  temp.handle = -1;
+  if (outcome.ok() && !closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
+  if (!outcome.ok()) {
+    discard_temp(temp);
+    report_fault(outcome, destination, source, false);
+    return false;
+  }
+  const auto final_attributes =
+      static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
+  (void)dos::dos().set_attributes(temp.path, final_attributes);
+  if (!dos::dos().replace_file(temp.path, destination, source).ok()) {
+    discard_temp(temp);
+    report_open_failure(destination);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CopyBuffer allocate_copy_buffer() {
+  CopyBuffer buffer;
+  dos::DosBlock block = dos::dos().allocate_memory(kFullBufferParagraphs);
+  if (block.memory != nullptr) {
+    buffer = {block.memory, kFullBufferSize};
+  } else if (block.largest > 0) {
+    dos::DosBlock largest = dos::dos().allocate_memory(block.largest);
+    if (largest.memory != nullptr)
+      buffer = {largest.memory, static_cast<std::uint16_t>(largest.paragraphs * 16)};
+  }
+  if (buffer.size < kSmallestBuffer) {
+    free_copy_buffer(buffer);
+    ui::message_box(0, 1, {"No memory for buffer -- copy aborted!"});
+  }
+  return buffer;
+}
+
+void free_copy_buffer(CopyBuffer& buffer) {
+  if (buffer.memory != nullptr) (void)dos::dos().free_memory(buffer.memory);
+  buffer = {};
+}
+
+bool names_device(std::string_view path) {
+  if (is_device_name(path)) return true;
+  std::string name = upper_path(path);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  const std::size_t cut = name.find_last_of("\\:");
+  if (cut != std::string::npos) name.erase(0, cut + 1);
+  return !name.empty() && dos::find_device(name) != nullptr;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  if (upper_path(a) == upper_path(b)) return true;
+  const dos::FileIdentity first = dos::dos().file_identity(a);
+  if (!first.known) return false;
+  const dos::FileIdentity second = dos::dos().file_identity(b);
+  return second.known && first.device == second.device && first.inode == second.inode;
+}
+
+bool copy_one_file(std::string_view destination, std::string_view source,
+                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
+                   dos::DosTime time, std::uint8_t attributes) {
+  const bool device = names_device(destination);
+  if (!device && same_file(destination, source)) {
+    ui::message_box(0, 0, {"You can't copy a file to itself!"});
+    return false;
+  }
+  VerifyScope verify(!device && core::settings().dos_verify != 0);
+  dos::DosResult<int> from = dos::dos().open_file(source, dos::OpenMode::kRead);
+  if (!from.ok()) {
+    report_open_failure(source);
+    return false;
+  }
+  const bool copied =
+      device ? copy_to_device(destination, source, from.value, buffer, size)
+             : copy_to_file(destination, source, from.value, buffer, size, date, time, attributes);
+  (void)dos::dos().close_file(from.value);
+  return copied;
+}
+
+}  // namespace fileops

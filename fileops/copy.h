@@ -1,0 +1,65 @@
+// Copy File(s) and Update Target Directory: copying files of the current
+// window byte for byte to a typed destination (a directory, a new name or
+// a character device).  A copy gets the source's date, time and
+// attributes plus the archive bit and appears in every window showing its
+// directory.
+//
+// A copy to a file never truncates the file it replaces: it is written
+// under a temporary name beside the destination and put in place in one
+// step once complete; any failure leaves the old file as it was and no
+// partial copy.  Source and destination are compared as files (device and
+// inode, where the medium can tell) before anything is written, so a file
+// is never copied onto itself through a link or an alias.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace fileops {
+
+// The command's buffer: a DOS block of up to 65535 bytes.
+struct CopyBuffer {
+  std::uint8_t* memory = nullptr;
+  std::uint16_t size = 0;
+};
+
+// 65535 bytes when 64 KB are free, else the largest free block.  Below
+// 1023 bytes ends the command with "No memory for buffer -- copy aborted!".
+CopyBuffer allocate_copy_buffer();
+// Gives the block back (nothing for an empty buffer).
+void free_copy_buffer(CopyBuffer& buffer);
+
+// Whether the path names a character device: the names of is_device_name
+// and the other devices DOS knows (NUL).
+bool names_device(std::string_view path);
+
+// Whether two DOS paths name one file: by identity where the medium tells,
+// else by equal paths.
+bool same_file(std::string_view a, std::string_view b);
+
+// Copies `source` to `destination` with the messages of a copy command:
+// the overwrite question when the destination exists and Overwrite Check
+// is on, "Can't open ...", "Error reading ...", "Error writing to ...".
+// Sets date, time and attributes | archive on a file copy.  True when the
+// copy is complete.
+bool copy_one_file(std::string_view destination, std::string_view source,
+                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
+                   dos::DosTime time, std::uint8_t attributes);
+
+// Menu actions (copy_commands.cc).  copy_files copies the current file or
+// the tagged files, as the hot letter of its menu entry says.
+void copy_files();
+// The same with a hot letter: 'C' the current file, any other the tagged.
+void copy_files(int hot_letter);
+void update_target_directory();
+
+// Reads the free space of the typed target's drive (or the current
+// window's) into its DriveInfo.
+void refresh_free_space(std::string_view target);
+
+// Attaches copy_files and update_target_directory to the menu tree.
+void register_copy_commands();
+
+}  // namespace fileops

@@ -1,0 +1,216 @@
+// The copy commands of the menus: Copy File(s) (current or tagged files)
+// and Update Target Directory, and the free space shown after them.
+#include "fileops/copy.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/menu_tree.h"
+#include "core/settings.h"
+#include "filewin/filewin_state.h"
+#include "filewin/status_line.h"
+#include "filewin/tagging.h"
+#include "filewin/window_update.h"
+#include "fileops/drives.h"
+#include "fileops/paths.h"
+#include "ui/interrupts.h"
+#include "ui/prompts.h"
+
+namespace fileops {
+namespace {
+
+constexpr int kAbandon = 1;
+constexpr int kCopyPromptWidth = 76;
+constexpr int kUpdatePromptWidth = 65;
+constexpr const char* kNotDirectory = "Enter a drive and/or directory name!";
+constexpr const char* kSelfCopy = "You can't copy a file to itself!";
+
+// One entry to copy, taken before any copy changes the windows: a copy
+// into a directory the window shows is inserted into it and would move
+// the entries still to come.
+struct PendingCopy {
+  filewin::FileEntry entry;
+  std::string directory;  // the entry's directory string
+  std::string source;     // the path to open it with
+};
+
+std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
+  const filewin::FileWindow& w = filewin::filewin_state().current;
+  std::vector<PendingCopy> out;
+  const int first = scope ? scope->first : 0;
+  for (int i = first; i < w.entry_count; ++i) {
+    if (scope && !filewin::in_command_scope(*scope, i)) break;
+    const filewin::FileEntry& e = w.entries[i];
+    if (filewin::entry_removed(e) || filewin::entry_is_directory(e)) continue;
+    if (scope && scope->tagged && !filewin::entry_tagged(e)) continue;
+    out.push_back({e, filewin::entry_directory(w, e), entry_path(w, e)});
+  }
+  return out;
+}
+
+// The typed target without trailing blanks; nothing after Esc or blank.
+std::optional<std::string> ask_target(const char* title, std::string_view prompt, int width) {
+  ui::set_path_prompt(true);
+  std::optional<std::string> typed = ui::input_line(title, prompt, "", 0, width, nullptr);
+  if (!typed) return std::nullopt;
+  while (!typed->empty() && (typed->back() == ' ' || typed->back() == '\t')) typed->pop_back();
+  while (!typed->empty() && typed->front() == ' ') typed->erase(0, 1);
+  if (typed->empty()) return std::nullopt;
+  return typed;
+}
+
+// Holds the buffer for one command and gives it back however it ends.
+class BufferScope {
+ public:
+  BufferScope() : buffer_(allocate_copy_buffer()) {}
+  ~BufferScope() { free_copy_buffer(buffer_); }
+  BufferScope(const BufferScope&) = delete;
+  BufferScope& operator=(const BufferScope&) = delete;
+  const CopyBuffer& get() const { return buffer_; }
+
+ private:
+  CopyBuffer buffer_;
+};
+
+// Copies one pending entry to its resolved place; adds the copy to the
+// windows when it went to a file.
+bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool device,
+                const CopyBuffer& buffer, const std::string& destination) {
+  const filewin::FileEntry& e = item.entry;
+  if (!copy_one_file(destination, item.source, buffer.memory, buffer.size, e.date, e.time,
+                     e.attributes))
+    return false;
+  if (!device) {
+    filewin::FileEntry copy = e;
+    copy.attributes = static_cast<std::uint8_t>((e.attributes & 0x27) | dos::kAttrArchive);
+    filewin::add_file_to_windows(where.directory, where.name, copy);
+  }
+  return true;
+}
+
+// Whether the resolved place is the entry itself: by name, or as the
+// same file reached another way (a link, an alias).
+bool is_self(const PendingCopy& item, const ResolvedTarget& where) {
+  if (where.directory == item.directory && where.name == item.entry.name) return true;
+  return same_file(where.path, join_path(item.directory, item.entry.name));
+}
+
+void run_copy(const std::optional<filewin::CommandScope>& scope) {
+  if (!scope) return;
+  const bool tagged = scope->tagged;
+  std::optional<std::string> target =
+      tagged ? ask_target("Copy tagged files", "Copy to which dir? ", kCopyPromptWidth)
+             : ask_target("Copy current file", "Copy to where? ", kCopyPromptWidth);
+  if (!target) return;
+  check_target_drive(*target);
+  const bool device = names_device(*target);
+  const filewin::FileWindow& w = filewin::filewin_state().current;
+  std::vector<PendingCopy> items = pending_entries(&*scope);
+  const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;
+  const bool directory = target_is_directory(base, *target);
+  if (tagged && !directory) ui::message_box(0, kAbandon, {kNotDirectory});
+  BufferScope buffer;
+  for (const PendingCopy& item : items) {
+    if (ui::check_interrupt() != 0) break;
+    filewin::show_status(filewin::StatusField::kLeft, {"copying ", item.entry.name});
+    if (device) {
+      std::string destination = *target;
+      if (!destination.empty() && destination.back() == ':') destination.pop_back();
+      (void)copy_entry(item, {}, true, buffer.get(), destination);
+      continue;
+    }
+    const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, directory);
+    refuse_invalid_target(where, *target);
+    if (is_self(item, where)) {
+      ui::message_box(0, 0, {kSelfCopy});
+      continue;
+    }
+    (void)copy_entry(item, where, false, buffer.get(), where.path);
+  }
+  filewin::clear_status(filewin::StatusField::kLeft);
+  refresh_free_space(*target);
+}
+
+// Whether the entry is missing in the target, or newer than the copy there.
+bool wants_update(const filewin::FileEntry& entry, const std::string& destination) {
+  dos::FindData found;
+  if (!dos::dos().find_first(destination, 0x16, found).ok())
+    return core::settings().update_existing_only == 0;
+  dos::dos().find_close(found);
+  return entry.date > found.date || (entry.date == found.date && entry.time > found.time);
+}
+
+// Puts Overwrite Check back however the command ends.
+class OverwriteCheckOff {
+ public:
+  OverwriteCheckOff() : saved_(core::settings().overwrite_check) {
+    core::settings().overwrite_check = 0;
+  }
+  ~OverwriteCheckOff() { core::settings().overwrite_check = saved_; }
+  OverwriteCheckOff(const OverwriteCheckOff&) = delete;
+  OverwriteCheckOff& operator=(const OverwriteCheckOff&) = delete;
+
+ private:
+  std::uint8_t saved_;
+};
+
+}  // namespace
+
+void copy_files() { run_copy(filewin::begin_file_command()); }
+
+void copy_files(int hot_letter) { run_copy(filewin::begin_file_command(hot_letter)); }
+
+void update_target_directory() {
+  const filewin::FileWindow& w = filewin::filewin_state().current;
+  if (w.entry_count == 0) return;
+  std::optional<std::string> target =
+      ask_target("Update Target Directory", "Update which target drive/dir? ", kUpdatePromptWidth);
+  if (!target) return;
+  check_target_drive(*target);
+  if (!target_is_directory(w.path, *target)) ui::message_box(0, kAbandon, {kNotDirectory});
+  std::vector<PendingCopy> items = pending_entries(nullptr);
+  BufferScope buffer;
+  {
+    OverwriteCheckOff overwrite;
+    for (const PendingCopy& item : items) {
+      if (ui::check_interrupt() != 0) break;
+      const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, true);
+      refuse_invalid_target(where, *target);
+      if (!wants_update(item.entry, where.path)) continue;
+      filewin::show_status(filewin::StatusField::kLeft, {"Copying ", item.entry.name});
+      if (is_self(item, where)) {
+        ui::message_box(0, 0, {kSelfCopy});
+        break;
+      }
+      (void)copy_entry(item, where, false, buffer.get(), where.path);
+    }
+  }
+  filewin::clear_status(filewin::StatusField::kLeft);
+  refresh_free_space(*target);
+}
+
+void refresh_free_space(std::string_view target) {
+  filewin::DriveInfo* drive = filewin::filewin_state().current.drive;
+  if (target.size() >= 2 && target[1] == ':') {
+    char letter = target[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter >= 'A' && letter <= 'Z') drive = drive_info_for(letter);
+  }
+  if (drive == nullptr) return;
+  const dos::DiskSpace space = dos::dos().disk_space(drive->letter - 'A' + 1);
+  if (space.valid) {
+    drive->bytes_per_cluster = space.bytes_per_cluster;
+    drive->total_bytes = space.total_bytes;
+    drive->free_bytes = space.free_bytes;
+  }
+  if (core::app().redraw_request == 0) core::app().redraw_request = 1;
+}
+
+void register_copy_commands() {
+  core::set_menu_action(core::kActionCopyFiles, static_cast<void (*)()>(&copy_files));
+  core::set_menu_action(core::kActionUpdateTarget, &update_target_directory);
+}
+
+}  // namespace fileops

@@ -1,0 +1,144 @@
+#include "fileops/copy_data.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace fileops {
+namespace {
+
+// The most handed to one in-medium copy call.
+constexpr std::size_t kInMediumChunk = std::size_t{1} << 30;
+// How many temporary names are tried before giving up.
+constexpr int kTempAttempts = 64;
+
+// Reads until `count` bytes or the end of the file.
+dos::DosResult<std::size_t> read_full(int handle, std::uint8_t* buffer, std::size_t count) {
+  std::size_t have = 0;
+  while (have < count) {
+    dos::DosResult<std::size_t> got = dos::dos().read_file(handle, buffer + have, count - have);
+    if (!got.ok()) return {have, got.error};
+    if (got.value == 0) break;
+    have += got.value;
+  }
+  return {have, dos::kErrNone};
+}
+
+// Writes the whole block; a short write without an error is a full disk.
+CopyOutcome write_block(int to, const std::uint8_t* buffer, std::size_t count) {
+  dos::DosResult<std::size_t> put = dos::dos().write_file(to, buffer, count);
+  if (!put.ok()) return {CopyFault::kWrite, put.error};
+  if (put.value != count) {
+    dos::set_dos_last_error(dos::kErrNoSpace);
+    return {CopyFault::kWrite, dos::kErrNoSpace};
+  }
+  return {};
+}
+
+// One block through the buffer: 0 bytes at the end of the source.
+CopyOutcome buffer_block(int from, int to, std::uint8_t* buffer, std::size_t size,
+                         std::size_t& moved) {
+  dos::DosResult<std::size_t> got = dos::dos().read_file(from, buffer, size);
+  moved = got.value;
+  if (!got.ok()) return {CopyFault::kRead, got.error};
+  if (got.value == 0) return {};
+  return write_block(to, buffer, got.value);
+}
+
+std::string directory_prefix(std::string_view destination) {
+  std::size_t cut = destination.find_last_of("\\/:");
+  return cut == std::string_view::npos ? std::string() : std::string(destination.substr(0, cut + 1));
+}
+
+char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+}  // namespace
+
+CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t size,
+                             bool in_medium) {
+  for (;;) {
+    if (in_medium) {
+      dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
+      if (copied.ok() && copied.value > 0) continue;
+      // The end of the source, a refusal or a failure: the buffer path
+      // confirms the end (some file systems report 0 for files they
+      // cannot copy so) and meets a real error again with its own cause.
+      in_medium = false;
+    }
+    std::size_t moved = 0;
+    CopyOutcome block = buffer_block(from, to, buffer, size, moved);
+    if (!block.ok() || moved == 0) return block;
+  }
+}
+
+CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
+                              std::size_t size) {
+  const std::size_t half = size / 2;
+  if (half == 0) return {CopyFault::kVerify, 0};
+  dos::DosResult<std::uint64_t> rewound = dos::dos().seek_file(source, 0, dos::SeekFrom::kStart);
+  if (!rewound.ok()) return {CopyFault::kRead, rewound.error};
+  dos::DosResult<int> reader = dos::dos().open_file(copy, dos::OpenMode::kRead);
+  if (!reader.ok()) return {CopyFault::kVerify, reader.error};
+  CopyOutcome outcome;
+  for (;;) {
+    dos::DosResult<std::size_t> original = read_full(source, buffer, half);
+    if (!original.ok()) {
+      outcome = {CopyFault::kRead, original.error};
+      break;
+    }
+    // One byte more than the source gave shows a copy that is too long.
+    const std::size_t want = original.value == 0 ? 1 : original.value;
+    dos::DosResult<std::size_t> written = read_full(reader.value, buffer + half, want);
+    if (!written.ok()) {
+      outcome = {CopyFault::kVerify, written.error};
+      break;
+    }
+    if (written.value != original.value ||
+        std::memcmp(buffer, buffer + half, original.value) != 0) {
+      outcome = {CopyFault::kVerify, 0};
+      break;
+    }
+    if (original.value == 0) break;
+  }
+  (void)dos::dos().close_file(reader.value);
+  return outcome;
+}
+
+TempFile create_temp_beside(std::string_view destination) {
+  TempFile temp;
+  const std::string prefix = directory_prefix(destination);
+  unsigned seed = static_cast<unsigned>(dos::dos().now()) * 40503u + dos::dos().today();
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt, seed += 7919u) {
+    std::string name = "~FM";
+    for (int digit = 4; digit >= 0; --digit) name += hex_digit(seed >> (digit * 4));
+    name += ".TMP";
+    const std::string path = prefix + name;
+    dos::DosResult<int> made =
+        dos::dos().create_file(path, dos::kAttrHidden, dos::CreateMode::kExclusive);
+    // A medium that cannot mark files hidden still takes a plain one.
+    if (!made.ok() && made.error != dos::kErrExists)
+      made = dos::dos().create_file(path, 0, dos::CreateMode::kExclusive);
+    if (made.ok()) {
+      temp.path = path;
+      temp.handle = made.value;
+      return temp;
+    }
+    if (made.error != dos::kErrExists) return temp;
+  }
+  dos::set_dos_last_error(dos::kErrExists);
+  return temp;
+}
+
+void discard_temp(TempFile& temp) {
+  if (temp.handle >= 0) (void)dos::dos().close_file(temp.handle);
+  temp.handle = -1;
+  if (temp.path.empty()) return;
+  // The last error belongs to the failure being reported, not to this.
+  const int reported = dos::dos_last_error();
+  (void)dos::dos().set_attributes(temp.path, 0);
+  (void)dos::dos().delete_file(temp.path);
+  dos::set_dos_last_error(reported);
+  temp.path.clear();
+}
+
+}  // namespace fileops

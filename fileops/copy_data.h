@@ -1,0 +1,55 @@
+// Moving the bytes of one copy: the data path under copy_one_file.
+//
+// A copy to a file is written beside its destination under a temporary
+// hidden name and put in place only when complete, so a failed copy never
+// touches the file it was to replace and leaves nothing behind.  The bytes
+// go through the DOS read and write calls with the command's buffer, or,
+// where the medium offers it and nothing is verified, are copied inside
+// the medium (Dos::copy_data).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fileops {
+
+// Why moving the bytes stopped short.
+enum class CopyFault : std::uint8_t {
+  kNone,
+  kRead,    // reading the source failed
+  kWrite,   // a write failed or wrote less (the disk is full)
+  kVerify,  // the copy read back differs from the source
+};
+
+struct CopyOutcome {
+  CopyFault fault = CopyFault::kNone;
+  int error = 0;  // the DOS error number of a failed read or write, else 0
+  bool ok() const { return fault == CopyFault::kNone; }
+};
+
+// Copies from the position of the `from` handle to its end into `to`,
+// through `buffer`, or inside the medium when `in_medium` and the DOS
+// layer can.
+CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t size,
+                             bool in_medium);
+
+// Reads the source handle from its start and the file `copy` (a DOS path)
+// and compares them, using the buffer in two halves.
+CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
+                              std::size_t size);
+
+// Creates a unique hidden file in the directory of `destination`
+// exclusively and gives its path and handle; the handle is -1 and the
+// last DOS error set when no such file can be made.
+struct TempFile {
+  std::string path;
+  int handle = -1;
+};
+TempFile create_temp_beside(std::string_view destination);
+
+// Closes (if open) and deletes a temporary copy.
+void discard_temp(TempFile& temp);
+
+}  // namespace fileops

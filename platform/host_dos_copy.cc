@@ -1,0 +1,82 @@
+// What a copy needs beyond the DOS calls: the identity of a file, an
+// atomic replace of a finished copy, and copying inside the medium.
+#include "platform/host_dos.h"
+
+#include <sys/stat.h>
+
+#include "platform/dos_devices.h"
+
+namespace dos {
+namespace {
+
+DosStatus fail(int error) {
+  set_dos_last_error(error);
+  return {error};
+}
+
+}  // namespace
+
+FileIdentity HostDos::file_identity(std::string_view path) {
+  FileIdentity id;
+  DosResult<DosPath> where = resolve(path);
+  if (!where.ok() || find_device(where.value.path)) return id;
+  std::optional<std::string> host = medium(where.value.drive)->host_path(where.value.path);
+  if (!host) return id;
+  struct stat st {};
+  if (::stat(host->c_str(), &st) != 0) return id;
+  id.known = true;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  return id;
+}
+
+DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
+                                std::string_view name_of) {
+  DosResult<DosPath> source = resolve(from);
+  if (!source.ok()) return fail(source.error);
+  DosResult<DosPath> target = resolve(to);
+  if (!target.ok()) return fail(target.error);
+  if (find_device(source.value.path) || find_device(target.value.path)) return fail(kErrAccess);
+  if (source.value.drive != target.value.drive) return fail(kErrCrossDevice);
+  // The host name a new target keeps: that of the file it was copied from,
+  // when it shows under the same DOS name (the drive checks that).
+  std::string host_name;
+  if (!name_of.empty()) {
+    DosResult<DosPath> original = resolve(name_of);
+    if (original.ok() && !find_device(original.value.path)) {
+      auto entry = medium(original.value.drive)->stat(original.value.path);
+      if (entry.ok()) host_name = entry.value.host_name;
+    }
+  }
+  const std::string& old_path = source.value.path;
+  const std::string& new_path = target.value.path;
+  DosStatus status = on_drive<DosStatus>(
+      source.value.drive, [&](Drive& d) { return d.replace(old_path, new_path, host_name); });
+  if (!status.ok()) set_dos_last_error(status.error);
+  return status;
+}
+
+DosResult<std::size_t> HostDos::copy_data(int from_handle, int to_handle, std::size_t count) {
+  OpenFile* from = handle_file(from_handle);
+  OpenFile* to = handle_file(to_handle);
+  if (!from || !to) {
+    set_dos_last_error(kErrBadHandle);
+    return {0, kErrBadHandle};
+  }
+  // Verified writes and devices go through write_file.
+  if (verify_ || from->device || to->device) return {0, kErrInvalid};
+  for (;;) {
+    DosResult<std::size_t> result = from->file->copy_to(*to->file, count);
+    if (!is_critical(result.error)) {
+      if (!result.ok() && result.error != kErrInvalid) set_dos_last_error(result.error);
+      return result;
+    }
+    if (!retry_critical(to->drive, result.error)) {
+      result = {0, critical_to_plain(result.error)};
+      set_dos_last_error(result.error);
+      return result;
+    }
+  }
+}
+
+}  // namespace dos

@@ -1,0 +1,41 @@
+// Replacing a file in one step, for copies written under a temporary name
+// and put in place only when complete.
+#include "platform/host_drive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "platform/host_errors.h"
+
+namespace dos {
+
+DosStatus HostDrive::replace(std::string_view from, std::string_view to,
+                             std::string_view host_name) {
+  Place source;
+  if (const int error = locate_existing(from, source)) return {error};
+  if (source.leaf.empty()) return {kErrAccess};
+  struct stat st {};
+  if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  if (!S_ISREG(st.st_mode)) return {kErrAccess};
+  Place target;
+  if (const int error = locate(to, target)) return {error};
+  std::string destination;
+  if (!target.host_name.empty()) {
+    // An existing file keeps its host name; read-only and directories stay.
+    struct stat old {};
+    if (::stat(target.path.c_str(), &old) != 0) return {host_error(errno, HostOp::kRead)};
+    if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return {kErrAccess};
+    destination = target.path;
+  } else {
+    if (const int error = check_new_name(target)) return {error};
+    destination = target.parent;
+    if (destination.back() != '/') destination += '/';
+    destination += new_host_name(target, host_name);
+  }
+  if (::rename(source.path.c_str(), destination.c_str()) != 0)
+    return {host_error(errno, HostOp::kWrite)};
+  return {};
+}
+
+}  // namespace dos
