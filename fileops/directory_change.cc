@@ -1,5 +1,6 @@
 #include "fileops/directory_change.h"
 
+#include "fileops/drives.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "filewin/window_ring.h"
@@ -55,6 +56,8 @@ bool change_directory_or_report(std::string_view path) {
     filewin::release_directory_list(window);
     window.multi_directory_mode = filewin::MultiDirectoryMode::kOff;
   }
+  // The frame shows the new drive's label and figures as it is redrawn.
+  set_window_drive(static_cast<char>('A' + dos::dos().current_drive()));
   filewin::reread_current_window();
   filewin::store_current_window();
   return true;
