@@ -93,7 +93,10 @@ bool may_replace(std::string_view destination, std::uint8_t existing) {
 // A copy to a character device: the bytes, nothing else.
 bool copy_to_device(std::string_view destination, std::string_view source, int from,
                     std::uint8_t* buffer, std::uint16_t size) {
-  dos::DosResult<int> to = dos::dos().create_file(destination, 0, dos::CreateMode::kReplace);
+  // "PRN:" names the device PRN.
+  std::string_view name = destination;
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  dos::DosResult<int> to = dos::dos().create_file(name, 0, dos::CreateMode::kReplace);
   if (!to.ok()) {
     report_open_failure(destination);
     return false;
@@ -117,8 +120,8 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   }
   const bool verifying = dos::dos().verify();
   CopyOutcome outcome = copy_handle_data(from, temp.handle, buffer, size, !verifying);
-  if (outcome.ok() && !dos::dos().set_file_date_time(temp.handle, date, time).ok())
-    outcome = {CopyFault::kWrite, dos::dos_last_error()};
+  // A date the medium cannot store leaves the copy's own, as in DOS.
+  if (outcome.ok()) (void)dos::dos().set_file_date_time(temp.handle, date, time);
   if (outcome.ok() && verifying) outcome = compare_with_copy(from, temp.path, buffer, size);
   const bool closed = dos::dos().close_file(temp.handle).ok();
   temp.handle = -1;

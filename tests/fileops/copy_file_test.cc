@@ -1,0 +1,171 @@
+// copy_one_file on real files: what the copy gets, the overwrite question,
+// the same file reached another way, and targets that refuse the copy.
+#include "fileops/copy.h"
+
+#include <unistd.h>
+
+#include "tests/fileops/copy_fixture.h"
+
+namespace fileops::testing {
+namespace {
+
+using ui::test::feed;
+
+class CopyFileTest : public CopyFixture {};
+
+TEST_F(CopyFileTest, CopyGetsBytesDateTimeAndAttributesPlusArchive) {
+  tmp.write_file("c/SRC.DAT", std::string("binary\0\r\n\x1a data", 16));
+  stamp("C:\\SRC.DAT", 0x2A21, 0x6C40);
+  ASSERT_TRUE(dos::dos().set_attributes("C:\\SRC.DAT", dos::kAttrReadOnly | dos::kAttrHidden).ok());
+
+  ASSERT_TRUE(copy_one_file("C:\\SUB\\COPY.DAT", "C:\\SRC.DAT", data(), 65535, 0x2A21, 0x6C40,
+                            dos::kAttrReadOnly | dos::kAttrHidden));
+  EXPECT_EQ(tmp.read_file("c/SUB/copy.dat"), std::string("binary\0\r\n\x1a data", 16));
+  const dos::FindData found = find("C:\\SUB\\COPY.DAT");
+  EXPECT_EQ(found.date, 0x2A21);
+  EXPECT_EQ(found.time, 0x6C40);
+  EXPECT_EQ(found.attribute, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrArchive);
+  // Nothing but the copy: no temporary file is left beside it.
+  EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT", "copy.dat"}));
+}
+
+TEST_F(CopyFileTest, OverwriteQuestionAndOverwriteCheck) {
+  struct Case {
+    bool check;
+    const char* answer;  // nullptr: no question expected
+    bool replaced;
+  } cases[] = {{true, "y", true}, {true, "Y", true}, {true, "n", false}, {true, "\r", false},
+               {false, nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "check " << c.check << " answer "
+                                      << (c.answer ? c.answer : "none"));
+    ui::test::feed_reset();
+    tmp.write_file("c/SUB/BETA.TXT", "old target");
+    core::settings().overwrite_check = c.check ? 1 : 0;
+    if (c.answer) feed({c.answer});
+    EXPECT_EQ(copy_one_file("C:\\SUB\\BETA.TXT", "C:\\BETA.TXT", data(), 65535, 0, 0, 0),
+              c.replaced);
+    EXPECT_EQ(tmp.read_file("c/SUB/BETA.TXT"), c.replaced ? "bb" : "old target");
+    EXPECT_EQ(box_showed("Overwrite BETA.TXT in target directory? (y/N): "), c.answer != nullptr);
+    EXPECT_TRUE(answers_used());
+    // The replaced file keeps its host name; nothing else appears.
+    EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"BETA.TXT", "INNER.TXT"}));
+  }
+}
+
+TEST_F(CopyFileTest, SameFileThroughLinksAndPathsIsRefused) {
+  ASSERT_EQ(::symlink((tmp / "c/ALPHA.TXT").c_str(), (tmp / "c/SUB/soft.txt").c_str()), 0);
+  ASSERT_EQ(::link((tmp / "c/ALPHA.TXT").c_str(), (tmp / "c/SUB/hard.txt").c_str()), 0);
+  const char* aliases[] = {"C:\\SUB\\SOFT.TXT", "C:\\SUB\\HARD.TXT", "C:\\SUB\\..\\ALPHA.TXT",
+                           "c:/alpha.txt"};
+  for (const char* destination : aliases) {
+    SCOPED_TRACE(destination);
+    ui::test::feed_reset();
+    feed({"\x1b"});
+    EXPECT_FALSE(copy_one_file(destination, "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
+    EXPECT_TRUE(box_showed("You can't copy a file to itself!"));
+    EXPECT_TRUE(answers_used());
+    EXPECT_EQ(tmp.read_file("c/ALPHA.TXT"), "aaaa");
+  }
+  // A file reached through a linked directory is the same file too.
+  ASSERT_EQ(::symlink((tmp / "c/SUB").c_str(), (tmp / "c/linkdir").c_str()), 0);
+  ui::test::feed_reset();
+  feed({"\x1b"});
+  EXPECT_FALSE(copy_one_file("C:\\LINKDIR\\INNER.TXT", "C:\\SUB\\INNER.TXT", data(), 65535, 0, 0, 0));
+  EXPECT_TRUE(box_showed("You can't copy a file to itself!"));
+  EXPECT_EQ(tmp.read_file("c/SUB/INNER.TXT"), "inner");
+}
+
+TEST_F(CopyFileTest, CopyKeepsTheSourceHostNameUnderTheSameDosName) {
+  tmp.write_file("c/Long Name.txt", "long");
+  dos::FindData alias = find("C:\\LONG*.TXT");
+  const std::string source = std::string("C:\\") + alias.name;
+  ASSERT_TRUE(copy_one_file(std::string("C:\\SUB\\") + alias.name, source, data(), 65535, 0, 0, 0));
+  EXPECT_EQ(tmp.read_file("c/SUB/Long Name.txt"), "long");
+  // Under another DOS name the copy gets that name.
+  ASSERT_TRUE(copy_one_file("C:\\SUB\\SHORT.TXT", source, data(), 65535, 0, 0, 0));
+  EXPECT_EQ(tmp.read_file("c/SUB/short.txt"), "long");
+}
+
+TEST_F(CopyFileTest, RefusedTargetsAndVanishedSourceLeaveFilesAlone) {
+  tmp.write_file("c/SUB/LOCKED.TXT", "locked");
+  ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\LOCKED.TXT", dos::kAttrReadOnly).ok());
+  core::settings().overwrite_check = 0;
+  struct Case {
+    const char* destination;
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"C:\\SUB\\LOCKED.TXT", "C:\\ALPHA.TXT", "Can't open LOCKED.TXT: Permission denied"},
+      {"C:\\SUB", "C:\\ALPHA.TXT", "Can't open SUB: Permission denied"},
+      {"C:\\SUB\\NEW.TXT", "C:\\GONE.TXT", "Can't open GONE.TXT: No such file or directory"},
+      {"C:\\NODIR\\NEW.TXT", "C:\\ALPHA.TXT", "Can't open NEW.TXT: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    ui::test::feed_reset();
+    feed({"\x1b"});
+    EXPECT_FALSE(copy_one_file(c.destination, c.source, data(), 65535, 0, 0, 0));
+    EXPECT_TRUE(box_showed(c.message));
+    EXPECT_TRUE(answers_used());
+  }
+  EXPECT_EQ(tmp.read_file("c/SUB/LOCKED.TXT"), "locked");
+  EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT", "LOCKED.TXT"}));
+  EXPECT_EQ(host_names("c"), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC",
+                                                       "SUB"}));
+}
+
+TEST_F(CopyFileTest, DevicesTakeTheBytesAndNoFileAppears) {
+  for (const char* device : {"NUL", "C:\\SUB\\NUL", "nul:"}) {
+    SCOPED_TRACE(device);
+    EXPECT_TRUE(names_device(device));
+    EXPECT_TRUE(copy_one_file(device, "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
+  }
+  EXPECT_TRUE(names_device("PRN:"));
+  EXPECT_FALSE(names_device("C:\\NULL.TXT"));
+  EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT"}));
+  EXPECT_EQ(host_names("c").size(), 4u);
+}
+
+TEST_F(CopyFileTest, LargeFilesCopyExactlyWithAndWithoutVerify) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131) >> 3);
+  tmp.write_file("c/BIG.DAT", big);
+  for (int verify : {0, 1}) {
+    SCOPED_TRACE(verify);
+    core::settings().dos_verify = static_cast<std::uint8_t>(verify);
+    core::settings().overwrite_check = 0;
+    ASSERT_TRUE(copy_one_file("C:\\SUB\\BIG.DAT", "C:\\BIG.DAT", data(), 65535, 0, 0, 0));
+    EXPECT_TRUE(tmp.read_file("c/SUB/BIG.DAT") == big);  // the source's host name
+    EXPECT_FALSE(dos::dos().verify());  // switched back off
+  }
+}
+
+TEST_F(CopyFileTest, BufferIsTheFullBlockOrTheLargestOrNone) {
+  struct Case {
+    std::uint32_t arena;  // paragraphs
+    bool abandons;
+  } cases[] = {{8192, false}, {200, false}, {60, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arena);
+    dos::set_dos(nullptr);
+    host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, root}}), c.arena);
+    dos::set_dos(host.get());
+    const std::uint32_t free_before = host->arena().largest_free();
+    ui::test::feed_reset();
+    if (c.abandons) {
+      feed({"\x1b"});
+      EXPECT_THROW(allocate_copy_buffer(), ui::AbandonCommand);
+      EXPECT_TRUE(box_showed("No memory for buffer -- copy aborted!"));
+    } else {
+      CopyBuffer block = allocate_copy_buffer();
+      ASSERT_NE(block.memory, nullptr);
+      EXPECT_EQ(block.size, c.arena >= 4096 ? 65535u : free_before * 16);
+      free_copy_buffer(block);
+    }
+    EXPECT_EQ(host->arena().largest_free(), free_before);  // given back
+  }
+}
+
+}  // namespace
+}  // namespace fileops::testing
