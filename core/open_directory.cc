@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "core/directory_change.h"
-#include "filewin/directory_read.h"
+#include "fileops/directory_change.h"
+#include "fileops/paths.h"
 #include "filewin/display_entries.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
-#include "filewin/window_ring.h"
 
 namespace core {
 
@@ -17,17 +16,7 @@ constexpr std::size_t kRootLength = 3;  // "C:\"
 
 // Enters the directory and shows it in the current window; a failure is
 // reported and leaves the window as it was.
-bool enter_directory(const std::string& path) {
-  if (!change_directory_or_report(path)) return false;
-  filewin::FileWindow& window = filewin::filewin_state().current;
-  if (window.multi_directory_mode != filewin::MultiDirectoryMode::kOff) {
-    filewin::release_directory_list(window);
-    window.multi_directory_mode = filewin::MultiDirectoryMode::kOff;
-  }
-  filewin::reread_current_window();
-  filewin::store_current_window();
-  return true;
-}
+bool enter_directory(const std::string& path) { return fileops::change_directory_or_report(path); }
 
 void place_cursor_on(const std::string& name) {
   if (name.empty()) return;  // removed entries have empty names too
@@ -48,12 +37,6 @@ void place_cursor_on(const std::string& name) {
 }
 
 }  // namespace
-
-std::string entry_path(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
-  std::string path = filewin::entry_directory(window, entry);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path + entry.name;
-}
 
 DirectoryStep directory_step(const std::string& base, int index) {
   DirectoryStep step;
@@ -80,7 +63,7 @@ int open_directory_entry(int index) {
     if (index >= window.entry_count) return 0;
     const filewin::FileEntry& entry = window.entries[index];
     if (filewin::entry_removed(entry) || !filewin::entry_is_directory(entry)) return 0;
-    enter_directory(entry_path(window, entry));
+    enter_directory(fileops::entry_path(window, entry));
     return 1;
   }
   std::string base = window.entry_count > 0

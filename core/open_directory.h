@@ -11,9 +11,6 @@ namespace core {
 inline constexpr int kOpenParent = -1;
 inline constexpr int kOpenRoot = -2;
 
-// The directory and name of an entry, as a full path.
-std::string entry_path(const filewin::FileWindow& window, const filewin::FileEntry& entry);
-
 // Where F3 (kOpenParent) or Root (kOpenRoot) go from `base`, and the name
 // of the directory left there ("" when the base is a root).  A cut never
 // goes below the root "C:\".

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/directory_change.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "fileops/directory_change.h"
 #include "filewin/filewin_state.h"
 #include "ui/prompts.h"
 
@@ -23,7 +23,7 @@ void confirm_quit() {
   const std::string& original = startup_state().original_directory;
   if (current != original) {
     ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
-    if (choice > 127 || std::toupper(choice) != 'E') (void)change_drive_and_directory(original);
+    if (choice > 127 || std::toupper(choice) != 'E') (void)fileops::change_drive_and_directory(original);
   }
   shutdown(0);
 }

@@ -1,12 +1,11 @@
 #include "core/startup.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "core/app_state.h"
 #include "core/command_line.h"
-#include "core/directory_change.h"
-#include "core/drive_login.h"
 #include "core/info_screen.h"
 #include "core/main_loop.h"
 #include "core/menu_tree.h"
@@ -14,6 +13,11 @@
 #include "core/settings.h"
 #include "core/shutdown.h"
 #include "core/usage.h"
+#include "fileops/copy.h"
+#include "fileops/directory_change.h"
+#include "fileops/drive_commands.h"
+#include "fileops/drives.h"
+#include "fileops/file_commands.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
@@ -43,6 +47,19 @@ constexpr int kNoEntryStorageExitCode = 4;
 
 void abort_program() { shutdown(kAbortExitCode); }
 
+// The start directory as typed: a drive that does not exist is reported as
+// "No such file or directory", as DOS reports a missing path.
+bool change_to_start_directory(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(letter - 'A' + 1)) {
+      dos::set_dos_last_error(dos::kErrNoEntry);
+      return false;
+    }
+  }
+  return fileops::change_drive_and_directory(path);
+}
+
 // The first window before its storage is taken: the selection, order
 // and display mode of the settings, and the mask of the command line.
 void prepare_first_window(filewin::FileWindow& window, const CommandLine& options) {
@@ -62,6 +79,9 @@ void attach_commands() {
   set_menu_action(kActionExtraFileInfo, filewin::cycle_extra_info);
   filewin::install_window_commands();
   filewin::install_tag_commands();
+  fileops::register_copy_commands();
+  fileops::register_drive_commands();
+  fileops::register_file_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
@@ -158,7 +178,7 @@ void show_startup_screen(bool bypass_wait, bool tree_start) {
 }
 
 bool enter_start_directory(const std::string& directory) {
-  if (change_drive_and_directory(directory)) return true;
+  if (change_to_start_directory(directory)) return true;
   ui::message_box(ui::kMessageSystemError, 0, {"Can't switch to ", directory, ": "});
   return false;
 }
@@ -232,7 +252,7 @@ int program_main(int argc, char** argv) {
 
   // Steps 11 to 14.
   attach_commands();
-  set_window_drive(window);
+  fileops::set_window_drive(window.path[0]);
   set_menu_bar_parameters();
   filewin::read_directory();
   filewin::divide_screen();

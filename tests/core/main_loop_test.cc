@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/directory_change.h"
+#include "fileops/directory_change.h"
 #include "core/key_dispatch.h"
 #include "core/menu_tree.h"
 #include "core/open_directory.h"
@@ -66,7 +66,7 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
 
   // The window on `path`, as a change of directory leaves it.
   static void show(const char* path) {
-    ASSERT_TRUE(core::change_drive_and_directory(path)) << path;
+    ASSERT_TRUE(fileops::change_drive_and_directory(path)) << path;
     filewin::reread_current_window();
   }
   static int index_of(const std::string& name) {
@@ -171,7 +171,7 @@ TEST_F(MainLoopTest, DirectoryThatCannotBeEnteredIsReportedAndTheWindowStays) {
   put_cursor("AAA");
   ui::test::feed({"\x1b"});
   EXPECT_NE(core::open_directory_entry(window().cursor), 0);
-  EXPECT_TRUE(box_showed("Can't change to C:\\A\\AAA - ")) << ui::test::key_feed().snapshots.size();
+  EXPECT_TRUE(box_showed("Can't change to AAA - ")) << ui::test::key_feed().snapshots.size();
   EXPECT_STREQ(window().path, "C:\\A");
   EXPECT_EQ(dos_directory(), "C:\\A");
 }
