@@ -26,6 +26,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
 #include "platform/dos.h"
 #include "platform/host_dos.h"
@@ -76,8 +77,8 @@ void prepare_first_window(filewin::FileWindow& window, const CommandLine& option
 // The menu commands and hooks of the subsystems there are so far.
 void attach_commands() {
   set_menu_action(kActionQuit, confirm_quit);
-  set_menu_action(kActionExtraFileInfo, filewin::cycle_extra_info);
   filewin::install_window_commands();
+  filewin::install_file_window_menu_commands();
   filewin::install_tag_commands();
   fileops::register_copy_commands();
   fileops::register_drive_commands();

@@ -4,6 +4,7 @@
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "filewin/window_ring.h"
+#include "filewin/window_menu_commands.h"
 #include "platform/dos.h"
 #include "ui/prompts.h"
 
@@ -51,11 +52,7 @@ bool change_directory_or_report(std::string_view path) {
     ui::message_box(ui::kMessageSystemError, 0, {"Can't change to ", path, " - "});
     return false;
   }
-  filewin::FileWindow& window = filewin::filewin_state().current;
-  if (window.multi_directory_mode != filewin::MultiDirectoryMode::kOff) {
-    filewin::release_directory_list(window);
-    window.multi_directory_mode = filewin::MultiDirectoryMode::kOff;
-  }
+  filewin::leave_multi_directory_mode();
   // The frame shows the new drive's label and figures as it is redrawn.
   set_window_drive(static_cast<char>('A' + dos::dos().current_drive()));
   filewin::reread_current_window();
