@@ -29,8 +29,7 @@ class DateTimeTest : public FileOpsFixture {
  protected:
   void SetUp() override {
     FileOpsFixture::SetUp();
-    clock = std::make_unique<StillClock>(*host);
-    dos::set_dos(clock.get());
+    wrap_dos<StillClock>();
   }
   static void date_current() { choose({"Files", "Set File Date/Time", "Current file"}); }
   static void date_tagged() { choose({"Files", "Set File Date/Time", "Tagged files"}); }
@@ -41,7 +40,6 @@ class DateTimeTest : public FileOpsFixture {
     dos::dos().find_close(found);
     return {found.date, found.time};
   }
-  std::unique_ptr<StillClock> clock;
 };
 
 TEST_F(DateTimeTest, BoxShowsTheClockAndEscChangesNothing) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/fileops/fileops_fixture.h"
+#include "ui/interrupts.h"
 
 namespace fileops::testing {
 namespace {
@@ -92,6 +93,42 @@ TEST_F(EraseTest, TaggedFilesLeaveBothWindowsOfTheirDirectory) {
     EXPECT_EQ(w->tagged_files, 0);
     EXPECT_EQ(w->tagged_bytes, 0u);
   }
+}
+
+// Ctrl-Break pressed while a file is being deleted.
+class BreakingDos : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosStatus delete_file(std::string_view path) override {
+    const dos::DosStatus status = target().delete_file(path);
+    ui::break_handler();
+    return status;
+  }
+};
+
+TEST_F(EraseTest, BreakStopsBeforeTheNextFileWhenTheUserAgrees) {
+  struct Case {
+    Strings keys;  // the erase question, then each "Interrupt?"
+    Strings left;
+  };
+  const Case cases[] = {{{"y", "y"}, {"BETA.TXT", "GAMMA.DOC", "SUB"}},
+                        {{"y", "n", "N"}, {"SUB"}}};
+  read_first_window();
+  wrap_dos<BreakingDos>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[1]);
+    for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"})
+      tmp.write_file(std::string("c/") + name, "x");
+    filewin::read_directory();
+    tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
+    ui::test::feed_reset();
+    for (const std::string& key : c.keys) ui::test::feed({key});
+    erase_tagged();
+    EXPECT_TRUE(ui::test::key_feed().chunks.empty());
+    EXPECT_TRUE(box_showed("Interrupt? (Y/n): "));
+    EXPECT_EQ(live_names(current()), c.left);
+  }
+  ui::interrupts_reset();
 }
 
 TEST_F(EraseTest, NoTaggedFilesEndsTheCommand) {

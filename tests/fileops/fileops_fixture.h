@@ -60,12 +60,17 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
     ASSERT_TRUE(dos::dos().change_directory(path).ok());
     filewin::reread_current_window();
   }
-  // Routes the DOS calls through a FaultyDos from here on.
-  test::FaultyDos& faulty_dos() {
-    faulty = std::make_unique<test::FaultyDos>(*host);
-    dos::set_dos(faulty.get());
-    return *faulty;
+  // Routes the DOS calls through a wrapper of the host DOS from here on;
+  // the fixture keeps it until the end of the test.
+  template <class Wrapper>
+  Wrapper& wrap_dos() {
+    auto made = std::make_unique<Wrapper>(*host);
+    Wrapper& wrapper = *made;
+    wrapper_ = std::move(made);
+    dos::set_dos(&wrapper);
+    return wrapper;
   }
+  test::FaultyDos& faulty_dos() { return wrap_dos<test::FaultyDos>(); }
 
   static filewin::FileWindow& current() { return filewin::filewin_state().current; }
   static filewin::FileWindow& slot(int index) {
@@ -122,7 +127,9 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
   }
 
   std::string drive_d;
-  std::unique_ptr<test::FaultyDos> faulty;
+
+ private:
+  std::unique_ptr<dos::Dos> wrapper_;
 };
 
 }  // namespace fileops::testing
