@@ -59,6 +59,26 @@ TEST_F(RenameMoveTest, PathTargetsMoveAndRenameAtOnce) {
   EXPECT_TRUE(live_names(current()).empty());
 }
 
+TEST_F(RenameMoveTest, DirectoryIsRenamedWithWhatItHolds) {
+  read_first_window();
+  put_cursor_on("SUB");
+  ui::test::feed({"newsub\r"});
+  rename_current();
+  EXPECT_EQ(tmp.read_file("c/newsub/INNER.TXT"), "inner");
+  EXPECT_EQ(live_names(current()), (Strings{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "NEWSUB"}));
+  EXPECT_TRUE(filewin::entry_is_directory(entry(current(), "NEWSUB")));
+}
+
+TEST_F(RenameMoveTest, TargetAboveTheRootEndsTheCommand) {
+  read_first_window();
+  put_cursor_on("ALPHA.TXT");
+  ui::test::feed({"..\\X.TXT\r", "\x1b"});
+  EXPECT_THROW(rename_current(), ui::AbandonCommand);
+  EXPECT_TRUE(box_showed("Invalid target path: ..\\X.TXT"));
+  EXPECT_EQ(tmp.read_file("c/ALPHA.TXT"), "aaaa");
+  EXPECT_EQ(live_names(current()), (Strings{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "SUB"}));
+}
+
 TEST_F(RenameMoveTest, TaggedFilesMoveIntoADirectoryKeepingTheirHostNames) {
   tmp.write_file("c/Long Name.txt", "long");
   read_first_window();
