@@ -68,7 +68,8 @@ bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t att
   const std::uint8_t wanted = attributes & kSettableBits;
   const bool taken = dos::dos().set_attributes(path, wanted).ok();
   if (!taken)
-    ui::message_box(ui::kMessageSystemError, 0, {"Unable to set attributes for ", entry.name, ": "});
+    ui::message_box(ui::kMessageSystemError, 0,
+                    {"Unable to set attributes for ", entry.name, ": "});
   // What the disk now has; a disk that cannot tell leaves the entry as
   // the change left it.
   std::uint8_t now = taken ? wanted : static_cast<std::uint8_t>(entry.attributes & kSettableBits);

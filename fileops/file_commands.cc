@@ -30,7 +30,8 @@ constexpr FileCommand kFileCommands[] = {
 }  // namespace
 
 void register_file_commands() {
-  for (const FileCommand& command : kFileCommands) core::set_menu_action(command.action, command.handler);
+  for (const FileCommand& command : kFileCommands)
+    core::set_menu_action(command.action, command.handler);
 }
 
 }  // namespace fileops

@@ -61,7 +61,8 @@ std::uint8_t mark_of(const ui::test::Snapshot& shot, const char* label) {
   const std::size_t length = std::strlen(label);
   for (int r = 1; r < 24; ++r)
     for (int c = 0; c + 2 + static_cast<int>(length) <= ui::kScreenColumns; ++c)
-      if (shot.row(r, c + 2, static_cast<int>(length)) == label) return ui::cell_char(shot.cell(r, c));
+      if (shot.row(r, c + 2, static_cast<int>(length)) == label)
+        return ui::cell_char(shot.cell(r, c));
   return 0;
 }
 
@@ -84,7 +85,8 @@ TEST_F(AttributesTest, CurrentFileThroughTheMenuKeepsItsOtherBits) {
   EXPECT_EQ(mark_of(opened, "System"), ui::kToggleOffMark);
 
   EXPECT_EQ(attributes_of("C:\\ALPHA.TXT"), 0x22);
-  for (const filewin::FileWindow* w : {&current(), &slot(0)}) EXPECT_EQ(bits(*w, "ALPHA.TXT"), 0x22);
+  for (const filewin::FileWindow* w : {&current(), &slot(0)})
+    EXPECT_EQ(bits(*w, "ALPHA.TXT"), 0x22);
 }
 
 TEST_F(AttributesTest, TaggedFilesStartUncheckedAndQuitChangesNothing) {
