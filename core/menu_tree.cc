@@ -70,6 +70,9 @@ void for_each_menu_item(void (*visit)(ui::MenuItem& item)) {
 
 void set_menu_action(MenuAction action, ui::MenuHandler handler) {
   if (action == kActionNone || action >= kActionCount) return;
+  // A first use of the tree sets it up; actions attached before that must
+  // not be wiped by it.
+  if (!g_tree_ready) menu_tree_reset();
   g_tree.actions[action] = handler;
   for_each_menu_item(menu_tables::attach);
 }
