@@ -235,6 +235,9 @@ void refresh_windows(bool only_changed) {
       compute_layout(window);
       draw_window(window, current);
       window.pending_redraw = 0;
+    } else if (k == 0 && !has_title_line(window)) {
+      // Row 6 was restored above; an unchanged top window still shows the bar there.
+      draw_mouse_bar(kFrameBottomRow, core::settings().use_mouse != 0);
     }
   }
   map_entry_storage(state.current);

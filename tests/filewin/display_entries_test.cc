@@ -200,5 +200,19 @@ TEST_F(DisplayTest, RefreshDrawsOnlyChangedWindowsAndCompactsThem) {
   EXPECT_EQ(ui::row_text(17, 3, 4), "OTHE");
 }
 
+TEST_F(DisplayTest, RefreshWithNothingChangedKeepsTheMouseBar) {
+  FileWindow& w = use_names({"A", "B"});
+  w.top_row = 7;
+  w.first_entry_row = 7;
+  w.entry_rows = 17;
+  core::settings().use_mouse = 1;
+  ui::clear_screen();
+  refresh_windows(false);
+  const std::string bar = ui::row_text(6, 56, 23);
+  EXPECT_NE(bar.find("Root Parent"), std::string::npos);
+  refresh_windows(true);
+  EXPECT_EQ(ui::row_text(6, 56, 23), bar);
+}
+
 }  // namespace
 }  // namespace filewin
