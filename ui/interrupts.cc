@@ -56,15 +56,10 @@ void write_error_line(const PopupBox& box, const dos::CriticalError& error) {
 // extended key).  When the terminal has gone there is no one to answer,
 // and the answer is Abort.
 int read_plain_char() {
-  KeyboardState& k = keyboard();
   for (;;) {
-    if (k.pair_count > 0) {
-      KeyPair pair = k.pairs[k.first_pair];
-      k.first_pair = (k.first_pair + 1) % kKeyBufferSize;
-      --k.pair_count;
-      return pair.character;
-    }
-    if (k.ended) return 'A';
+    KeyPair pair;
+    if (keyboard_take_pair(pair)) return pair.character;
+    if (keyboard_ended()) return 'A';
     screen_flush();
     pump_input(-1);
   }

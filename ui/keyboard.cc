@@ -83,12 +83,8 @@ void end_of_input(KeyboardState& k) {
 KeyPair next_pair() {
   KeyboardState& k = keyboard();
   for (;;) {
-    if (k.pair_count > 0) {
-      KeyPair pair = k.pairs[k.first_pair];
-      k.first_pair = (k.first_pair + 1) % kKeyBufferSize;
-      --k.pair_count;
-      return pair;
-    }
+    KeyPair pair;
+    if (keyboard_take_pair(pair)) return pair;
     if (k.ended) return {27, kScanEsc};
     if (pump_input(0) == PumpResult::kKeys) continue;
     // Whatever was drawn must be on the terminal before we wait, and again
@@ -125,6 +121,15 @@ bool keyboard_put_pair(KeyPair pair) {
   if (k.pair_count == kKeyBufferSize) return false;
   k.pairs[(k.first_pair + k.pair_count) % kKeyBufferSize] = pair;
   ++k.pair_count;
+  return true;
+}
+
+bool keyboard_take_pair(KeyPair& pair) {
+  KeyboardState& k = keyboard();
+  if (k.pair_count == 0) return false;
+  pair = k.pairs[k.first_pair];
+  k.first_pair = (k.first_pair + 1) % kKeyBufferSize;
+  --k.pair_count;
   return true;
 }
 

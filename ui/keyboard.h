@@ -58,6 +58,8 @@ PumpResult pump_input(int timeout_ms);
 // Puts a pair into the keyboard buffer as if it had been typed; false when
 // the buffer is full.
 bool keyboard_put_pair(KeyPair pair);
+// Takes the oldest waiting pair; false when none waits.
+bool keyboard_take_pair(KeyPair& pair);
 
 bool keyboard_ended();
 
