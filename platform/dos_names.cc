@@ -138,12 +138,34 @@ const std::string* DirIndex::find_host(const std::string& dos_name) const {
   return it == by_dos_name.end() ? nullptr : &host_names[it->second];
 }
 
+namespace {
+
+bool taken(const DirIndex& index, const std::string& name) {
+  return index.by_dos_name.count(name) != 0 || index.ambiguous.count(name) != 0;
+}
+
+bool shows_direct(const DirIndex& index, std::size_t i) {
+  return index.dos_names[i] == dos_upper(index.host_names[i]);
+}
+
+void append(DirIndex& index, const std::string& host_name, std::string dos_name) {
+  const std::size_t at = index.host_names.size();
+  index.host_names.push_back(host_name);
+  index.by_host_name.emplace(host_name, at);
+  index.by_dos_name.emplace(dos_name, at);
+  index.dos_names.push_back(std::move(dos_name));
+}
+
+}  // namespace
+
 DirIndex build_dir_index(std::vector<std::string> host_names) {
   DirIndex index;
   index.host_names = std::move(host_names);
   const std::size_t n = index.host_names.size();
   index.dos_names.resize(n);
   index.by_dos_name.reserve(n);
+  index.by_host_name.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) index.by_host_name.emplace(index.host_names[i], i);
 
   // Direct names first: a name shared by two host names is nobody's.
   std::unordered_map<std::string, std::size_t> direct_count;
@@ -162,7 +184,7 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
       index.by_dos_name.emplace(name, i);
       continue;
     }
-    if (!name.empty()) index.ambiguous.insert(name);
+    if (!name.empty()) index.ambiguous[name] = direct_count[name];
     name.clear();
     need_alias.push_back(i);
   }
@@ -174,14 +196,85 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   for (std::size_t i : need_alias) {
     for (unsigned attempt = 0;; ++attempt) {
       std::string alias = alias_candidate(index.host_names[i], attempt);
-      if (index.by_dos_name.count(alias) == 0 && index.ambiguous.count(alias) == 0) {
-        index.by_dos_name.emplace(alias, i);
-        index.dos_names[i] = std::move(alias);
-        break;
+      if (taken(index, alias)) {
+        ++index.skipped[alias];
+        continue;
       }
+      index.by_dos_name.emplace(alias, i);
+      index.dos_names[i] = std::move(alias);
+      break;
     }
   }
   return index;
+}
+
+bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
+  if (index.by_host_name.count(host_name) != 0) return true;
+  std::string upper_name = dos_upper(host_name);
+  const bool valid = is_valid_dos_name(upper_name);
+  const bool shared = valid && index.ambiguous.count(upper_name) != 0;
+  if (valid && !shared) {
+    // Whoever shows under the name now would have to give it up.
+    if (index.by_dos_name.count(upper_name) != 0) return false;
+    append(index, host_name, std::move(upper_name));
+    return true;
+  }
+  // An alias passes over direct and shared names and over the aliases of
+  // host names that sort before it; the alias of one sorting after it
+  // would have to move on.
+  std::vector<std::string> passed;
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string alias = alias_candidate(host_name, attempt);
+    if (index.ambiguous.count(alias) == 0) {
+      const auto owner = index.by_dos_name.find(alias);
+      if (owner == index.by_dos_name.end()) {
+        if (shared) ++index.ambiguous[upper_name];
+        for (const std::string& name : passed) ++index.skipped[name];
+        append(index, host_name, std::move(alias));
+        return true;
+      }
+      if (!shows_direct(index, owner->second) && host_name < index.host_names[owner->second])
+        return false;
+    }
+    passed.push_back(std::move(alias));
+  }
+}
+
+bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
+  const auto found = index.by_host_name.find(host_name);
+  if (found == index.by_host_name.end()) return true;
+  const std::size_t at = found->second;
+  const std::string shown = index.dos_names[at];
+  // An alias that passed over the name would take it now.
+  if (index.skipped.count(shown) != 0) return false;
+  const std::string upper_name = dos_upper(host_name);
+  const bool direct = shown == upper_name;
+  if (!direct && is_valid_dos_name(upper_name)) {
+    const auto shared = index.ambiguous.find(upper_name);
+    // The one host name left with the name would show under it.
+    if (shared == index.ambiguous.end() || shared->second <= 2) return false;
+    --shared->second;
+  }
+  if (!direct) {
+    for (unsigned attempt = 0;; ++attempt) {
+      const std::string alias = alias_candidate(host_name, attempt);
+      if (alias == shown) break;
+      const auto pass = index.skipped.find(alias);
+      if (pass != index.skipped.end() && --pass->second == 0) index.skipped.erase(pass);
+    }
+  }
+  index.by_dos_name.erase(shown);
+  index.by_host_name.erase(found);
+  const std::size_t last = index.host_names.size() - 1;
+  if (at != last) {
+    index.host_names[at] = std::move(index.host_names[last]);
+    index.dos_names[at] = std::move(index.dos_names[last]);
+    index.by_host_name[index.host_names[at]] = at;
+    index.by_dos_name[index.dos_names[at]] = at;
+  }
+  index.host_names.pop_back();
+  index.dos_names.pop_back();
+  return true;
 }
 
 bool dos_name_matches(std::string_view name, std::string_view pattern) {

@@ -40,13 +40,18 @@ bool is_dot_file(std::string_view host_name);
 std::string alias_candidate(std::string_view host_name, unsigned attempt);
 
 struct DirIndex {
-  std::vector<std::string> host_names;  // as given
+  std::vector<std::string> host_names;  // as given, then in no set order
   std::vector<std::string> dos_names;   // dos_names[i] belongs to host_names[i]
   // DOS name -> position in host_names.
   std::unordered_map<std::string, std::size_t> by_dos_name;
-  // Upper-case names that two or more host names share; none of them shows
-  // under it, and no new host file can take it.
-  std::unordered_set<std::string> ambiguous;
+  // Host name -> its position.
+  std::unordered_map<std::string, std::size_t> by_host_name;
+  // Upper-case names that two or more host names share, with how many do;
+  // none of them shows under it, and no new host file can take it.
+  std::unordered_map<std::string, std::size_t> ambiguous;
+  // Alias candidates that aliases passed over because the name was taken,
+  // with how many did: freeing such a name would move an alias.
+  std::unordered_map<std::string, std::size_t> skipped;
 
   // The host name shown as `dos_name`, or null.
   const std::string* find_host(const std::string& dos_name) const;
@@ -55,6 +60,13 @@ struct DirIndex {
 // Indexes the host names of one directory ("." and ".." must not be among
 // them).  Names must be distinct, as they are in a directory.
 DirIndex build_dir_index(std::vector<std::string> host_names);
+
+// Add or remove one host name in place, leaving what build_dir_index would
+// build from the new set of names, in time independent of the directory's
+// size.  When that would change the DOS name of another host name they
+// return false and leave the index as it was: the caller rebuilds.
+bool add_to_dir_index(DirIndex& index, const std::string& host_name);
+bool remove_from_dir_index(DirIndex& index, const std::string& host_name);
 
 // DOS wildcard match of an upper-case DOS name against a pattern.  Name and
 // extension are matched separately as 8 and 3 characters; "*" fills the

@@ -72,6 +72,11 @@ std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, int&
     error = errno;
     return nullptr;
   }
+  return get(path, st, error);
+}
+
+std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, const struct stat& st,
+                                                   int& error) {
   if (!S_ISDIR(st.st_mode)) {
     error = ENOTDIR;
     return nullptr;
@@ -90,18 +95,51 @@ std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, int&
 }
 
 std::shared_ptr<const DirIndex> DirIndexCache::store(const HostDirScan& scan) {
+  ++scans_;
   std::vector<std::string> names;
   names.reserve(scan.entries.size());
   for (const HostDirEntry& entry : scan.entries) names.push_back(entry.name);
-  auto index = std::make_shared<const DirIndex>(build_dir_index(std::move(names)));
-  if (cached_.size() >= kCachedDirectories) cached_.clear();
-  Cached& slot = cached_[{scan.dir.st_dev, scan.dir.st_ino}];
+  auto index = std::make_shared<DirIndex>(build_dir_index(std::move(names)));
+  const std::pair<dev_t, ino_t> key{scan.dir.st_dev, scan.dir.st_ino};
+  if (cached_.size() >= kCachedDirectories && cached_.count(key) == 0) cached_.clear();
+  Cached& slot = cached_[key];
   slot.mtime = scan.dir.st_mtim;
   slot.ctime = scan.dir.st_ctim;
-  slot.trusted = well_before(scan.dir.st_mtim, scan.started) &&
-                 well_before(scan.dir.st_ctim, scan.started);
+  // The latest change being the drive's own, nobody else's can hide in
+  // its clock tick (or only one made at the same instant).
+  const bool own = slot.own_change && same_time(slot.own_mtime, slot.mtime) &&
+                   same_time(slot.own_ctime, slot.ctime);
+  slot.trusted = own || (well_before(slot.mtime, scan.started) &&
+                         well_before(slot.ctime, scan.started));
   slot.index = index;
   return index;
+}
+
+void DirIndexCache::note_change(const std::string& path, std::string_view removed,
+                                std::string_view added) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  const auto it = cached_.find({st.st_dev, st.st_ino});
+  if (it == cached_.end()) return;
+  Cached& slot = it->second;
+  DirIndex& index = *slot.index;
+  const std::string gone(removed);
+  const std::string came(added);
+  if ((!gone.empty() && !remove_from_dir_index(index, gone)) ||
+      (!came.empty() && !add_to_dir_index(index, came))) {
+    // Another entry's DOS name moves: index the names again, without a scan.
+    std::vector<std::string> names;
+    names.reserve(index.host_names.size() + 1);
+    for (const std::string& name : index.host_names)
+      if (name != gone) names.push_back(name);
+    if (!came.empty() && index.by_host_name.count(came) == 0) names.push_back(came);
+    slot.index = std::make_shared<DirIndex>(build_dir_index(std::move(names)));
+  }
+  // Trust stays as it was: an index from a scan that could miss a change
+  // is scanned again once, and then trusted by these stamps.
+  slot.mtime = slot.own_mtime = st.st_mtim;
+  slot.ctime = slot.own_ctime = st.st_ctim;
+  slot.own_change = true;
 }
 
 }  // namespace dos

@@ -3,15 +3,19 @@
 // A drive resolves every DOS path one directory at a time through the
 // index of that directory (dos_names.h).  Building an index costs a scan,
 // so indexes are kept per directory, keyed by device and inode and checked
-// against the directory's modification and change times: any change made
-// by us or by another program gives a fresh scan.  A directory changed
-// within the last moments of a scan is scanned again on next use, because
-// its time stamp cannot tell a later change in the same clock tick.
+// against the directory's modification and change times: a change made by
+// another program gives a fresh scan.  A change the drive makes itself is
+// applied to the index in place (note_change) and the time stamps after it
+// are kept, so the next lookup needs no scan.  A directory changed within
+// the last moments of a scan by anyone but the drive is scanned again on
+// next use, because its time stamp cannot tell a later change in the same
+// clock tick.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -39,20 +43,34 @@ HostDirScan scan_host_directory(const std::string& path);
 class DirIndexCache {
  public:
   // The index of the host directory `path`; null with `error` (an errno)
-  // set when the directory cannot be read.
+  // set when the directory cannot be read.  An index handed out changes
+  // with the next note_change of its directory.
   std::shared_ptr<const DirIndex> get(const std::string& path, int& error);
+  // Same, given the stat of `path` just taken.
+  std::shared_ptr<const DirIndex> get(const std::string& path, const struct stat& st, int& error);
   // Keeps the index built from `scan` and returns it.
   std::shared_ptr<const DirIndex> store(const HostDirScan& scan);
+  // The drive has just changed the directory `path` (looked up through get
+  // before the change): the host name `removed` left it and `added` joined
+  // it, either may be empty.
+  void note_change(const std::string& path, std::string_view removed, std::string_view added);
   void clear() { cached_.clear(); }
+  // Directories read so far.
+  std::size_t scans() const { return scans_; }
 
  private:
   struct Cached {
     struct timespec mtime {};
     struct timespec ctime {};
-    bool trusted = false;  // the scan began well after the last change
-    std::shared_ptr<const DirIndex> index;
+    bool trusted = false;  // nothing could have changed unseen since the scan
+    // The time stamps the drive's own latest change left.
+    bool own_change = false;
+    struct timespec own_mtime {};
+    struct timespec own_ctime {};
+    std::shared_ptr<DirIndex> index;
   };
   std::map<std::pair<dev_t, ino_t>, Cached> cached_;
+  std::size_t scans_ = 0;
 };
 
 }  // namespace dos

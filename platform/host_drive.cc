@@ -101,12 +101,24 @@ HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
 
 bool HostDrive::ready() {
   struct stat st {};
-  return ::stat(root_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::access(root_.c_str(), R_OK | X_OK) == 0;
+  return root_ready(st);
+}
+
+bool HostDrive::root_ready(struct stat& st) {
+  if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (root_allowed_ && st.st_dev == allowed_root_.st_dev && st.st_ino == allowed_root_.st_ino &&
+      st.st_ctim.tv_sec == allowed_root_.st_ctim.tv_sec &&
+      st.st_ctim.tv_nsec == allowed_root_.st_ctim.tv_nsec) {
+    return true;
+  }
+  root_allowed_ = ::access(root_.c_str(), R_OK | X_OK) == 0;
+  if (root_allowed_) allowed_root_ = st;
+  return root_allowed_;
 }
 
 int HostDrive::locate(std::string_view path, Place& place) {
-  if (!ready()) return not_ready_error();
+  struct stat root {};
+  if (!root_ready(root)) return not_ready_error();
   const std::vector<std::string> names = components(path);
   place = Place{};
   if (names.empty()) {
@@ -115,15 +127,16 @@ int HostDrive::locate(std::string_view path, Place& place) {
   }
   std::string dir = root_;
   int error = 0;
+  auto index = cache_.get(dir, root, error);
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const auto index = cache_.get(dir, error);
     if (!index) return host_error(error, HostOp::kRead);
     const std::string* host = index->find_host(names[i]);
     if (host == nullptr) return kErrNoEntry;
     dir = join(dir, *host);
+    index = cache_.get(dir, error);
   }
-  place.index = cache_.get(dir, error);
-  if (!place.index) return host_error(error, HostOp::kRead);
+  if (!index) return host_error(error, HostOp::kRead);
+  place.index = std::move(index);
   place.parent = dir;
   place.leaf = names.back();
   if (const std::string* host = place.index->find_host(place.leaf)) {
@@ -245,6 +258,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     ::unlink(target.c_str());
     return {nullptr, error};
   }
+  cache_.note_change(place.parent, {}, name);
   return {make_host_file(fd), kErrNone};
 }
 
@@ -255,6 +269,7 @@ DosStatus HostDrive::remove(std::string_view path) {
   if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  cache_.note_change(place.parent, place.host_name, {});
   return {};
 }
 
@@ -272,10 +287,13 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   const std::string_view wanted =
       host_name.empty() && target.leaf == source.leaf ? std::string_view(source.host_name)
                                                       : host_name;
-  const std::string destination = join(target.parent, new_host_name(target, wanted));
-  if (const int failed = rename_no_replace(source.path, destination, S_ISREG(st.st_mode))) {
+  const std::string name = new_host_name(target, wanted);
+  if (const int failed =
+          rename_no_replace(source.path, join(target.parent, name), S_ISREG(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
+  cache_.note_change(source.parent, source.host_name, {});
+  cache_.note_change(target.parent, {}, name);
   return {};
 }
 
@@ -283,8 +301,10 @@ DosStatus HostDrive::make_directory(std::string_view path, std::string_view host
   Place place;
   if (const int error = locate(path, place)) return {error};
   if (const int error = check_new_name(place)) return {error};
-  const std::string target = join(place.parent, new_host_name(place, host_name));
-  if (::mkdir(target.c_str(), 0777) != 0) return {host_error(errno, HostOp::kWrite)};
+  const std::string name = new_host_name(place, host_name);
+  if (::mkdir(join(place.parent, name).c_str(), 0777) != 0)
+    return {host_error(errno, HostOp::kWrite)};
+  cache_.note_change(place.parent, {}, name);
   return {};
 }
 
@@ -297,6 +317,7 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
   if (!S_ISDIR(st.st_mode)) return {kErrNoEntry};
   if (read_only(st)) return {kErrAccess};
   if (::rmdir(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  cache_.note_change(place.parent, place.host_name, {});
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/drive.h"
@@ -47,6 +48,8 @@ class HostDrive final : public Drive {
   std::optional<std::string> host_path(std::string_view path) override;
 
   const std::string& root() const { return root_; }
+  // The directory indexes, to check them and count their scans.
+  DirIndexCache& index_cache() { return cache_; }
 
   // Where a DOS path leads on the host.
   struct Place {
@@ -58,12 +61,17 @@ class HostDrive final : public Drive {
   };
 
  private:
+  bool root_ready(struct stat& st);
   int locate(std::string_view path, Place& place);
   int locate_existing(std::string_view path, Place& place);
   std::string new_host_name(const Place& place, std::string_view wanted) const;
   int check_new_name(const Place& place) const;
 
   std::string root_;
+  // The root as it was when access(2) last allowed reading it; a change of
+  // its mode or owner changes its ctime.
+  bool root_allowed_ = false;
+  struct stat allowed_root_ {};
   DirIndexCache cache_;
 };
 

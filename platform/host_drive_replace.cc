@@ -21,20 +21,26 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   Place target;
   if (const int error = locate(to, target)) return {error};
   std::string destination;
+  std::string added;  // the host name the target directory gains
   if (!target.host_name.empty()) {
     // An existing file keeps its host name; read-only and directories stay.
     struct stat old {};
     if (::stat(target.path.c_str(), &old) != 0) return {host_error(errno, HostOp::kRead)};
     if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return {kErrAccess};
+    // Two names of one file: rename(2) leaves both.
+    if (old.st_dev == st.st_dev && old.st_ino == st.st_ino) return {};
     destination = target.path;
   } else {
     if (const int error = check_new_name(target)) return {error};
     destination = target.parent;
     if (destination.back() != '/') destination += '/';
-    destination += new_host_name(target, host_name);
+    added = new_host_name(target, host_name);
+    destination += added;
   }
   if (::rename(source.path.c_str(), destination.c_str()) != 0)
     return {host_error(errno, HostOp::kWrite)};
+  cache_.note_change(source.parent, source.host_name, {});
+  cache_.note_change(target.parent, {}, added);
   return {};
 }
 

@@ -1,12 +1,15 @@
 #include "platform/dos_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/dir_index_check.h"
 
 namespace dos {
 namespace {
@@ -108,6 +111,81 @@ TEST(DosNames, CollisionsBreakTheSameWayInAnyOrder) {
   const DirIndex index = build_dir_index({low, dos_lower(taken)});
   EXPECT_EQ(*index.find_host(taken), dos_lower(taken));
   EXPECT_EQ(*index.find_host(alias_candidate(low, 1)), low);
+}
+
+// Host names added and removed one at a time leave what a fresh index of
+// the same names holds; the in-place step is refused exactly where another
+// name's DOS name would move.
+TEST(DosNames, InPlaceUpdatesMatchAFreshIndex) {
+  const auto [a, b] = colliding_pair();
+  const std::string low = std::min(a, b);
+  const std::string high = std::max(a, b);
+  const std::string taken = dos_lower(alias_candidate(low, 0));  // looks like low's alias
+  struct Op {
+    char what;  // '+' adds, '-' removes
+    std::string name;
+    bool in_place;
+  };
+  const std::vector<std::vector<Op>> sequences = {
+      // The copy pattern: temporary names come and go beside plain ones.
+      {{'+', "plain.txt", true}, {'+', "~fm00001.tmp", true}, {'-', "~fm00001.tmp", true},
+       {'+', "~fm00002.tmp", true}, {'+', "Long File Name.txt", true}, {'+', ".bashrc", true},
+       {'-', "plain.txt", true}, {'-', "Long File Name.txt", true}, {'+', "plain.txt", true},
+       {'+', "plain.txt", true}, {'-', "absent.txt", true}},
+      // Two aliases that hash alike: the name sorting first keeps the first.
+      {{'+', high, true}, {'+', low, false}, {'-', high, true}, {'+', high, true},
+       {'-', low, false}, {'-', high, true}},
+      // A direct name equal to an alias takes it from the alias.
+      {{'+', low, true}, {'+', taken, false}, {'-', low, true}, {'-', taken, true},
+       {'+', taken, true}, {'+', low, true}, {'-', taken, false}},
+      // Case variants share a name nobody shows under.
+      {{'+', "readme.txt", true}, {'+', "README.TXT", false}, {'+', "ReadMe.Txt", true},
+       {'-', "README.TXT", true}, {'-', "ReadMe.Txt", false}, {'-', "readme.txt", true}},
+  };
+  for (const auto& sequence : sequences) {
+    std::set<std::string> names;
+    DirIndex index = build_dir_index({});
+    for (const Op& op : sequence) {
+      SCOPED_TRACE(std::string(1, op.what) + op.name);
+      const DirIndex before = index;
+      const bool done =
+          op.what == '+' ? add_to_dir_index(index, op.name) : remove_from_dir_index(index, op.name);
+      EXPECT_EQ(done, op.in_place);
+      if (op.what == '+') names.insert(op.name);
+      else names.erase(op.name);
+      if (!done) {
+        EXPECT_EQ(index_difference(index, before), "");
+        index = build_dir_index({names.begin(), names.end()});
+      }
+      EXPECT_EQ(index_difference(index, build_dir_index({names.begin(), names.end()})), "");
+    }
+  }
+}
+
+// Many names of one prefix, so that aliases collide and pass each other
+// over, added and removed in a fixed pseudo-random order.
+TEST(DosNames, InPlaceUpdatesHoldUnderCollisions) {
+  std::set<std::string> names;
+  DirIndex index = build_dir_index({});
+  std::uint32_t seed = 12345;
+  std::size_t refused = 0;
+  for (int step = 0; step < 1500; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string name = "same_prefix_" + std::to_string((seed >> 8) % 900) + ".log";
+    const bool present = names.count(name) != 0;
+    const bool done = present ? remove_from_dir_index(index, name) : add_to_dir_index(index, name);
+    if (present) names.erase(name);
+    else names.insert(name);
+    if (!done) {
+      ++refused;
+      index = build_dir_index({names.begin(), names.end()});
+    }
+    ASSERT_EQ(index_difference(index, build_dir_index({names.begin(), names.end()})), "")
+        << "step " << step << " " << name;
+  }
+  // Collisions did happen, and most steps stayed in place.
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, 150u);
 }
 
 TEST(DosNames, CrowdedPrefixStaysUniqueAndValid) {
