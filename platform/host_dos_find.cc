@@ -53,6 +53,19 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
     return {kErrNoEntry};
   }
   int drive = where.value.drive;
+  // A plain name has at most one match: its index entry, with no listing.
+  if (!(attributes & kAttrVolume) && is_valid_dos_name(split.name)) {
+    auto found = on_drive<DosResult<DirEntry>>(
+        drive, [&](Drive& d) { return d.stat(where.value.path); });
+    if (found.ok() && !wanted(found.value, attributes)) found.error = kErrNoEntry;
+    if (!found.ok()) {
+      set_dos_last_error(found.error);
+      return {found.error};
+    }
+    const DirEntry& entry = found.value;
+    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size);
+    return {};
+  }
   Search search;
   search.drive = drive;
   search.pattern = split.name;

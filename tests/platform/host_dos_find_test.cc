@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "platform/host_dos_fixture.h"
 
@@ -134,6 +135,62 @@ TEST_F(HostDosFindTest, SearchesRunSideBySideAndKeepFullSizes) {
   host->find_close(outer);
   EXPECT_EQ(outer.search, 0u);
   EXPECT_EQ(host->find_next(outer).error, kErrNoEntry);
+}
+
+// Every record a wildcard search gives, by name.
+std::map<std::string, FindData> records(HostDos& host, const std::string& pattern,
+                                        std::uint8_t mask) {
+  std::map<std::string, FindData> out;
+  FindData data;
+  for (DosStatus s = host.find_first(pattern, mask, data); s.ok(); s = host.find_next(data))
+    out[data.name] = data;
+  return out;
+}
+
+TEST_F(HostDosFindTest, AnExactNameGivesTheRecordOfTheWildcardSearch) {
+  tmp.write_file("c/a.txt", "aaa");
+  tmp.write_file("c/a.tx", "aa");
+  tmp.write_file("c/long file name.text", "long");
+  tmp.write_file("c/.hidden", "h");
+  tmp.write_file("c/sys.bin", "s");
+  tmp.write_file("c/sub/inner.txt", "inner");
+  auto host = start({{'C', "c"}}, "c");
+  ASSERT_TRUE(host->set_attributes("SYS.BIN", kAttrSystem | kAttrReadOnly).ok());
+  const std::vector<std::uint8_t> masks = {0, kAttrHidden, kAttrSystem, kAttrDirectory, 0x16};
+  for (const std::uint8_t mask : masks) {
+    SCOPED_TRACE(static_cast<int>(mask));
+    const std::map<std::string, FindData> all = records(*host, "*.*", 0x16);
+    const std::map<std::string, FindData> listed = records(*host, "*.*", mask);
+    ASSERT_EQ(all.size(), 6u);
+    for (const auto& [name, wild] : all) {
+      SCOPED_TRACE(name);
+      FindData exact;
+      const DosStatus status = host->find_first(name, mask, exact);
+      if (listed.count(name) == 0) {
+        EXPECT_EQ(status.error, kErrNoEntry);
+        continue;
+      }
+      ASSERT_TRUE(status.ok());
+      EXPECT_STREQ(exact.name, wild.name);
+      EXPECT_EQ(exact.attribute, wild.attribute);
+      EXPECT_EQ(exact.date, wild.date);
+      EXPECT_EQ(exact.time, wild.time);
+      EXPECT_EQ(exact.size, wild.size);
+      EXPECT_EQ(exact.full_size, wild.full_size);
+      EXPECT_EQ(host->find_next(exact).error, kErrNoEntry);
+    }
+  }
+  FindData data;
+  ASSERT_TRUE(host->find_first("c:\\sub\\inner.txt", 0, data).ok());
+  EXPECT_STREQ(data.name, "INNER.TXT");
+  EXPECT_EQ(data.size, 5u);
+  EXPECT_EQ(host->find_first("A.T", 0, data).error, kErrNoEntry);
+  EXPECT_EQ(dos_last_error(), kErrNoEntry);
+  EXPECT_EQ(host->find_first("\\NODIR\\A.TXT", 0, data).error, kErrNoEntry);
+  // A file another program made since the last search is found.
+  tmp.write_file("c/later.txt", "12");
+  ASSERT_TRUE(host->find_first("LATER.TXT", 0, data).ok());
+  EXPECT_EQ(data.size, 2u);
 }
 
 TEST(FindDataBytesTest, LaysOutTheDosRecord) {
