@@ -113,7 +113,9 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
                   dos::DosTime time, std::uint8_t attributes) {
   dos::DosResult<std::uint8_t> existing = dos::dos().get_attributes(destination);
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
-  TempFile temp = create_temp_beside(destination);
+  const auto final_attributes =
+      static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
+  TempFile temp = create_temp_beside(destination, final_attributes);
   if (temp.handle < 0) {
     report_open_failure(destination);
     return false;
@@ -131,9 +133,7 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
     report_fault(outcome, destination, source, false);
     return false;
   }
-  const auto final_attributes =
-      static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
-  (void)dos::dos().set_attributes(temp.path, final_attributes);
+  if (temp.plain) (void)dos::dos().set_attributes(temp.path, final_attributes);
   if (!dos::dos().replace_file(temp.path, destination, source).ok()) {
     discard_temp(temp);
     report_open_failure(destination);

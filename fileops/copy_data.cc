@@ -59,11 +59,12 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
   for (;;) {
     if (in_medium) {
       dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
-      if (copied.ok() && copied.value > 0) continue;
+      if (copied.ok() && copied.value == kInMediumChunk) continue;
       // The end of the source, a refusal or a failure: the buffer path
       // confirms the end (some file systems report 0 for files they
       // cannot copy so) and meets a real error again with its own cause.
-      in_medium = false;
+      // After a short count that was not the end, the medium goes on.
+      in_medium = copied.ok() && copied.value > 0;
     }
     std::size_t moved = 0;
     CopyOutcome block = buffer_block(from, to, buffer, size, moved);
@@ -104,7 +105,7 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
   return outcome;
 }
 
-TempFile create_temp_beside(std::string_view destination) {
+TempFile create_temp_beside(std::string_view destination, std::uint8_t attributes) {
   TempFile temp;
   const std::string prefix = directory_prefix(destination);
   unsigned seed = static_cast<unsigned>(dos::dos().now()) * 40503u + dos::dos().today();
@@ -114,10 +115,10 @@ TempFile create_temp_beside(std::string_view destination) {
     name += ".TMP";
     const std::string path = prefix + name;
     dos::DosResult<int> made =
-        dos::dos().create_file(path, dos::kAttrHidden, dos::CreateMode::kExclusive);
-    // A medium that cannot mark files hidden still takes a plain one.
-    if (!made.ok() && made.error != dos::kErrExists)
-      made = dos::dos().create_file(path, 0, dos::CreateMode::kExclusive);
+        dos::dos().create_file(path, attributes, dos::CreateMode::kExclusive);
+    // A medium that cannot keep the attributes still takes a plain file.
+    temp.plain = !made.ok() && made.error != dos::kErrExists && attributes != 0;
+    if (temp.plain) made = dos::dos().create_file(path, 0, dos::CreateMode::kExclusive);
     if (made.ok()) {
       temp.path = path;
       temp.handle = made.value;

@@ -1,7 +1,7 @@
 // Moving the bytes of one copy: the data path under copy_one_file.
 //
 // A copy to a file is written beside its destination under a temporary
-// hidden name and put in place only when complete, so a failed copy never
+// name and put in place only when complete, so a failed copy never
 // touches the file it was to replace and leaves nothing behind.  The bytes
 // go through the DOS read and write calls with the command's buffer, or,
 // where the medium offers it and nothing is verified, are copied inside
@@ -40,14 +40,17 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
 CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
                               std::size_t size);
 
-// Creates a unique hidden file in the directory of `destination`
-// exclusively and gives its path and handle; the handle is -1 and the
-// last DOS error set when no such file can be made.
+// Creates a unique file in the directory of `destination` exclusively,
+// with `attributes` (those the finished copy takes, so that nothing is set
+// twice), and gives its path and handle; the handle is -1 and the last DOS
+// error set when no such file can be made.  `plain` tells that the medium
+// refused the attributes and the file has none.
 struct TempFile {
   std::string path;
   int handle = -1;
+  bool plain = false;
 };
-TempFile create_temp_beside(std::string_view destination);
+TempFile create_temp_beside(std::string_view destination, std::uint8_t attributes);
 
 // Closes (if open) and deletes a temporary copy.
 void discard_temp(TempFile& temp);

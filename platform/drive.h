@@ -79,6 +79,12 @@ class Drive {
   virtual DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) = 0;
   // The entry a path names (the root gives a directory entry named "\").
   virtual DosResult<DirEntry> stat(std::string_view path) = 0;
+  // The host name of the entry a path names ("" when none): its stat
+  // without the attributes and times.
+  virtual std::string host_name(std::string_view path) {
+    DosResult<DirEntry> entry = stat(path);
+    return entry.ok() ? entry.value.host_name : std::string();
+  }
 
   virtual DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) = 0;
   // A new file gets the lower-case host name of its DOS name, or

@@ -118,20 +118,22 @@ int set_host_attributes(const std::string& path, std::string_view host_name,
 }
 
 int set_new_file_attributes(int fd, std::string_view host_name, std::uint8_t attributes) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return host_error(errno, HostOp::kRead);
   const std::uint8_t want_extended = attributes & kAttrExtended;
   const bool want_read_only = (attributes & kAttrReadOnly) != 0;
-  if (want_extended != default_extended_attributes(host_name, st)) {
+  // A file just created is a regular file: its defaults need no fstat.
+  const std::uint8_t plain =
+      static_cast<std::uint8_t>(kAttrArchive | (is_dot_file(host_name) ? kAttrHidden : 0));
+  if (want_extended != plain) {
     const std::string text = attribute_text(
         static_cast<std::uint8_t>(want_extended | (want_read_only ? kAttrReadOnly : 0)));
     if (::fsetxattr(fd, kAttrXattr, text.data(), text.size(), 0) != 0) {
       return host_error(errno, HostOp::kWrite);
     }
   }
-  if (want_read_only && ::fchmod(fd, st.st_mode & 07777 & ~mode_t{0222}) != 0) {
-    return host_error(errno, HostOp::kWrite);
-  }
+  if (!want_read_only) return kErrNone;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return host_error(errno, HostOp::kRead);
+  if (::fchmod(fd, st.st_mode & 07777 & ~mode_t{0222}) != 0) return host_error(errno, HostOp::kWrite);
   return kErrNone;
 }
 

@@ -33,7 +33,8 @@ std::uint8_t host_attributes(const std::string& path, std::string_view host_name
 int set_host_attributes(const std::string& path, std::string_view host_name,
                         std::uint8_t attributes);
 
-// Same for a file just created through `fd`.
+// Same for a regular file just created through `fd`: nothing is written
+// when the bits are those it has without a stored attribute.
 int set_new_file_attributes(int fd, std::string_view host_name, std::uint8_t attributes);
 
 // The label of the drive rooted at `root`: error 2 when it has none.

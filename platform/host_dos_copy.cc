@@ -43,10 +43,8 @@ DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
   std::string host_name;
   if (!name_of.empty()) {
     DosResult<DosPath> original = resolve(name_of);
-    if (original.ok() && !find_device(original.value.path)) {
-      auto entry = medium(original.value.drive)->stat(original.value.path);
-      if (entry.ok()) host_name = entry.value.host_name;
-    }
+    if (original.ok() && !find_device(original.value.path))
+      host_name = medium(original.value.drive)->host_name(original.value.path);
   }
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;

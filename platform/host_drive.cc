@@ -72,7 +72,8 @@ int open_regular(const std::string& path, int flags, int& error) {
     error = kErrAccess;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // F_SETFL ignores the access mode and creation flags: this clears O_NONBLOCK.
+  ::fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_ACCMODE));
   return fd;
 }
 
@@ -205,14 +206,23 @@ DosResult<DirEntry> HostDrive::stat(std::string_view path) {
   return {make_entry(place.leaf, place.host_name, place.path, st), kErrNone};
 }
 
+std::string HostDrive::host_name(std::string_view path) {
+  Place place;
+  return locate_existing(path, place) == kErrNone ? place.host_name : std::string();
+}
+
 DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, OpenMode mode) {
   Place place;
   if (const int error = locate_existing(path, place)) return {nullptr, error};
-  struct stat st {};
-  if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
-  if (!S_ISREG(st.st_mode)) return {nullptr, kErrAccess};
-  // Read-only holds for every user, as it does in DOS.
-  if (mode != OpenMode::kRead && read_only(st)) return {nullptr, kErrAccess};
+  // open_regular refuses what is not a regular file; only writers need
+  // the mode first.
+  if (mode != OpenMode::kRead) {
+    struct stat st {};
+    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (!S_ISREG(st.st_mode)) return {nullptr, kErrAccess};
+    // Read-only holds for every user, as it does in DOS.
+    if (read_only(st)) return {nullptr, kErrAccess};
+  }
   const int flags = mode == OpenMode::kRead ? O_RDONLY
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;

@@ -29,6 +29,7 @@ class HostDrive final : public Drive {
   bool ready() override;
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
   DosResult<DirEntry> stat(std::string_view path) override;
+  std::string host_name(std::string_view path) override;
   DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
   DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,
                                                CreateMode mode,

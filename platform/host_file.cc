@@ -101,20 +101,18 @@ class HostFile final : public DriveFile {
   DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) override {
     auto* to = dynamic_cast<HostFile*>(&target);
     if (fd_ < 0 || to == nullptr || to->fd_ < 0) return {0, kErrInvalid};
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::copy_file_range(fd_, nullptr, to->fd_, nullptr, count - done, 0);
+    // One call: a short count is usually the end, which the caller
+    // confirms with a read rather than a second call here.
+    for (;;) {
+      const ssize_t n = ::copy_file_range(fd_, nullptr, to->fd_, nullptr, count, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        if (done > 0) break;  // report what arrived; the next call tells
         const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
                                  errno == EOPNOTSUPP || errno == EBADF;
         return {0, unsupported ? kErrInvalid : host_error(errno, HostOp::kWrite)};
       }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
+      return {static_cast<std::size_t>(n), kErrNone};
     }
-    return {done, kErrNone};
   }
 
   DosStatus close() override {

@@ -2,6 +2,7 @@
 // the same file reached another way, and targets that refuse the copy.
 #include "fileops/copy.h"
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "tests/fileops/copy_fixture.h"
@@ -27,6 +28,33 @@ TEST_F(CopyFileTest, CopyGetsBytesDateTimeAndAttributesPlusArchive) {
   EXPECT_EQ(found.attribute, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrArchive);
   // Nothing but the copy: no temporary file is left beside it.
   EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT", "copy.dat"}));
+}
+
+TEST_F(CopyFileTest, AttributesRoundTripOverATargetMarkedHiddenAndSystem) {
+  core::settings().overwrite_check = 0;
+  const std::uint8_t cases[] = {0,
+                                dos::kAttrArchive,
+                                dos::kAttrHidden,
+                                dos::kAttrSystem,
+                                dos::kAttrReadOnly,
+                                dos::kAttrHidden | dos::kAttrSystem | dos::kAttrReadOnly};
+  for (const std::uint8_t attributes : cases) {
+    SCOPED_TRACE(static_cast<int>(attributes));
+    tmp.write_file("c/SUB/BETA.TXT", "old target");
+    ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\BETA.TXT", 0x26).ok());
+    ASSERT_TRUE(copy_one_file("C:\\SUB\\BETA.TXT", "C:\\BETA.TXT", data(), 65535, 0x2A21, 0,
+                              attributes));
+    const auto expected = static_cast<std::uint8_t>(attributes | dos::kAttrArchive);
+    EXPECT_EQ(find("C:\\SUB\\BETA.TXT").attribute, expected);
+    EXPECT_EQ(dos::dos().get_attributes("C:\\SUB\\BETA.TXT").value, expected);
+    // Bits a plain file has anyway are not stored.
+    char text[16];
+    const bool stored = ::getxattr((tmp / "c/SUB/BETA.TXT").c_str(), "user.DOSATTRIB", text,
+                                   sizeof text) >= 0;
+    EXPECT_EQ(stored, (expected & (dos::kAttrHidden | dos::kAttrSystem)) != 0);
+    ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\BETA.TXT", 0).ok());
+  }
+  EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"BETA.TXT", "INNER.TXT"}));
 }
 
 TEST_F(CopyFileTest, OverwriteQuestionAndOverwriteCheck) {
