@@ -46,6 +46,15 @@ class VerifyScope {
   bool switched_ = false;
 };
 
+// One copy resolves each of its directories once.
+class PathHold {
+ public:
+  PathHold() { dos::dos().hold_paths(true); }
+  ~PathHold() { dos::dos().hold_paths(false); }
+  PathHold(const PathHold&) = delete;
+  PathHold& operator=(const PathHold&) = delete;
+};
+
 void report_open_failure(std::string_view path) {
   ui::message_box(ui::kMessageSystemError, 0, {"Can't open ", base_name(path), ": "});
 }
@@ -187,6 +196,7 @@ bool copy_one_file(std::string_view destination, std::string_view source,
                    std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
                    dos::DosTime time, std::uint8_t attributes) {
   const bool device = names_device(destination);
+  PathHold hold;
   if (!device && same_file(destination, source)) {
     ui::message_box(0, 0, {"You can't copy a file to itself!"});
     return false;

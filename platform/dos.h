@@ -251,6 +251,12 @@ class Dos {
     (void)from_handle, (void)to_handle, (void)count;
     return {0, kErrInvalid};
   }
+  // Brackets one short operation on a few paths (one file copy): until the
+  // matching hold_paths(false) the layer may take the directories of a
+  // path it resolved since the first hold_paths(true) as still where they
+  // were, instead of checking each on the medium again.  The layer's own
+  // changes are always seen.  Holds nest.
+  virtual void hold_paths(bool on) { (void)on; }
 };
 
 // The one instance in use; set at start-up (or by tests).

@@ -116,6 +116,9 @@ class Drive {
   virtual DiskSpace space() = 0;
 
   virtual std::optional<std::string> host_path(std::string_view path) = 0;
+
+  // See Dos::hold_paths; the drive's holds do not nest (the DOS layer counts).
+  virtual void hold_paths(bool on) { (void)on; }
 };
 
 }  // namespace dos

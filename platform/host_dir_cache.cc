@@ -115,6 +115,11 @@ std::shared_ptr<const DirIndex> DirIndexCache::store(const HostDirScan& scan) {
   return index;
 }
 
+std::shared_ptr<const DirIndex> DirIndexCache::kept(dev_t device, ino_t inode) const {
+  const auto it = cached_.find({device, inode});
+  return it == cached_.end() ? nullptr : it->second.index;
+}
+
 void DirIndexCache::note_change(const std::string& path, std::string_view removed,
                                 std::string_view added) {
   struct stat st {};

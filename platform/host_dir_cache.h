@@ -55,6 +55,8 @@ class DirIndexCache {
   // it, either may be empty.
   void note_change(const std::string& path, std::string_view removed, std::string_view added);
   void clear() { cached_.clear(); }
+  // The index kept for a directory, unchecked; null when none is kept.
+  std::shared_ptr<const DirIndex> kept(dev_t device, ino_t inode) const;
   // Directories read so far.
   std::size_t scans() const { return scans_; }
 

@@ -111,6 +111,7 @@ class HostDos final : public Dos {
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
   DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) override;
+  void hold_paths(bool on) override;
 
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }
@@ -160,6 +161,7 @@ class HostDos final : public Dos {
   std::map<std::uint64_t, Search> searches_;  // by age: ids only grow
   std::uint64_t next_search_ = 1;
   bool verify_ = false;
+  int holds_ = 0;
   MemoryArena arena_;
 };
 

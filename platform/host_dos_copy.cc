@@ -54,6 +54,12 @@ DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
   return status;
 }
 
+void HostDos::hold_paths(bool on) {
+  if (on ? holds_++ > 0 : holds_ == 0 || --holds_ > 0) return;
+  for (std::unique_ptr<Drive>& d : drives_)
+    if (d) d->hold_paths(on);
+}
+
 DosResult<std::size_t> HostDos::copy_data(int from_handle, int to_handle, std::size_t count) {
   OpenFile* from = handle_file(from_handle);
   OpenFile* to = handle_file(to_handle);

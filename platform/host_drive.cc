@@ -105,15 +105,28 @@ bool HostDrive::ready() {
   return root_ready(st);
 }
 
+void HostDrive::hold_paths(bool on) {
+  holding_ = on;
+  root_held_ = false;
+  held_.clear();
+}
+
 bool HostDrive::root_ready(struct stat& st) {
+  if (root_held_) {
+    st = allowed_root_;
+    return true;
+  }
   if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (root_allowed_ && st.st_dev == allowed_root_.st_dev && st.st_ino == allowed_root_.st_ino &&
       st.st_ctim.tv_sec == allowed_root_.st_ctim.tv_sec &&
       st.st_ctim.tv_nsec == allowed_root_.st_ctim.tv_nsec) {
+    allowed_root_ = st;
+    root_held_ = holding_;
     return true;
   }
   root_allowed_ = ::access(root_.c_str(), R_OK | X_OK) == 0;
   if (root_allowed_) allowed_root_ = st;
+  root_held_ = holding_ && root_allowed_;
   return root_allowed_;
 }
 
@@ -126,17 +139,30 @@ int HostDrive::locate(std::string_view path, Place& place) {
     place.path = root_;
     return kErrNone;
   }
-  std::string dir = root_;
-  int error = 0;
-  auto index = cache_.get(dir, root, error);
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    if (!index) return host_error(error, HostOp::kRead);
-    const std::string* host = index->find_host(names[i]);
-    if (host == nullptr) return kErrNoEntry;
-    dir = join(dir, *host);
-    index = cache_.get(dir, error);
+  std::string key;  // the DOS path of the parent below the root
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) (key += names[i]) += '\\';
+  std::string dir;
+  std::shared_ptr<const DirIndex> index;
+  if (const auto held = holding_ ? held_.find(key) : held_.end(); held != held_.end()) {
+    index = cache_.kept(held->second.device, held->second.inode);
+    dir = held->second.host_dir;
   }
-  if (!index) return host_error(error, HostOp::kRead);
+  if (!index) {
+    dir = root_;
+    int error = 0;
+    struct stat st = root;
+    index = cache_.get(dir, st, error);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+      if (!index) return host_error(error, HostOp::kRead);
+      const std::string* host = index->find_host(names[i]);
+      if (host == nullptr) return kErrNoEntry;
+      dir = join(dir, *host);
+      if (::stat(dir.c_str(), &st) != 0) return host_error(errno, HostOp::kRead);
+      index = cache_.get(dir, st, error);
+    }
+    if (!index) return host_error(error, HostOp::kRead);
+    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino};
+  }
   place.index = std::move(index);
   place.parent = dir;
   place.leaf = names.back();
@@ -285,6 +311,7 @@ DosStatus HostDrive::remove(std::string_view path) {
 
 DosStatus HostDrive::rename(std::string_view from, std::string_view to,
                             std::string_view host_name) {
+  held_.clear();  // a directory may move
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
   if (source.leaf.empty()) return {kErrAccess};
@@ -308,6 +335,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
 }
 
 DosStatus HostDrive::make_directory(std::string_view path, std::string_view host_name) {
+  held_.clear();  // a directory may move
   Place place;
   if (const int error = locate(path, place)) return {error};
   if (const int error = check_new_name(place)) return {error};
@@ -319,6 +347,7 @@ DosStatus HostDrive::make_directory(std::string_view path, std::string_view host
 }
 
 DosStatus HostDrive::remove_directory(std::string_view path) {
+  held_.clear();  // a directory may move
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};

@@ -9,6 +9,7 @@
 // kCritical + kCriticalNotReady.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ class HostDrive final : public Drive {
   DosStatus set_label(std::string_view label) override;
   DiskSpace space() override;
   std::optional<std::string> host_path(std::string_view path) override;
+  void hold_paths(bool on) override;
 
   const std::string& root() const { return root_; }
   // The directory indexes, to check them and count their scans.
@@ -74,6 +76,15 @@ class HostDrive final : public Drive {
   bool root_allowed_ = false;
   struct stat allowed_root_ {};
   DirIndexCache cache_;
+  // Directories resolved during a hold, by their DOS path below the root.
+  struct Held {
+    std::string host_dir;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  bool holding_ = false;
+  bool root_held_ = false;
+  std::map<std::string, Held, std::less<>> held_;
 };
 
 }  // namespace dos

@@ -39,8 +39,13 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   }
   if (::rename(source.path.c_str(), destination.c_str()) != 0)
     return {host_error(errno, HostOp::kWrite)};
-  cache_.note_change(source.parent, source.host_name, {});
-  cache_.note_change(target.parent, {}, added);
+  // One directory (the usual case) is looked at once.
+  if (source.parent == target.parent) {
+    cache_.note_change(source.parent, source.host_name, added);
+  } else {
+    cache_.note_change(source.parent, source.host_name, {});
+    cache_.note_change(target.parent, {}, added);
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos_time.h"
@@ -192,6 +193,32 @@ TEST_F(HostDosFilesTest, MemoryComesFromTheArena) {
   EXPECT_EQ(host->resize_memory(a.memory, 100).memory, a.memory);
   ASSERT_TRUE(host->free_memory(a.memory).ok());
   EXPECT_EQ(host->free_memory(a.memory).error, kErrInvalid);
+}
+
+TEST_F(HostDosFilesTest, HeldPathsSeeOwnChangesAndEndWithTheHold) {
+  tmp.write_file("c/sub/a.txt", "a");
+  auto host = start({{'C', "c"}}, "c");
+  host->hold_paths(true);
+  host->hold_paths(true);
+  DosResult<int> opened = host->open_file("C:\\SUB\\A.TXT", OpenMode::kRead);
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(host->close_file(opened.value).ok());
+  ASSERT_TRUE(host->make_directory("C:\\SUB\\NEW").ok());
+  DosResult<int> made = host->create_file("C:\\SUB\\NEW\\B.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok());
+  ASSERT_TRUE(host->close_file(made.value).ok());
+  ASSERT_TRUE(host->rename("C:\\SUB\\NEW", "C:\\SUB\\MOVED").ok());
+  EXPECT_TRUE(host->get_attributes("C:\\SUB\\MOVED\\B.TXT").ok());
+  EXPECT_EQ(host->get_attributes("C:\\SUB\\NEW\\B.TXT").error, kErrNoEntry);
+  // Another program moves a directory: seen once the outer hold ends.
+  ASSERT_EQ(::rename((tmp / "c/sub").c_str(), (tmp / "c/other").c_str()), 0);
+  host->hold_paths(false);
+  host->hold_paths(false);
+  EXPECT_EQ(host->open_file("C:\\SUB\\A.TXT", OpenMode::kRead).error, kErrNoEntry);
+  opened = host->open_file("C:\\OTHER\\A.TXT", OpenMode::kRead);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_TRUE(host->close_file(opened.value).ok());
+  EXPECT_TRUE(host->get_attributes("C:\\OTHER\\MOVED\\B.TXT").ok());
 }
 
 }  // namespace

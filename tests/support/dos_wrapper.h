@@ -59,6 +59,7 @@ class DosWrapper : public dos::Dos {
                               std::string_view name_of) override;
   dos::DosResult<std::size_t> copy_data(int from_handle, int to_handle,
                                         std::size_t count) override;
+  void hold_paths(bool on) override { target_.hold_paths(on); }
 
  private:
   dos::Dos& target_;
