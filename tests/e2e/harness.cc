@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,21 @@ namespace keys {
 std::string alt(char letter) { return std::string("\x1b") + letter; }
 std::string ctrl(char letter) {
   return std::string(1, static_cast<char>(letter & 0x1F));
+}
+namespace {
+std::string sgr_mouse(int button, int row, int column, char final) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
+         std::to_string(row + 1) + final;
+}
+}  // namespace
+std::string mouse_press(int button, int row, int column) {
+  return sgr_mouse(button, row, column, 'M');
+}
+std::string mouse_release(int button, int row, int column) {
+  return sgr_mouse(button, row, column, 'm');
+}
+std::string left_click(int row, int column) {
+  return mouse_press(kMouseLeft, row, column) + mouse_release(kMouseLeft, row, column);
 }
 }  // namespace keys
 
@@ -223,12 +239,14 @@ Terminal::~Terminal() {
 void Terminal::reap(bool block) {
   if (status_.finished) return;
   int raw = 0;
+  struct rusage usage{};
   pid_t got;
   do {
-    got = ::waitpid(pid_, &raw, block ? 0 : WNOHANG);
+    got = ::wait4(pid_, &raw, block ? 0 : WNOHANG, &usage);
   } while (got < 0 && errno == EINTR);
   if (got != pid_) return;
   status_.finished = true;
+  status_.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(raw)) status_.code = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) status_.signal = WTERMSIG(raw);
 }
@@ -254,6 +272,7 @@ bool Terminal::pump(int timeout_ms) {
   for (;;) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
+      output_.append(buffer, static_cast<size_t>(n));
       vterm_input_write(vt_, buffer, static_cast<size_t>(n));
       got = true;
       continue;

@@ -51,6 +51,15 @@ inline constexpr std::string_view kF10 = "\x1b[21~";
 std::string alt(char letter);
 // Ctrl-letter: the control character (ctrl('c') is "\x03").
 std::string ctrl(char letter);
+// xterm SGR mouse reports at a 0-based screen cell.  Buttons: kMouseLeft,
+// kMouseRight; add kMouseMotion for a move with that button held.
+inline constexpr int kMouseLeft = 0;
+inline constexpr int kMouseRight = 2;
+inline constexpr int kMouseMotion = 32;
+std::string mouse_press(int button, int row, int column);
+std::string mouse_release(int button, int row, int column);
+// Press and release of the left button on one cell.
+std::string left_click(int row, int column);
 }  // namespace keys
 
 // "{root}" in args, drives and env values stands for root() (the
@@ -72,6 +81,7 @@ struct ExitStatus {
   bool finished = false;  // false: still running when the wait timed out
   int code = -1;          // exit code when it exited
   int signal = 0;         // the signal when it was killed by one
+  long max_rss_kb = 0;    // peak resident memory of the process (ru_maxrss)
   std::string describe() const;
 };
 
@@ -129,6 +139,8 @@ class Terminal {
 
   // Bytes sent that the program has not read yet.
   int unread_input() const;
+  // Every byte the program has written to the terminal so far.
+  const std::string& output() const { return output_; }
 
   ExitStatus wait_exit(int timeout_ms = 10000);
   bool running();
@@ -165,6 +177,7 @@ class Terminal {
   bool cursor_visible_ = true;
   int mouse_mode_ = 0;
   std::string root_, home_, work_;
+  std::string output_;
 };
 
 }  // namespace e2e
