@@ -67,6 +67,16 @@ TEST_F(TreeScanTest, AllDirsStartsAtTheRootOfTheDrive) {
   EXPECT_EQ(placed(w), (std::vector<std::string>{"C:\\|R.TXT", "C:\\ONE|X.TXT", "C:\\TWO|Y.TXT"}));
 }
 
+TEST_F(TreeScanTest, PseudoFileSystemsAreListedButNeverEntered) {
+  tmp.write_file("c/top/real/r.txt", "1");
+  ASSERT_EQ(::symlink("/proc", (tmp / "c/top/proc").c_str()), 0);
+  FileWindow& w = open_tree("C:\\TOP", MultiDirectoryMode::kSubDirs);
+  read_directory();
+  EXPECT_EQ(list_paths(w), (std::vector<std::string>{"C:\\TOP", "C:\\TOP\\REAL"}));
+  EXPECT_EQ(placed(w),
+            (std::vector<std::string>{"C:\\TOP|PROC", "C:\\TOP|REAL", "C:\\TOP\\REAL|R.TXT"}));
+}
+
 TEST_F(TreeScanTest, LinksBackIntoTheTreeAreNotEnteredTwice) {
   tmp.write_file("c/top/t.txt", "1");
   tmp.write_file("c/top/real/r.txt", "1");
