@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "core/app_state.h"
 #include "core/command_line.h"
 #include "core/info_screen.h"
 #include "core/main_loop.h"
+#include "core/memory.h"
 #include "core/menu_tree.h"
 #include "core/quit.h"
 #include "core/settings.h"
@@ -205,6 +207,9 @@ int program_main(int argc, char** argv) {
   dos::set_dos(host.get());
   ui::set_abort_hook(&abort_program);
   ui::set_hangup_hook(&abort_program);
+  // Every heap request of the program, not only allocate_or_die's, ends
+  // it with the out-of-memory message rather than an uncaught exception.
+  std::set_new_handler([] { fatal_error(kOutOfMemoryMessage); });
 
   // Step 1.
   if (!processor_is_286_or_later()) {

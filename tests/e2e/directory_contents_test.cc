@@ -218,3 +218,39 @@ TEST(DirectoryContentsE2E, OddBytesInNamesShowAsAliasesAndNeverReachTheTerminal)
 }
 
 }  // namespace
+
+namespace {
+
+// A heap that runs out while a huge directory is indexed ends the program
+// with the out-of-memory message and exit code 4, the terminal put back.
+// The address-space limit would stop the sanitizers' own mappings.
+TEST(DirectoryContentsE2E, AnExhaustedHeapEndsWithTheMessageAndCodeFour) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit leaves no room for AddressSanitizer";
+#else
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  e2e::LaunchOptions options = drive_c([](const std::string& c) {
+    char name[32];
+    for (int i = 0; i < 100000; ++i) {
+      std::snprintf(name, sizeof name, "/F%05d.TXT", i);
+      touch(c + name);
+    }
+  });
+  options.program = "/usr/bin/prlimit";
+  options.args = {"--as=50000000", FM_BINARY};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(11).find("\u2580\u2580\u2580") != std::string::npos; }))
+      << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for([&] {
+    return t.screen_text().find("Folimare ran out of memory!") != std::string::npos ||
+           t.wait_exit(0).finished;
+  }, 60000)) << t.screen_text();
+  t.send(keys::kEsc);
+  e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 4) << status.describe() << "\n" << t.screen_text();
+  EXPECT_EQ(t.restoration_problems(), "");
+#endif
+}
+
+}  // namespace
