@@ -6,6 +6,32 @@ namespace {
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2107;
 
+long utc_offset(std::time_t t) {
+  std::tm local{};
+  return localtime_r(&t, &local) ? local.tm_gmtoff : 0;
+}
+
+// The host time showing the wall clock `wall` (read as if UTC) in local
+// time.  Unlike mktime, localtime_r does not stat the zone file each call.
+// A wall time shown twice takes the earlier; one skipped by a change takes
+// the offset in force before it.
+std::time_t local_to_host(std::time_t wall) {
+  // No zone changes its offset twice within two days.
+  const long before = utc_offset(wall - 86400);
+  const long after = utc_offset(wall + 86400);
+  const std::time_t early = wall - before;
+  const std::time_t late = wall - after;
+  const bool early_ok = utc_offset(early) == before;
+  const bool late_ok = utc_offset(late) == after;
+  if (early_ok && late_ok) return early < late ? early : late;
+  if (early_ok) return early;
+  if (late_ok) return late;
+  if (before != after) return early;
+  std::time_t t = wall - utc_offset(wall);
+  for (int i = 0; i < 4; ++i) t = wall - utc_offset(t);
+  return t;
+}
+
 }  // namespace
 
 DosDate make_dos_date(int year, int month, int day) {
@@ -42,18 +68,17 @@ std::optional<std::time_t> dos_to_host_time(DosDate date, DosTime time) {
   if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 58) {
     return std::nullopt;
   }
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  const std::time_t host = mktime(&local);
-  // mktime moves 30 February to March; such a date was never valid.
-  if (local.tm_mday != day || local.tm_mon != month - 1) return std::nullopt;
-  return host;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  return local_to_host(timegm(&fields));
 }
 
 }  // namespace dos
