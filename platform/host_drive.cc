@@ -109,6 +109,7 @@ void HostDrive::hold_paths(bool on) {
   holding_ = on;
   root_held_ = false;
   held_.clear();
+  made_.clear();
 }
 
 bool HostDrive::root_ready(struct stat& st) {
@@ -295,6 +296,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     return {nullptr, error};
   }
   cache_.note_change(place.parent, {}, name);
+  if (holding_) made_.insert(target);
   return {make_host_file(fd), kErrNone};
 }
 
@@ -305,6 +307,7 @@ DosStatus HostDrive::remove(std::string_view path) {
   if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  made_.erase(place.path);
   cache_.note_change(place.parent, place.host_name, {});
   return {};
 }
@@ -329,6 +332,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
           rename_no_replace(source.path, join(target.parent, name), S_ISREG(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
+  made_.erase(source.path);
   cache_.note_change(source.parent, source.host_name, {});
   cache_.note_change(target.parent, {}, name);
   return {};

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -85,6 +86,8 @@ class HostDrive final : public Drive {
   bool holding_ = false;
   bool root_held_ = false;
   std::map<std::string, Held, std::less<>> held_;
+  // Host paths of the new regular files this drive created during the hold.
+  std::set<std::string, std::less<>> made_;
 };
 
 }  // namespace dos

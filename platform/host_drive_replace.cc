@@ -15,9 +15,12 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
   if (source.leaf.empty()) return {kErrAccess};
+  // A file this drive made in the hold is known to be a new regular file.
+  const auto made = made_.find(source.path);
+  const bool own = made != made_.end();
   struct stat st {};
-  if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
-  if (!S_ISREG(st.st_mode)) return {kErrAccess};
+  if (!own && ::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  if (!own && !S_ISREG(st.st_mode)) return {kErrAccess};
   Place target;
   if (const int error = locate(to, target)) return {error};
   std::string destination;
@@ -28,7 +31,7 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
     if (::stat(target.path.c_str(), &old) != 0) return {host_error(errno, HostOp::kRead)};
     if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return {kErrAccess};
     // Two names of one file: rename(2) leaves both.
-    if (old.st_dev == st.st_dev && old.st_ino == st.st_ino) return {};
+    if (!own && old.st_dev == st.st_dev && old.st_ino == st.st_ino) return {};
     destination = target.path;
   } else {
     if (const int error = check_new_name(target)) return {error};
@@ -39,6 +42,7 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   }
   if (::rename(source.path.c_str(), destination.c_str()) != 0)
     return {host_error(errno, HostOp::kWrite)};
+  if (own) made_.erase(made);
   // One directory (the usual case) is looked at once.
   if (source.parent == target.parent) {
     cache_.note_change(source.parent, source.host_name, added);

@@ -295,3 +295,29 @@ TEST_F(HostDriveTest, ReadOnlyFileSystemIsWriteProtected) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+TEST_F(HostDriveTest, HeldReplaceOfItsOwnNewFile) {
+  tmp_.write_file("root/Old.txt", "old");
+  drive_.hold_paths(true);
+  auto made = drive_.create("\\~A.TMP", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok());
+  ASSERT_TRUE(made.value->write("new", 3).ok());
+  made.value.reset();
+  ASSERT_TRUE(drive_.replace("\\~A.TMP", "\\OLD.TXT").ok());
+  EXPECT_EQ(read_all("\\OLD.TXT"), "new");
+  EXPECT_EQ(dos_name_of("Old.txt"), "OLD.TXT");
+  EXPECT_FALSE(drive_.stat("\\~A.TMP").ok());
+  // A name made, removed and taken by a directory is checked again.
+  ASSERT_TRUE(drive_.create("\\~B.TMP", 0, CreateMode::kExclusive).ok());
+  ASSERT_TRUE(drive_.remove("\\~B.TMP").ok());
+  ASSERT_TRUE(drive_.make_directory("\\~B.TMP").ok());
+  EXPECT_EQ(drive_.replace("\\~B.TMP", "\\NEW.TXT").error, kErrAccess);
+  drive_.hold_paths(false);
+  EXPECT_FALSE(drive_.stat("\\NEW.TXT").ok());
+}
+
+}  // namespace
+}  // namespace dos
