@@ -6,25 +6,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dos_failure.h"
 #include "platform/dos_names.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
 
 namespace dos {
-namespace {
-
-template <class R>
-R failed(R result) {
-  if (!result.ok()) set_dos_last_error(result.error);
-  return result;
-}
-
-DosStatus fail(int error) {
-  set_dos_last_error(error);
-  return {error};
-}
-
-}  // namespace
 
 int critical_to_plain(int error) {
   if (!is_critical(error)) return error;

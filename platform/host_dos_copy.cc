@@ -5,17 +5,9 @@
 #include <sys/stat.h>
 
 #include "platform/dos_devices.h"
+#include "platform/dos_failure.h"
 
 namespace dos {
-namespace {
-
-DosStatus fail(int error) {
-  set_dos_last_error(error);
-  return {error};
-}
-
-}  // namespace
-
 FileIdentity HostDos::file_identity(std::string_view path) {
   FileIdentity id;
   DosResult<DosPath> where = resolve(path);

@@ -5,23 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos_failure.h"
 #include "platform/dos_devices.h"
 
 namespace dos {
-namespace {
-
-template <class R>
-R failed(R result) {
-  if (!result.ok()) set_dos_last_error(result.error);
-  return result;
-}
-
-DosStatus fail(int error) {
-  set_dos_last_error(error);
-  return {error};
-}
-
-}  // namespace
 
 DosResult<int> HostDos::add_handle(std::unique_ptr<DriveFile> file, bool device, int drive,
                                    std::string path) {
