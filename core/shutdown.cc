@@ -80,7 +80,7 @@ void shutdown(int code) {
 void fatal_error(std::string_view message) {
   ShutdownState& s = shutdown_state();
   if (s.fatal_pending) {
-    std::string first = s.pending_message;
+    const std::string& first = s.pending_message;
     write_console_text(first);
     write_console_text(message);
     ui::screen_flush();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -32,6 +33,7 @@
 #include "filewin/window_ring.h"
 #include "platform/dos.h"
 #include "platform/host_dos.h"
+#include "platform/terminal.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -199,6 +201,26 @@ bool run_at_recovery_point(const std::function<void()>& step) {
   }
 }
 
+namespace {
+
+// Memory held back so that the out-of-memory message can still be shown.
+void* g_heap_reserve = std::malloc(256 * 1024);
+
+// The heap refused a request: give the reserve back and end through
+// fatal_error.  Refused again while that runs, the terminal is put back
+// and the process ends at once, as there is nothing left to show with.
+void heap_exhausted() {
+  if (g_heap_reserve != nullptr) {
+    std::free(g_heap_reserve);
+    g_heap_reserve = nullptr;
+    fatal_error(kOutOfMemoryMessage);
+  }
+  term::terminal_restore();
+  std::_Exit(4);
+}
+
+}  // namespace
+
 int program_main(int argc, char** argv) {
   if (std::optional<int> code = answer_information_option(argc, argv)) return *code;
 
@@ -209,7 +231,7 @@ int program_main(int argc, char** argv) {
   ui::set_hangup_hook(&abort_program);
   // Every heap request of the program, not only allocate_or_die's, ends
   // it with the out-of-memory message rather than an uncaught exception.
-  std::set_new_handler([] { fatal_error(kOutOfMemoryMessage); });
+  std::set_new_handler(&heap_exhausted);
 
   // Step 1.
   if (!processor_is_286_or_later()) {
