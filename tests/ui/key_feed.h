@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/tty_input.h"
+#include "ui/keyboard.h"
+#include "ui/keys.h"
+#include "ui/mouse.h"
 #include "ui/screen.h"
 
 namespace ui::test {
@@ -84,6 +88,24 @@ inline void feed(std::initializer_list<std::string> chunks) {
 inline void feed_reset() {
   key_feed() = KeyFeed{};
   term::set_input_source(feed_source);
+}
+
+// The key reader, the mouse and the clock as a test starts them: nothing
+// typed, the feed as input, the clock standing at `ticks`.
+inline void input_reset(std::uint32_t ticks) {
+  keyboard_reset();
+  set_hangup_hook([] {});
+  mouse_reset();
+  feed_reset();
+  term::clock_set_ticks(ticks);
+}
+
+// Gives the key reader its own input and clock back after a test.
+inline void input_release() {
+  term::set_input_source(nullptr);
+  term::clock_reset();
+  mouse_reset();
+  keyboard_reset();
 }
 
 // Terminal bytes of keys the tests use.

@@ -21,18 +21,11 @@ class LineEditorTest : public ::testing::Test {
   void SetUp() override {
     screen_reset();
     clear_screen();
-    keyboard_reset();
-    set_hangup_hook([] {});
-    mouse_reset();
     prompts_reset();
-    test::feed_reset();
-    term::clock_set_ticks(1000);
+    test::input_reset(1000);
   }
   void TearDown() override {
-    term::set_input_source(nullptr);
-    term::clock_reset();
-    mouse_reset();
-    keyboard_reset();
+    test::input_release();
     prompts_reset();
   }
 

@@ -22,19 +22,12 @@ class PromptsTest : public ::testing::Test {
     screen_reset();
     clear_screen();
     for (int r = 0; r < 25; ++r) put_string_at(std::string(80, static_cast<char>('a' + r % 26)), r, 0);
-    keyboard_reset();
-    set_hangup_hook([] {});
-    mouse_reset();
     prompts_reset();
-    test::feed_reset();
-    term::clock_set_ticks(500);
+    test::input_reset(500);
     dos::set_dos_last_error(0);
   }
   void TearDown() override {
-    term::set_input_source(nullptr);
-    term::clock_reset();
-    mouse_reset();
-    keyboard_reset();
+    test::input_release();
     prompts_reset();
     dos::set_dos_last_error(0);
   }
