@@ -116,7 +116,29 @@ bool copy_to_device(std::string_view destination, std::string_view source, int f
   return outcome.ok();
 }
 
-// A copy to a file under a temporary name, put in place when complete.
+// A new destination made exclusively under its own name, with the host
+// name of the source where the DOS name is the same; handle -1 when it
+// cannot be made (error 17: another program made it meanwhile).
+TempFile create_new_destination(std::string_view destination, std::string_view source,
+                                std::uint8_t attributes) {
+  TempFile made;
+  dos::DosResult<int> handle =
+      dos::dos().create_file_named(destination, attributes, dos::CreateMode::kExclusive, source);
+  // A medium that cannot keep the attributes still takes a plain file.
+  made.plain = !handle.ok() && handle.error != dos::kErrExists && attributes != 0;
+  if (made.plain)
+    handle = dos::dos().create_file_named(destination, 0, dos::CreateMode::kExclusive, source);
+  if (!handle.ok()) return made;
+  made.path = std::string(destination);
+  made.handle = handle.value;
+  return made;
+}
+
+// A copy to a file.  An existing destination is replaced only when the
+// copy is complete: the copy is written beside it under a temporary name
+// and put in place in one step.  A new one is written under its own name,
+// made exclusively, and removed again when the copy fails.  Either way a
+// failed copy leaves what was there before and nothing else.
 bool copy_to_file(std::string_view destination, std::string_view source, int from,
                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
                   dos::DosTime time, std::uint8_t attributes) {
@@ -124,27 +146,34 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
-  TempFile temp = create_temp_beside(destination, final_attributes);
-  if (temp.handle < 0) {
+  TempFile copy;
+  bool in_place = false;
+  if (!existing.ok() && existing.error == dos::kErrNoEntry) {
+    copy = create_new_destination(destination, source, final_attributes);
+    in_place = copy.handle >= 0;
+  }
+  if (copy.handle < 0) copy = create_temp_beside(destination, final_attributes);
+  if (copy.handle < 0) {
     report_open_failure(destination);
     return false;
   }
   const bool verifying = dos::dos().verify();
-  CopyOutcome outcome = copy_handle_data(from, temp.handle, buffer, size, !verifying);
+  CopyOutcome outcome = copy_handle_data(from, copy.handle, buffer, size, !verifying);
   // A date the medium cannot store leaves the copy's own, as in DOS.
-  if (outcome.ok()) (void)dos::dos().set_file_date_time(temp.handle, date, time);
-  if (outcome.ok() && verifying) outcome = compare_with_copy(from, temp.path, buffer, size);
-  const bool closed = dos::dos().close_file(temp.handle).ok();
-  temp.handle = -1;
+  if (outcome.ok()) (void)dos::dos().set_file_date_time(copy.handle, date, time);
+  if (outcome.ok() && verifying) outcome = compare_with_copy(from, copy.path, buffer, size);
+  const bool closed = dos::dos().close_file(copy.handle).ok();
+  copy.handle = -1;
   if (outcome.ok() && !closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
   if (!outcome.ok()) {
-    discard_temp(temp);
+    discard_temp(copy);
     report_fault(outcome, destination, source, false);
     return false;
   }
-  if (temp.plain) (void)dos::dos().set_attributes(temp.path, final_attributes);
-  if (!dos::dos().replace_file(temp.path, destination, source).ok()) {
-    discard_temp(temp);
+  if (copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
+  if (in_place) return true;
+  if (!dos::dos().replace_file(copy.path, destination, source).ok()) {
+    discard_temp(copy);
     report_open_failure(destination);
     return false;
   }

@@ -1,8 +1,9 @@
 // Moving the bytes of one copy: the data path under copy_one_file.
 //
-// A copy to a file is written beside its destination under a temporary
+// A copy over an existing file is written beside it under a temporary
 // name and put in place only when complete, so a failed copy never
-// touches the file it was to replace and leaves nothing behind.  The bytes
+// touches the file it was to replace; a new file is made exclusively under
+// its own name and removed again when the copy fails.  The bytes
 // go through the DOS read and write calls with the command's buffer, or,
 // where the medium offers it and nothing is verified, are copied inside
 // the medium (Dos::copy_data).

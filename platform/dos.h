@@ -242,6 +242,14 @@ class Dos {
     (void)from, (void)to, (void)name_of;
     return {kErrInvalid};
   }
+  // Creates a file as create_file does, giving it the host name of
+  // `name_of` (a DOS path, any drive) when that shows under the same DOS
+  // name, so a copy keeps a long host name.
+  virtual DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
+                                           CreateMode mode, std::string_view name_of) {
+    (void)name_of;
+    return create_file(path, attributes, mode);
+  }
   // Copies up to `count` bytes from the position of one open file to the
   // position of another inside the medium, moving both; returns how many
   // (0 at the end of the source).  Error 22 with nothing copied means the

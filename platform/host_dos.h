@@ -110,6 +110,8 @@ class HostDos final : public Dos {
   FileIdentity file_identity(std::string_view path) override;
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
+  DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
+                                   CreateMode mode, std::string_view name_of) override;
   DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) override;
   void hold_paths(bool on) override;
 
@@ -135,6 +137,8 @@ class HostDos final : public Dos {
 
   // host_dos.cc
   Drive* medium(int drive);
+  // host_dos_copy.cc
+  std::string host_name_of(std::string_view name_of);
   DosResult<DosPath> resolve(std::string_view path);
   static std::string current_dir_of(int drive, void* self);
   // Asks the hook about a critical drive error; true for Retry.

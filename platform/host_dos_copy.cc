@@ -22,6 +22,33 @@ FileIdentity HostDos::file_identity(std::string_view path) {
   return id;
 }
 
+// The host name a new file keeps: that of the file at `name_of`, when it
+// shows under the same DOS name (the drive checks that).
+std::string HostDos::host_name_of(std::string_view name_of) {
+  if (name_of.empty()) return {};
+  DosResult<DosPath> original = resolve(name_of);
+  if (!original.ok() || find_device(original.value.path)) return {};
+  Drive* drive = medium(original.value.drive);
+  return drive ? drive->host_name(original.value.path) : std::string();
+}
+
+DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t attributes,
+                                          CreateMode mode, std::string_view name_of) {
+  DosResult<DosPath> where = resolve(path);
+  if (!where.ok() || find_device(where.value.path) || !medium(where.value.drive) ||
+      (attributes & (kAttrDirectory | kAttrVolume)))
+    return create_file(path, attributes, mode);
+  const std::string host_name = host_name_of(name_of);
+  const DosPath& target = where.value;
+  auto created = on_drive<DosResult<std::unique_ptr<DriveFile>>>(
+      target.drive, [&](Drive& d) { return d.create(target.path, attributes, mode, host_name); });
+  if (!created.ok()) {
+    set_dos_last_error(created.error);
+    return {-1, created.error};
+  }
+  return add_handle(std::move(created.value), false, target.drive, target.path);
+}
+
 DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
                                 std::string_view name_of) {
   DosResult<DosPath> source = resolve(from);
@@ -32,12 +59,7 @@ DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
   if (source.value.drive != target.value.drive) return fail(kErrCrossDevice);
   // The host name a new target keeps: that of the file it was copied from,
   // when it shows under the same DOS name (the drive checks that).
-  std::string host_name;
-  if (!name_of.empty()) {
-    DosResult<DosPath> original = resolve(name_of);
-    if (original.ok() && !find_device(original.value.path))
-      host_name = medium(original.value.drive)->host_name(original.value.path);
-  }
+  const std::string host_name = host_name_of(name_of);
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;
   DosStatus status = on_drive<DosStatus>(

@@ -118,6 +118,15 @@ TEST_F(CopyFaultTest, ReadErrorIsReportedAndNotTakenForTheEnd) {
     EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"ALPHA.TXT", "BIG.DAT", "INNER.TXT"}));
     dos::set_dos(host.get());
   }
+  // A new file whose source cannot be read is not left half written.
+  FailingReads reads(*host, 3);
+  dos::set_dos(&reads);
+  ui::test::feed_reset();
+  feed({"\x1b"});
+  EXPECT_FALSE(copy_one_file("C:\\SUB\\NEW.DAT", "C:\\BIG.DAT", data(), 65535, 0x2A21, 0, 0));
+  expect_message(std::string("Error reading BIG.DAT: ") + ui::error_message(dos::kErrUnknown));
+  EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"ALPHA.TXT", "BIG.DAT", "INNER.TXT"}));
+  dos::set_dos(host.get());
 }
 
 TEST_F(CopyFaultTest, VerifyReadsTheCopyBackAndDropsOneThatDiffers) {
