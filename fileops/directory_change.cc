@@ -53,8 +53,6 @@ bool change_directory_or_report(std::string_view path) {
     return false;
   }
   filewin::leave_multi_directory_mode();
-  // The frame shows the new drive's label and figures as it is redrawn.
-  set_window_drive(static_cast<char>('A' + dos::dos().current_drive()));
   filewin::reread_current_window();
   filewin::store_current_window();
   return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/menu_tree.h"
+#include "fileops/drives.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
@@ -59,10 +60,20 @@ std::string cycle_window_path(int& state, int direction) {
 
 void install_window_path_hook() { ui::set_window_path_hook(window_path_hook); }
 
+namespace {
+
+// The window's drive logged in again: its label and figures as they are now.
+void log_in_drive(const FileWindow& window) {
+  const char letter = window.path[0];
+  if (letter >= 'A' && letter <= 'Z' && dos::dos_installed()) fileops::set_window_drive(letter);
+}
+
+}  // namespace
+
 void reread_current_window() {
   FileWindow& window = filewin_state().current;
   read_current_path(window);
-  update_disk_free();
+  log_in_drive(window);
   read_directory();
   compute_layout(window);
   draw_frame_values();
@@ -73,7 +84,7 @@ void reread_current_window() {
 void reread_and_redraw_all() {
   FileWindow& window = filewin_state().current;
   read_current_path(window);
-  update_disk_free();
+  log_in_drive(window);
   read_directory();
   compute_layout(window);
   draw_frame();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "fileops/directory_change.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -44,13 +45,7 @@ void recount_entries(FileWindow& window) {
 // Enters the current window's drive and directory; abandons the command
 // with the system's reason when that fails.
 void enter_current_path() {
-  const FileWindow& window = filewin_state().current;
-  dos::Dos& d = dos::dos();
-  const char letter = window.path[0];
-  dos::DosStatus status{};
-  if (letter >= 'A' && letter <= 'Z') status = d.select_drive(letter - 'A');
-  if (status.ok()) status = d.change_directory(window.path);
-  if (!status.ok())
+  if (!fileops::change_drive_and_directory(filewin_state().current.path))
     ui::message_box(ui::kMessageSystemError, 1, {"Unable to read specified directory: "});
 }
 
