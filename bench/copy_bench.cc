@@ -1,8 +1,14 @@
 // Copy speed against cp on the same machine in the same run: one large
 // file (1 GiB, FM_COPY_BENCH_MB sets another size) and 2,000 small files,
 // each copied through copy_one_file with the command's buffer.
+//
+// `copy_bench --files SOURCE TARGET` instead copies every file of the host
+// directory SOURCE into the directory TARGET the same way and ends, so the
+// whole process can be timed against `cp SOURCE/* TARGET` from outside.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,20 +30,80 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double run_cp(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return seconds_since(start);
+// Processor time (user + system) so far, of this process or of its
+// finished children: steadier than the wall clock on a shared machine.
+double cpu_seconds(int who) {
+  struct rusage usage {};
+  ::getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void report(const char* what, double ours, double cp) {
-  std::printf("%-18s copy_one_file %8.3f s   cp %8.3f s   ratio %.3f\n", what, ours, cp,
-              cp > 0 ? ours / cp : 0.0);
+struct Sample {
+  double wall = 0;
+  double cpu = 0;
+};
+
+Sample run_cp(const std::string& command) {
+  const auto start = Clock::now();
+  const double cpu = cpu_seconds(RUSAGE_CHILDREN);
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return {seconds_since(start), cpu_seconds(RUSAGE_CHILDREN) - cpu};
+}
+
+std::string small_name(const char* prefix, int number, const char* suffix) {
+  std::string name(prefix);
+  name += std::to_string(number);
+  name += suffix;
+  return name;
+}
+
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+Sample median(const std::vector<Sample>& samples) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  for (const Sample& sample : samples) {
+    wall.push_back(sample.wall);
+    cpu.push_back(sample.cpu);
+  }
+  return {median(wall), median(cpu)};
+}
+
+void report(const char* what, Sample ours, Sample cp) {
+  std::printf("%-34s copy_one_file %7.3f s   cp %7.3f s   ratio %.3f   (cpu %.3f / %.3f s: %.3f)\n",
+              what, ours.wall, cp.wall, cp.wall > 0 ? ours.wall / cp.wall : 0.0, ours.cpu, cp.cpu,
+              cp.cpu > 0 ? ours.cpu / cp.cpu : 0.0);
+}
+
+// Every file of `source` into `target`, as the copy command does them.
+int copy_directory_files(const char* source, const char* target) {
+  dos::HostDos host(dos::mount_host_drives({{2, source}, {3, target}}), 8192);
+  dos::set_dos(&host);
+  core::settings().overwrite_check = 0;
+  core::settings().dos_verify = 0;
+  fileops::CopyBuffer buffer = fileops::allocate_copy_buffer();
+  int failures = 0;
+  dos::FindData found;
+  for (dos::DosStatus next = host.find_first("C:\\*.*", 0, found); next.ok();
+       next = host.find_next(found)) {
+    const std::string name = found.name;
+    if (!fileops::copy_one_file("D:\\" + name, "C:\\" + name, buffer.memory, buffer.size,
+                                found.date, found.time, found.attribute))
+      ++failures;
+  }
+  fileops::free_copy_buffer(buffer);
+  dos::set_dos(nullptr);
+  return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--files") return copy_directory_files(argv[2], argv[3]);
   std::string pattern = (fs::temp_directory_path() / "fm-copy-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root = pattern;
@@ -52,7 +118,7 @@ int main() {
     for (long k = 0; k < mb; ++k) big.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   for (int k = 0; k < 2000; ++k)
-    std::ofstream(root / "src/small" / ("f" + std::to_string(k) + ".dat")) << std::string(1000 + k, 's');
+    std::ofstream(root / "src/small" / small_name("f", k, ".dat")) << std::string(1000 + k, 's');
 
   if (::chdir(root.c_str()) != 0) return 1;
   dos::HostDos host(dos::mount_host_drives({{2, root.string()}}), 8192);
@@ -64,27 +130,56 @@ int main() {
   // Both read the source once beforehand, so neither pays for a cold cache.
   run_cp("cat '" + (root / "src/big.dat").string() + "' > /dev/null");
 
-  const double cp_big = run_cp("cp --preserve=timestamps,mode '" + (root / "src/big.dat").string() +
+  const Sample cp_big = run_cp("cp --preserve=timestamps,mode '" + (root / "src/big.dat").string() +
                                "' '" + (root / "cp/big.dat").string() + "'");
   auto start = Clock::now();
+  double cpu = cpu_seconds(RUSAGE_SELF);
   if (!fileops::copy_one_file("C:\\OURS\\BIG.DAT", "C:\\SRC\\BIG.DAT", buffer.memory, buffer.size,
                               0x5821, 0x6000, 0x20))
     std::fprintf(stderr, "copy of BIG.DAT failed\n");
-  const double ours_big = seconds_since(start);
+  const Sample ours_big{seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu};
 
-  const double cp_small = run_cp("cp --preserve=timestamps,mode '" + (root / "src/small").string() +
-                                 "'/* '" + (root / "cp/small").string() + "'");
-  start = Clock::now();
-  for (int k = 0; k < 2000; ++k) {
-    const std::string name = "F" + std::to_string(k) + ".DAT";
-    if (!fileops::copy_one_file("C:\\OURS\\SMALL\\" + name, "C:\\SRC\\SMALL\\" + name, buffer.memory,
-                                buffer.size, 0x5821, 0x6000, 0x20))
-      std::fprintf(stderr, "copy of %s failed\n", name.c_str());
+  // Small files: several rounds, cp and ours taking turns to go first, so
+  // neither always meets a warmer cache; the medians are compared.
+  const char* rounds_text = std::getenv("FM_COPY_BENCH_ROUNDS");
+  const int rounds = rounds_text ? std::max(1, std::atoi(rounds_text)) : 7;
+  std::vector<Sample> cp_times;
+  std::vector<Sample> our_times;
+  for (int round = 0; round < rounds; ++round) {
+    for (const char* dir : {"ours/small", "cp/small"}) {
+      fs::remove_all(root / dir);
+      fs::create_directories(root / dir);
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (round % 2 == 0)) {
+        cp_times.push_back(run_cp("cp --preserve=timestamps,mode '" +
+                                  (root / "src/small").string() + "'/* '" +
+                                  (root / "cp/small").string() + "'"));
+        continue;
+      }
+      start = Clock::now();
+      cpu = cpu_seconds(RUSAGE_SELF);
+      for (int k = 0; k < 2000; ++k) {
+        const std::string name = small_name("F", k, ".DAT");
+        if (!fileops::copy_one_file("C:\\OURS\\SMALL\\" + name, "C:\\SRC\\SMALL\\" + name,
+                                    buffer.memory, buffer.size, 0x5821, 0x6000, 0x20))
+          std::fprintf(stderr, "copy of %s failed\n", name.c_str());
+      }
+      our_times.push_back({seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu});
+    }
   }
-  const double ours_small = seconds_since(start);
+  const Sample cp_small = median(cp_times);
+  const Sample ours_small = median(our_times);
 
   report((std::to_string(mb) + " MiB file").c_str(), ours_big, cp_big);
-  report("2000 small files", ours_small, cp_small);
+  report(("2000 small files, median of " + std::to_string(rounds)).c_str(), ours_small, cp_small);
+  // Each round's own ratio: a round's two runs meet the same machine.
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round)
+    ratios.push_back(our_times[round].wall / cp_times[round].wall);
+  std::printf("%-34s ratio round by round: median %.3f, %.3f to %.3f\n", "", median(ratios),
+              *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
   fileops::free_copy_buffer(buffer);
   dos::set_dos(nullptr);
   fs::remove_all(root);

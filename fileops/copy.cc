@@ -141,8 +141,8 @@ TempFile create_new_destination(std::string_view destination, std::string_view s
 // failed copy leaves what was there before and nothing else.
 bool copy_to_file(std::string_view destination, std::string_view source, int from,
                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                  dos::DosTime time, std::uint8_t attributes) {
-  dos::DosResult<std::uint8_t> existing = dos::dos().get_attributes(destination);
+                  dos::DosTime time, std::uint8_t attributes,
+                  const dos::DosResult<std::uint8_t>& existing) {
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
@@ -226,7 +226,10 @@ bool copy_one_file(std::string_view destination, std::string_view source,
                    dos::DosTime time, std::uint8_t attributes) {
   const bool device = names_device(destination);
   PathHold hold;
-  if (!device && same_file(destination, source)) {
+  // Only a destination that is there can be the source under another name.
+  dos::DosResult<std::uint8_t> existing{0, dos::kErrNoEntry};
+  if (!device) existing = dos::dos().get_attributes(destination);
+  if (!device && existing.error != dos::kErrNoEntry && same_file(destination, source)) {
     ui::message_box(0, 0, {"You can't copy a file to itself!"});
     return false;
   }
@@ -238,7 +241,8 @@ bool copy_one_file(std::string_view destination, std::string_view source,
   }
   const bool copied =
       device ? copy_to_device(destination, source, from.value, buffer, size)
-             : copy_to_file(destination, source, from.value, buffer, size, date, time, attributes);
+             : copy_to_file(destination, source, from.value, buffer, size, date, time, attributes,
+                            existing);
   (void)dos::dos().close_file(from.value);
   return copied;
 }

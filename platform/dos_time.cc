@@ -16,9 +16,11 @@ long utc_offset(std::time_t t) {
 // A wall time shown twice takes the earlier; one skipped by a change takes
 // the offset in force before it.
 std::time_t local_to_host(std::time_t wall) {
-  // No zone changes its offset twice within two days.
+  // No zone changes its offset twice within two days: the same offset a
+  // day either side holds throughout.
   const long before = utc_offset(wall - 86400);
   const long after = utc_offset(wall + 86400);
+  if (before == after) return wall - before;
   const std::time_t early = wall - before;
   const std::time_t late = wall - after;
   const bool early_ok = utc_offset(early) == before;
@@ -30,6 +32,17 @@ std::time_t local_to_host(std::time_t wall) {
   std::time_t t = wall - utc_offset(wall);
   for (int i = 0; i < 4; ++i) t = wall - utc_offset(t);
   return t;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar
+// (H. Hinnant's days_from_civil).
+std::time_t days_since_epoch(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int year_of_era = y - era * 400;
+  const int day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<std::time_t>(era) * 146097 + day_of_era - 719468;
 }
 
 }  // namespace
@@ -71,14 +84,8 @@ std::optional<std::time_t> dos_to_host_time(DosDate date, DosTime time) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  return local_to_host(timegm(&fields));
+  return local_to_host(days_since_epoch(year, month, day) * 86400 + hour * 3600 + minute * 60 +
+                       second);
 }
 
 }  // namespace dos

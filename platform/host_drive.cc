@@ -27,12 +27,12 @@ std::string join(const std::string& dir, std::string_view name) {
 // The upper-cased names of a DOS path; "\" and "/" both separate.
 std::vector<std::string> components(std::string_view path) {
   std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < path.size()) {
-    const std::size_t end = path.find_first_of("\\/", i);
-    const std::size_t stop = end == std::string_view::npos ? path.size() : end;
-    if (stop > i) out.push_back(dos_upper(path.substr(i, stop - i)));
-    i = stop + 1;
+  out.reserve(8);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+    if (i > start) out.push_back(dos_upper(path.substr(start, i - start)));
+    start = i + 1;
   }
   return out;
 }
@@ -72,8 +72,7 @@ int open_regular(const std::string& path, int flags, int& error) {
     error = kErrAccess;
     return -1;
   }
-  // F_SETFL ignores the access mode and creation flags: this clears O_NONBLOCK.
-  ::fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_ACCMODE));
+  // O_NONBLOCK stays: Linux ignores it for regular files.
   return fd;
 }
 
@@ -107,6 +106,7 @@ bool HostDrive::ready() {
 
 void HostDrive::hold_paths(bool on) {
   holding_ = on;
+  forget_recent();
   root_held_ = false;
   held_.clear();
   made_.clear();
@@ -131,12 +131,56 @@ bool HostDrive::root_ready(struct stat& st) {
   return root_allowed_;
 }
 
+// A directory resolved before is taken from `resolved_` when its host path
+// still leads to the same directory (one stat instead of one per level);
+// otherwise the path is walked from the root through the name indexes.
+bool HostDrive::reuse_resolved(const std::string& key, std::string& dir, struct stat& st,
+                               std::shared_ptr<const DirIndex>& index) {
+  const auto known = resolved_.find(key);
+  if (known == resolved_.end()) return false;
+  const Held& was = known->second;
+  if (::stat(was.host_dir.c_str(), &st) != 0 || st.st_dev != was.device ||
+      st.st_ino != was.inode)
+    return false;
+  int error = 0;
+  index = cache_.get(was.host_dir, st, error);
+  if (!index) return false;
+  dir = was.host_dir;
+  // A directory below the root was reached: the root is there too.
+  if (holding_ && root_allowed_) root_held_ = true;
+  return true;
+}
+
 int HostDrive::locate(std::string_view path, Place& place) {
-  struct stat root {};
-  if (!root_ready(root)) return not_ready_error();
+  if (holding_) {
+    for (const Located& seen : recent_) {
+      if (seen.valid && seen.dos_path == path) {
+        place = seen.place;
+        return kErrNone;
+      }
+    }
+  }
+  const int error = walk_to(path, place);
+  if (error == kErrNone && holding_) {
+    Located& slot = recent_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    slot = {true, std::string(path), place};
+  }
+  return error;
+}
+
+void HostDrive::note_change(const std::string& dir, std::string_view removed,
+                            std::string_view added) {
+  forget_recent();
+  cache_.note_change(dir, removed, added);
+}
+
+int HostDrive::walk_to(std::string_view path, Place& place) {
   const std::vector<std::string> names = components(path);
   place = Place{};
+  struct stat root {};
   if (names.empty()) {
+    if (!root_ready(root)) return not_ready_error();
     place.path = root_;
     return kErrNone;
   }
@@ -148,10 +192,14 @@ int HostDrive::locate(std::string_view path, Place& place) {
     index = cache_.kept(held->second.device, held->second.inode);
     dir = held->second.host_dir;
   }
-  if (!index) {
+  struct stat st {};
+  if (!index && !key.empty() && reuse_resolved(key, dir, st, index)) {
+    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino};
+  } else if (!index) {
+    if (!root_ready(root)) return not_ready_error();
     dir = root_;
     int error = 0;
-    struct stat st = root;
+    st = root;
     index = cache_.get(dir, st, error);
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
       if (!index) return host_error(error, HostOp::kRead);
@@ -163,6 +211,10 @@ int HostDrive::locate(std::string_view path, Place& place) {
     }
     if (!index) return host_error(error, HostOp::kRead);
     if (holding_) held_[key] = {dir, st.st_dev, st.st_ino};
+    if (!key.empty()) {
+      if (resolved_.size() >= kResolvedDirectories) resolved_.clear();
+      resolved_[key] = {dir, st.st_dev, st.st_ino};
+    }
   }
   place.index = std::move(index);
   place.parent = dir;
@@ -295,7 +347,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     ::unlink(target.c_str());
     return {nullptr, error};
   }
-  cache_.note_change(place.parent, {}, name);
+  note_change(place.parent, {}, name);
   if (holding_) made_.insert(target);
   return {make_host_file(fd), kErrNone};
 }
@@ -308,7 +360,7 @@ DosStatus HostDrive::remove(std::string_view path) {
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
   made_.erase(place.path);
-  cache_.note_change(place.parent, place.host_name, {});
+  note_change(place.parent, place.host_name, {});
   return {};
 }
 
@@ -333,25 +385,26 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
     return {host_error(failed, HostOp::kWrite)};
   }
   made_.erase(source.path);
-  cache_.note_change(source.parent, source.host_name, {});
-  cache_.note_change(target.parent, {}, name);
+  if (S_ISDIR(st.st_mode)) forget_directories();  // paths below it now lead elsewhere
+  note_change(source.parent, source.host_name, {});
+  note_change(target.parent, {}, name);
   return {};
 }
 
 DosStatus HostDrive::make_directory(std::string_view path, std::string_view host_name) {
-  held_.clear();  // a directory may move
+  forget_directories();  // a directory may move
   Place place;
   if (const int error = locate(path, place)) return {error};
   if (const int error = check_new_name(place)) return {error};
   const std::string name = new_host_name(place, host_name);
   if (::mkdir(join(place.parent, name).c_str(), 0777) != 0)
     return {host_error(errno, HostOp::kWrite)};
-  cache_.note_change(place.parent, {}, name);
+  note_change(place.parent, {}, name);
   return {};
 }
 
 DosStatus HostDrive::remove_directory(std::string_view path) {
-  held_.clear();  // a directory may move
+  forget_directories();  // a directory may move
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
@@ -360,7 +413,7 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
   if (!S_ISDIR(st.st_mode)) return {kErrNoEntry};
   if (read_only(st)) return {kErrAccess};
   if (::rmdir(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
-  cache_.note_change(place.parent, place.host_name, {});
+  note_change(place.parent, place.host_name, {});
   return {};
 }
 

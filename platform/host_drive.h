@@ -9,6 +9,7 @@
 // kCritical + kCriticalNotReady.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,7 +67,22 @@ class HostDrive final : public Drive {
 
  private:
   bool root_ready(struct stat& st);
+  // Where `path` leads; during a hold the last few answers are kept until
+  // the drive changes a directory.
   int locate(std::string_view path, Place& place);
+  int walk_to(std::string_view path, Place& place);
+  void note_change(const std::string& dir, std::string_view removed, std::string_view added);
+  void forget_recent() {
+    for (Located& seen : recent_) seen.valid = false;
+  }
+  struct Held;
+  bool reuse_resolved(const std::string& key, std::string& dir, struct stat& st,
+                      std::shared_ptr<const DirIndex>& index);
+  void forget_directories() {
+    held_.clear();
+    resolved_.clear();
+    forget_recent();
+  }
   int locate_existing(std::string_view path, Place& place);
   std::string new_host_name(const Place& place, std::string_view wanted) const;
   int check_new_name(const Place& place) const;
@@ -86,6 +102,18 @@ class HostDrive final : public Drive {
   bool holding_ = false;
   bool root_held_ = false;
   std::map<std::string, Held, std::less<>> held_;
+  // Directories resolved at any time, checked by identity before reuse.
+  // DOS names of the directories above cannot change under us through
+  // this drive: every rename or removal of a directory forgets them all.
+  static constexpr std::size_t kResolvedDirectories = 256;
+  std::map<std::string, Held, std::less<>> resolved_;
+  struct Located {
+    bool valid = false;
+    std::string dos_path;
+    Place place;
+  };
+  std::array<Located, 2> recent_;
+  std::size_t next_recent_ = 0;
   // Host paths of the new regular files this drive created during the hold.
   std::set<std::string, std::less<>> made_;
 };

@@ -45,10 +45,10 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   if (own) made_.erase(made);
   // One directory (the usual case) is looked at once.
   if (source.parent == target.parent) {
-    cache_.note_change(source.parent, source.host_name, added);
+    note_change(source.parent, source.host_name, added);
   } else {
-    cache_.note_change(source.parent, source.host_name, {});
-    cache_.note_change(target.parent, {}, added);
+    note_change(source.parent, source.host_name, {});
+    note_change(target.parent, {}, added);
   }
   return {};
 }

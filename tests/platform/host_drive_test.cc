@@ -319,5 +319,49 @@ TEST_F(HostDriveTest, HeldReplaceOfItsOwnNewFile) {
   EXPECT_FALSE(drive_.stat("\\NEW.TXT").ok());
 }
 
+// Directories resolved once are reused only while their host path still
+// leads to them; the drive's own renames and removals forget them.
+TEST_F(HostDriveTest, ReusedDirectoriesFollowTheHost) {
+  tmp_.write_file("root/a/b/f.txt", "f");
+  tmp_.write_file("root/other/b/g.txt", "g");
+  ASSERT_TRUE(drive_.stat("\\A\\B\\F.TXT").ok());
+  // Another program puts a new directory where the old one was.
+  ASSERT_EQ(::rename((root_ + "/a/b").c_str(), (root_ + "/a/old").c_str()), 0);
+  tmp_.write_file("root/a/b/h.txt", "h");
+  EXPECT_EQ(drive_.stat("\\A\\B\\F.TXT").error, kErrNoEntry);
+  EXPECT_EQ(read_all("\\A\\B\\H.TXT"), "h");
+  // ... or turns a directory above it into a link to another tree.
+  ASSERT_TRUE(test::remove_tree(root_ + "/a"));
+  ASSERT_EQ(::symlink((root_ + "/other").c_str(), (root_ + "/a").c_str()), 0);
+  EXPECT_EQ(drive_.stat("\\A\\B\\H.TXT").error, kErrNoEntry);
+  EXPECT_EQ(read_all("\\A\\B\\G.TXT"), "g");
+  // The drive's own rename of a directory: paths below it lead nowhere.
+  ASSERT_TRUE(drive_.rename("\\OTHER\\B", "\\OTHER\\C").ok());
+  EXPECT_EQ(drive_.stat("\\A\\B\\G.TXT").error, kErrNoEntry);
+  EXPECT_EQ(read_all("\\A\\C\\G.TXT"), "g");
+  // A root gone is a drive not ready, whatever was resolved below it.
+  ASSERT_TRUE(test::remove_tree(root_));
+  EXPECT_EQ(drive_.stat("\\A\\C\\G.TXT").error, kCritical + kCriticalNotReady);
+}
+
+// Within a hold a path looked up twice is answered from memory, but never
+// past a change the drive made.
+TEST_F(HostDriveTest, HeldLookupsSeeEveryOwnChange) {
+  tmp_.write_file("root/d/old.txt", "old");
+  drive_.hold_paths(true);
+  EXPECT_EQ(drive_.stat("\\D\\NEW.TXT").error, kErrNoEntry);
+  auto made = drive_.create("\\D\\NEW.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok());
+  made.value.reset();
+  EXPECT_TRUE(drive_.stat("\\D\\NEW.TXT").ok());
+  EXPECT_EQ(drive_.create("\\D\\NEW.TXT", 0, CreateMode::kExclusive).error, kErrExists);
+  ASSERT_TRUE(drive_.remove("\\D\\OLD.TXT").ok());
+  EXPECT_EQ(drive_.stat("\\D\\OLD.TXT").error, kErrNoEntry);
+  ASSERT_TRUE(drive_.rename("\\D\\NEW.TXT", "\\D\\OLD.TXT").ok());
+  EXPECT_EQ(drive_.stat("\\D\\NEW.TXT").error, kErrNoEntry);
+  EXPECT_TRUE(drive_.stat("\\D\\OLD.TXT").ok());
+  drive_.hold_paths(false);
+}
+
 }  // namespace
 }  // namespace dos
