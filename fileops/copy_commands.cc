@@ -123,10 +123,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
     }
     const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, directory);
     refuse_invalid_target(where, *target);
-    if (is_self(item, where)) {
-      ui::message_box(0, 0, {kSelfCopy});
-      continue;
-    }
+    // copy_one_file refuses a copy onto the file itself with the message.
     (void)copy_entry(item, where, false, buffer.get(), where.path);
   }
   filewin::clear_status(filewin::StatusField::kLeft);

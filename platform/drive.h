@@ -71,7 +71,8 @@ class Drive {
  public:
   virtual ~Drive() = default;
 
-  // False when the medium is missing or unreadable ("not ready").
+  // False when the medium is missing or unreadable ("not ready"); every
+  // other call then fails with kCritical + kCriticalNotReady.
   virtual bool ready() = 0;
 
   // Every entry of a directory in a stable order ("." and ".." first below

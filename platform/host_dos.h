@@ -191,12 +191,11 @@ int critical_to_plain(int error);
 template <class Result, class Call>
 Result HostDos::on_drive(int drive, Call call) {
   Drive* d = medium(drive);
+  // A drive that is not ready fails every call with the critical error
+  // itself, so none is asked first (that would cost a look at the medium
+  // on every call).
   for (;;) {
-    Result result{};
-    if (!d->ready())
-      result.error = not_ready_error();
-    else
-      result = call(*d);
+    Result result = call(*d);
     if (!is_critical(result.error)) return result;
     if (!retry_critical(drive, result.error)) {
       result.error = critical_to_plain(result.error);

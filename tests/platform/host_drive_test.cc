@@ -245,13 +245,25 @@ TEST_F(HostDriveTest, FilesBeyondFourGigabytes) {
 
 TEST_F(HostDriveTest, VanishedRootIsNotReady) {
   tmp_.write_file("root/f.txt", "f");
+  tmp_.write_file("root/sub/g.txt", "g");
+  // Directories resolved before the root went are no way round it.
+  ASSERT_TRUE(drive_.stat("\\SUB\\G.TXT").ok());
   ASSERT_TRUE(test::remove_tree(root_));
   const int not_ready = kCritical + kCriticalNotReady;
   EXPECT_FALSE(drive_.ready());
-  EXPECT_EQ(drive_.stat("\\F.TXT").error, not_ready);
+  for (const char* path : {"\\F.TXT", "\\SUB\\G.TXT"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(drive_.stat(path).error, not_ready);
+    EXPECT_EQ(drive_.open(path, OpenMode::kRead).error, not_ready);
+    EXPECT_EQ(drive_.create(path, 0, CreateMode::kReplace).error, not_ready);
+    EXPECT_EQ(drive_.remove(path).error, not_ready);
+    EXPECT_EQ(drive_.rename(path, "\\H.TXT").error, not_ready);
+    EXPECT_EQ(drive_.set_attributes(path, 0).error, not_ready);
+  }
   EXPECT_EQ(drive_.read_directory("\\").error, not_ready);
-  EXPECT_EQ(drive_.create("\\G.TXT", 0, CreateMode::kReplace).error, not_ready);
+  EXPECT_EQ(drive_.read_directory("\\SUB").error, not_ready);
   EXPECT_EQ(drive_.make_directory("\\D").error, not_ready);
+  EXPECT_EQ(drive_.remove_directory("\\SUB").error, not_ready);
   EXPECT_EQ(drive_.label().error, not_ready);
   EXPECT_FALSE(drive_.space().valid);
 }
