@@ -1,6 +1,9 @@
 // Copy speed against cp on the same machine in the same run: one large
-// file (1 GiB, FM_COPY_BENCH_MB sets another size) and 2,000 small files,
-// each copied through copy_one_file with the command's buffer.
+// file (1 GiB, FM_COPY_BENCH_MB sets another size; three rounds) and 2,000
+// small files (seven rounds, FM_COPY_BENCH_ROUNDS sets another number),
+// each copied through copy_one_file with the command's buffer, cp and ours
+// taking turns to go first.  Medians are reported, and for the small files
+// the ratio of each round's pair too.
 //
 // `copy_bench --files SOURCE TARGET` instead copies every file of the host
 // directory SOURCE into the directory TARGET the same way and ends, so the
@@ -130,14 +133,36 @@ int main(int argc, char** argv) {
   // Both read the source once beforehand, so neither pays for a cold cache.
   run_cp("cat '" + (root / "src/big.dat").string() + "' > /dev/null");
 
-  const Sample cp_big = run_cp("cp --preserve=timestamps,mode '" + (root / "src/big.dat").string() +
-                               "' '" + (root / "cp/big.dat").string() + "'");
+  // The large file: three rounds taking turns, each copy made after the
+  // last one is removed and every dirty page written out, so neither side
+  // meets the other's write-back.
+  std::vector<Sample> cp_big_times;
+  std::vector<Sample> our_big_times;
   auto start = Clock::now();
-  double cpu = cpu_seconds(RUSAGE_SELF);
-  if (!fileops::copy_one_file("C:\\OURS\\BIG.DAT", "C:\\SRC\\BIG.DAT", buffer.memory, buffer.size,
-                              0x5821, 0x6000, 0x20))
-    std::fprintf(stderr, "copy of BIG.DAT failed\n");
-  const Sample ours_big{seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu};
+  double cpu = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      fs::remove(root / "cp/big.dat");
+      fs::remove(root / "ours/big.dat");
+      ::sync();
+      if ((turn == 0) == (round % 2 == 0)) {
+        cp_big_times.push_back(run_cp("cp --preserve=timestamps,mode '" +
+                                      (root / "src/big.dat").string() + "' '" +
+                                      (root / "cp/big.dat").string() + "'"));
+        continue;
+      }
+      start = Clock::now();
+      cpu = cpu_seconds(RUSAGE_SELF);
+      if (!fileops::copy_one_file("C:\\OURS\\BIG.DAT", "C:\\SRC\\BIG.DAT", buffer.memory,
+                                  buffer.size, 0x5821, 0x6000, 0x20))
+        std::fprintf(stderr, "copy of BIG.DAT failed\n");
+      our_big_times.push_back({seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu});
+    }
+  }
+  fs::remove(root / "cp/big.dat");
+  fs::remove(root / "ours/big.dat");
+  const Sample cp_big = median(cp_big_times);
+  const Sample ours_big = median(our_big_times);
 
   // Small files: several rounds, cp and ours taking turns to go first, so
   // neither always meets a warmer cache; the medians are compared.
@@ -171,7 +196,7 @@ int main(int argc, char** argv) {
   const Sample cp_small = median(cp_times);
   const Sample ours_small = median(our_times);
 
-  report((std::to_string(mb) + " MiB file").c_str(), ours_big, cp_big);
+  report((std::to_string(mb) + " MiB file, median of 3").c_str(), ours_big, cp_big);
   report(("2000 small files, median of " + std::to_string(rounds)).c_str(), ours_small, cp_small);
   // Each round's own ratio: a round's two runs meet the same machine.
   std::vector<double> ratios;
