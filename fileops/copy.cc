@@ -55,6 +55,19 @@ class PathHold {
   PathHold& operator=(const PathHold&) = delete;
 };
 
+// The copy being written is removed should the program end before it is
+// finished (Abort in the critical-error box, a fatal signal).
+class UnfinishedMark {
+ public:
+  explicit UnfinishedMark(int handle) : mark_(dos::dos().mark_unfinished(handle)) {}
+  ~UnfinishedMark() { dos::dos().mark_finished(mark_); }
+  UnfinishedMark(const UnfinishedMark&) = delete;
+  UnfinishedMark& operator=(const UnfinishedMark&) = delete;
+
+ private:
+  int mark_;
+};
+
 void report_open_failure(std::string_view path) {
   ui::message_box(ui::kMessageSystemError, 0, {"Can't open ", base_name(path), ": "});
 }
@@ -157,6 +170,7 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
     report_open_failure(destination);
     return false;
   }
+  const UnfinishedMark unfinished(copy.handle);
   const bool verifying = dos::dos().verify();
   CopyOutcome outcome = copy_handle_data(from, copy.handle, buffer, size, !verifying);
   // A date the medium cannot store leaves the copy's own, as in DOS.

@@ -265,6 +265,15 @@ class Dos {
   // were, instead of checking each on the medium again.  The layer's own
   // changes are always seen.  Holds nest.
   virtual void hold_paths(bool on) { (void)on; }
+  // Marks the file open on `handle`, one the program is writing, as
+  // unfinished: should the program end before mark_finished (Abort in the
+  // critical-error box, a fatal error, a fatal signal), the file is
+  // removed.  -1 when no mark can be kept.
+  virtual int mark_unfinished(int handle) {
+    (void)handle;
+    return -1;
+  }
+  virtual void mark_finished(int mark) { (void)mark; }
 };
 
 // The one instance in use; set at start-up (or by tests).

@@ -10,6 +10,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 
@@ -85,6 +86,8 @@ void HostDos::terminate(int code) {
   // Closing the handles lets a print command see the end of its input.
   for (int i = 0; i < kHandleCount; ++i)
     if (i < static_cast<int>(handles_.size()) && handles_[i]) (void)close_file(i + kFirstHandle);
+  // A normal end has finished every file; an Abort or a fatal error may not.
+  remove_unfinished_files();
   std::fflush(nullptr);
   std::exit(code);
 }

@@ -114,6 +114,8 @@ class HostDos final : public Dos {
                                    CreateMode mode, std::string_view name_of) override;
   DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) override;
   void hold_paths(bool on) override;
+  int mark_unfinished(int handle) override;
+  void mark_finished(int mark) override;
 
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }

@@ -6,6 +6,7 @@
 
 #include "platform/dos_devices.h"
 #include "platform/dos_failure.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 FileIdentity HostDos::file_identity(std::string_view path) {
@@ -73,6 +74,15 @@ void HostDos::hold_paths(bool on) {
   for (std::unique_ptr<Drive>& d : drives_)
     if (d) d->hold_paths(on);
 }
+
+int HostDos::mark_unfinished(int handle) {
+  OpenFile* open = handle_file(handle);
+  if (!open || open->device) return -1;
+  std::optional<std::string> host = medium(open->drive)->host_path(open->path);
+  return host ? mark_unfinished_path(*host) : -1;
+}
+
+void HostDos::mark_finished(int mark) { clear_unfinished(mark); }
 
 DosResult<std::size_t> HostDos::copy_data(int from_handle, int to_handle, std::size_t count) {
   OpenFile* from = handle_file(from_handle);

@@ -4,7 +4,7 @@
 // What the terminal must get back is prepared as one string when it is
 // taken, so the fatal-signal handler can send it with a single write and
 // reset the saved termios, both async-signal-safe, before the process dies
-// by the same signal.
+// by the same signal.  Files left unfinished are removed first.
 #include "platform/terminal.h"
 
 #include <errno.h>
@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/unfinished_files.h"
 
 // The three terminfo calls we use, declared here rather than through
 // <term.h>, whose macros (lines, columns, ...) would collide with our names.
@@ -132,6 +134,7 @@ void enter() {
 }
 
 void on_fatal_signal(int signal_number) {
+  dos::remove_unfinished_files();
   if (g_active) {
     write_all(g_terminal.reset, g_terminal.reset_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.saved);

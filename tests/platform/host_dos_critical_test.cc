@@ -6,6 +6,7 @@
 #include "platform/host_dos_fixture.h"
 #include "platform/host_drive.h"
 #include "support/dos_wrapper.h"
+#include "support/wrapped_drive.h"
 
 namespace dos {
 namespace {
@@ -67,59 +68,34 @@ TEST_F(HostDosCriticalTest, VanishedRootIsNotReadyUntilItComesBack) {
 
 // A drive whose files drop the first byte of one write, as a failing
 // medium might; everything else goes to the host drive.
-class CorruptingFile final : public DriveFile {
+class CorruptingFile final : public test::WrappedFile {
  public:
-  CorruptingFile(std::unique_ptr<DriveFile> file, int* corrupt) : file_(std::move(file)), corrupt_(corrupt) {}
-  DosResult<std::size_t> read(void* b, std::size_t n) override { return file_->read(b, n); }
+  CorruptingFile(std::unique_ptr<DriveFile> file, int* corrupt)
+      : WrappedFile(std::move(file)), corrupt_(corrupt) {}
   DosResult<std::size_t> write(const void* b, std::size_t n) override {
     if (*corrupt_ > 0 && n > 0) {
       --*corrupt_;
       std::string bad(static_cast<const char*>(b), n);
       bad[0] = static_cast<char>(bad[0] ^ 0x55);
-      return file_->write(bad.data(), n);
+      return WrappedFile::write(bad.data(), n);
     }
-    return file_->write(b, n);
+    return WrappedFile::write(b, n);
   }
-  DosResult<std::uint64_t> seek(std::int64_t o, SeekFrom f) override { return file_->seek(o, f); }
-  DosStatus get_date_time(DosDate& d, DosTime& t) override { return file_->get_date_time(d, t); }
-  DosStatus set_date_time(DosDate d, DosTime t) override { return file_->set_date_time(d, t); }
-  DosStatus sync() override { return file_->sync(); }
-  DosStatus close() override { return file_->close(); }
 
  private:
-  std::unique_ptr<DriveFile> file_;
   int* corrupt_;
 };
 
-class CorruptingDrive final : public Drive {
+class CorruptingDrive final : public test::WrappedDrive {
  public:
-  CorruptingDrive(std::string root, int* corrupt) : drive_(std::move(root)), corrupt_(corrupt) {}
-  bool ready() override { return drive_.ready(); }
-  DosResult<std::vector<DirEntry>> read_directory(std::string_view d) override { return drive_.read_directory(d); }
-  DosResult<DirEntry> stat(std::string_view p) override { return drive_.stat(p); }
-  DosResult<std::unique_ptr<DriveFile>> open(std::string_view p, OpenMode m) override {
-    return wrap(drive_.open(p, m));
+  CorruptingDrive(std::string root, int* corrupt) : WrappedDrive(std::move(root)), corrupt_(corrupt) {}
+
+ protected:
+  std::unique_ptr<DriveFile> wrap_file(std::unique_ptr<DriveFile> file) override {
+    return std::make_unique<CorruptingFile>(std::move(file), corrupt_);
   }
-  DosResult<std::unique_ptr<DriveFile>> create(std::string_view p, std::uint8_t a, CreateMode m,
-                                               std::string_view h) override {
-    return wrap(drive_.create(p, a, m, h));
-  }
-  DosStatus remove(std::string_view p) override { return drive_.remove(p); }
-  DosStatus rename(std::string_view f, std::string_view t, std::string_view h) override { return drive_.rename(f, t, h); }
-  DosStatus make_directory(std::string_view p, std::string_view h) override { return drive_.make_directory(p, h); }
-  DosStatus remove_directory(std::string_view p) override { return drive_.remove_directory(p); }
-  DosStatus set_attributes(std::string_view p, std::uint8_t a) override { return drive_.set_attributes(p, a); }
-  DosResult<std::string> label() override { return drive_.label(); }
-  DosStatus set_label(std::string_view l) override { return drive_.set_label(l); }
-  DiskSpace space() override { return drive_.space(); }
-  std::optional<std::string> host_path(std::string_view p) override { return drive_.host_path(p); }
 
  private:
-  DosResult<std::unique_ptr<DriveFile>> wrap(DosResult<std::unique_ptr<DriveFile>> r) {
-    if (r.ok()) r.value = std::make_unique<CorruptingFile>(std::move(r.value), corrupt_);
-    return r;
-  }
-  HostDrive drive_;
   int* corrupt_;
 };
 

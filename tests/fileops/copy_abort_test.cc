@@ -1,0 +1,74 @@
+// Abort in the critical-error box ends the program in the middle of a
+// copy.  The unfinished copy is removed on the way out: the target keeps
+// what it had, and neither a partial new file nor a temporary one is left.
+#include "fileops/copy.h"
+
+#include <cstdlib>
+
+#include "core/shutdown.h"
+#include "support/wrapped_drive.h"
+#include "tests/fileops/copy_fixture.h"
+
+namespace fileops::testing {
+namespace {
+
+// A medium gone bad: every write fails as a write fault.
+class FaultingFile final : public test::WrappedFile {
+ public:
+  using WrappedFile::WrappedFile;
+  dos::DosResult<std::size_t> write(const void*, std::size_t) override {
+    return {0, dos::kCritical + dos::kCriticalWriteFault};
+  }
+};
+
+class FaultingDrive final : public test::WrappedDrive {
+ public:
+  using WrappedDrive::WrappedDrive;
+
+ protected:
+  std::unique_ptr<dos::DriveFile> wrap_file(std::unique_ptr<dos::DriveFile> file) override {
+    return std::make_unique<FaultingFile>(std::move(file));
+  }
+};
+
+// What the critical-error box does when the answer is Abort.
+dos::CriticalAnswer answer_abort(const dos::CriticalError&) { core::shutdown(1); }
+
+class CopyAbortTest : public CopyFixture {
+ protected:
+  // C: as before, D: over the "d" folder on the failing medium.
+  void mount_faulting_d() {
+    const std::string d = tmp.make_dir("d");
+    dos::set_dos(nullptr);
+    host.reset();
+    std::vector<dos::DriveMount> mounts = dos::mount_host_drives({{2, root}});
+    mounts.push_back({3, std::make_unique<FaultingDrive>(d)});
+    host = std::make_unique<dos::HostDos>(std::move(mounts), 8192);
+    dos::set_dos(host.get());
+  }
+};
+
+TEST_F(CopyAbortTest, AbortLeavesNoUnfinishedCopy) {
+  tmp.write_file("c/new.txt", "a new file");
+  tmp.write_file("c/old.txt", "a replacement");
+  mount_faulting_d();
+  tmp.write_file("d/old.txt", "kept as it was");
+  core::settings().overwrite_check = 0;
+  for (const char* name : {"NEW.TXT", "OLD.TXT"}) {
+    SCOPED_TRACE(name);
+    const std::string destination = std::string("D:\\") + name;
+    const std::string source = std::string("C:\\") + name;
+    EXPECT_EXIT(
+        {
+          dos::set_critical_error_hook(answer_abort);
+          copy_one_file(destination, source, data(), 65535, 0x5821, 0x6000, 0x20);
+          std::exit(99);  // the copy came back instead of ending the program
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(host_names("d"), std::vector<std::string>{"old.txt"});
+    EXPECT_EQ(tmp.read_file("d/old.txt"), "kept as it was");
+  }
+}
+
+}  // namespace
+}  // namespace fileops::testing
