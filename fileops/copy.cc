@@ -55,14 +55,15 @@ class PathHold {
   PathHold& operator=(const PathHold&) = delete;
 };
 
-// The copy being written is removed should the program end before it is
-// finished (Abort in the critical-error box, a fatal signal).
-class UnfinishedMark {
+// The copy being written is made marked unfinished, so that it is removed
+// should the program end first (Abort in the critical-error box, a fatal
+// signal); once the copy is in place or deleted, the mark goes.
+class FinishedOnReturn {
  public:
-  explicit UnfinishedMark(int handle) : mark_(dos::dos().mark_unfinished(handle)) {}
-  ~UnfinishedMark() { dos::dos().mark_finished(mark_); }
-  UnfinishedMark(const UnfinishedMark&) = delete;
-  UnfinishedMark& operator=(const UnfinishedMark&) = delete;
+  explicit FinishedOnReturn(int mark) : mark_(mark) {}
+  ~FinishedOnReturn() { dos::dos().mark_finished(mark_); }
+  FinishedOnReturn(const FinishedOnReturn&) = delete;
+  FinishedOnReturn& operator=(const FinishedOnReturn&) = delete;
 
  private:
   int mark_;
@@ -135,12 +136,13 @@ bool copy_to_device(std::string_view destination, std::string_view source, int f
 TempFile create_new_destination(std::string_view destination, std::string_view source,
                                 std::uint8_t attributes) {
   TempFile made;
-  dos::DosResult<int> handle =
-      dos::dos().create_file_named(destination, attributes, dos::CreateMode::kExclusive, source);
+  dos::DosResult<int> handle = dos::dos().create_file_named(
+      destination, attributes, dos::CreateMode::kExclusive, source, &made.mark);
   // A medium that cannot keep the attributes still takes a plain file.
   made.plain = !handle.ok() && handle.error != dos::kErrExists && attributes != 0;
   if (made.plain)
-    handle = dos::dos().create_file_named(destination, 0, dos::CreateMode::kExclusive, source);
+    handle = dos::dos().create_file_named(destination, 0, dos::CreateMode::kExclusive, source,
+                                          &made.mark);
   if (!handle.ok()) return made;
   made.path = std::string(destination);
   made.handle = handle.value;
@@ -170,7 +172,7 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
     report_open_failure(destination);
     return false;
   }
-  const UnfinishedMark unfinished(copy.handle);
+  const FinishedOnReturn finished(copy.mark);
   const bool verifying = dos::dos().verify();
   CopyOutcome outcome = copy_handle_data(from, copy.handle, buffer, size, !verifying);
   // A date the medium cannot store leaves the copy's own, as in DOS.

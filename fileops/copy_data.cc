@@ -114,11 +114,12 @@ TempFile create_temp_beside(std::string_view destination, std::uint8_t attribute
     for (int digit = 4; digit >= 0; --digit) name += hex_digit(seed >> (digit * 4));
     name += ".TMP";
     const std::string path = prefix + name;
-    dos::DosResult<int> made =
-        dos::dos().create_file(path, attributes, dos::CreateMode::kExclusive);
+    dos::DosResult<int> made = dos::dos().create_file_named(
+        path, attributes, dos::CreateMode::kExclusive, {}, &temp.mark);
     // A medium that cannot keep the attributes still takes a plain file.
     temp.plain = !made.ok() && made.error != dos::kErrExists && attributes != 0;
-    if (temp.plain) made = dos::dos().create_file(path, 0, dos::CreateMode::kExclusive);
+    if (temp.plain)
+      made = dos::dos().create_file_named(path, 0, dos::CreateMode::kExclusive, {}, &temp.mark);
     if (made.ok()) {
       temp.path = path;
       temp.handle = made.value;

@@ -244,10 +244,16 @@ class Dos {
   }
   // Creates a file as create_file does, giving it the host name of
   // `name_of` (a DOS path, any drive) when that shows under the same DOS
-  // name, so a copy keeps a long host name.
+  // name, so a copy keeps a long host name.  With `unfinished`, the new
+  // file is also marked unfinished in the same step (no signal can end the
+  // program between the two), the mark stored there (-1: none kept):
+  // should the program end before mark_finished (Abort in the
+  // critical-error box, a fatal error, a fatal signal), the file is removed.
   virtual DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
-                                           CreateMode mode, std::string_view name_of) {
+                                           CreateMode mode, std::string_view name_of,
+                                           int* unfinished = nullptr) {
     (void)name_of;
+    if (unfinished) *unfinished = -1;
     return create_file(path, attributes, mode);
   }
   // Copies up to `count` bytes from the position of one open file to the
@@ -265,14 +271,7 @@ class Dos {
   // were, instead of checking each on the medium again.  The layer's own
   // changes are always seen.  Holds nest.
   virtual void hold_paths(bool on) { (void)on; }
-  // Marks the file open on `handle`, one the program is writing, as
-  // unfinished: should the program end before mark_finished (Abort in the
-  // critical-error box, a fatal error, a fatal signal), the file is
-  // removed.  -1 when no mark can be kept.
-  virtual int mark_unfinished(int handle) {
-    (void)handle;
-    return -1;
-  }
+  // The file marked by create_file_named is finished (or gone): it stays.
   virtual void mark_finished(int mark) { (void)mark; }
 };
 

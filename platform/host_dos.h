@@ -111,10 +111,10 @@ class HostDos final : public Dos {
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
   DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
-                                   CreateMode mode, std::string_view name_of) override;
+                                   CreateMode mode, std::string_view name_of,
+                                   int* unfinished = nullptr) override;
   DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) override;
   void hold_paths(bool on) override;
-  int mark_unfinished(int handle) override;
   void mark_finished(int mark) override;
 
   // The arena behind the memory calls (for tests).
@@ -141,6 +141,8 @@ class HostDos final : public Dos {
   Drive* medium(int drive);
   // host_dos_copy.cc
   std::string host_name_of(std::string_view name_of);
+  DosResult<int> create_named(std::string_view path, std::uint8_t attributes, CreateMode mode,
+                              std::string_view name_of);
   DosResult<DosPath> resolve(std::string_view path);
   static std::string current_dir_of(int drive, void* self);
   // Asks the hook about a critical drive error; true for Retry.

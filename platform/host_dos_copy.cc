@@ -34,7 +34,23 @@ std::string HostDos::host_name_of(std::string_view name_of) {
 }
 
 DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t attributes,
-                                          CreateMode mode, std::string_view name_of) {
+                                          CreateMode mode, std::string_view name_of,
+                                          int* unfinished) {
+  if (!unfinished) return create_named(path, attributes, mode, name_of);
+  const EndingSignalsHeld held;
+  DosResult<int> made = create_named(path, attributes, mode, name_of);
+  *unfinished = -1;
+  if (!made.ok()) return made;
+  const OpenFile* open = handle_file(made.value);
+  if (open && !open->device) {
+    if (std::optional<std::string> host = medium(open->drive)->host_path(open->path))
+      *unfinished = mark_unfinished_path(*host);
+  }
+  return made;
+}
+
+DosResult<int> HostDos::create_named(std::string_view path, std::uint8_t attributes,
+                                     CreateMode mode, std::string_view name_of) {
   DosResult<DosPath> where = resolve(path);
   if (!where.ok() || find_device(where.value.path) || !medium(where.value.drive) ||
       (attributes & (kAttrDirectory | kAttrVolume)))
@@ -73,13 +89,6 @@ void HostDos::hold_paths(bool on) {
   if (on ? holds_++ > 0 : holds_ == 0 || --holds_ > 0) return;
   for (std::unique_ptr<Drive>& d : drives_)
     if (d) d->hold_paths(on);
-}
-
-int HostDos::mark_unfinished(int handle) {
-  OpenFile* open = handle_file(handle);
-  if (!open || open->device) return -1;
-  std::optional<std::string> host = medium(open->drive)->host_path(open->path);
-  return host ? mark_unfinished_path(*host) : -1;
 }
 
 void HostDos::mark_finished(int mark) { clear_unfinished(mark); }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ int mark_unfinished_path(std::string_view host_path) {
 void clear_unfinished(int mark) {
   if (mark >= 0 && mark < kSlots) g_slots[mark].used = 0;
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
+  pthread_sigmask(SIG_BLOCK, &ending, &saved_);
+}
+
+// A signal that came meanwhile is delivered here, with the file marked.
+EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void remove_unfinished_files() {
   for (Slot& slot : g_slots) {

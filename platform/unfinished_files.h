@@ -4,6 +4,8 @@
 // handler can remove them.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 namespace dos {
@@ -12,6 +14,20 @@ namespace dos {
 // is too long or every slot is taken (the file is then not removed).
 int mark_unfinished_path(std::string_view host_path);
 void clear_unfinished(int mark);
+
+// Holds off the signals that end the program from outside (SIGTERM,
+// SIGHUP, SIGQUIT) for its lifetime: a file is created and marked with
+// nothing able to end the program between the two.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // Removes every file still marked and forgets them.  Safe in a signal
 // handler: it only reads the slots and calls unlink(2).

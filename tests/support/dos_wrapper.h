@@ -60,7 +60,6 @@ class DosWrapper : public dos::Dos {
   dos::DosResult<std::size_t> copy_data(int from_handle, int to_handle,
                                         std::size_t count) override;
   void hold_paths(bool on) override { target_.hold_paths(on); }
-  int mark_unfinished(int handle) override { return target_.mark_unfinished(handle); }
   void mark_finished(int mark) override { target_.mark_finished(mark); }
 
  private:
