@@ -1,5 +1,6 @@
 #include "fileops/copy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/settings.h"
@@ -222,11 +223,19 @@ void free_copy_buffer(CopyBuffer& buffer) {
 
 bool names_device(std::string_view path) {
   if (is_device_name(path)) return true;
-  std::string name = upper_path(path);
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  const std::size_t cut = name.find_last_of("\\:");
-  if (cut != std::string::npos) name.erase(0, cut + 1);
-  return !name.empty() && dos::find_device(name) != nullptr;
+  if (!path.empty() && path.back() == ':') path.remove_suffix(1);
+  const std::size_t cut = path.find_last_of("\\/:");
+  if (cut != std::string_view::npos) path.remove_prefix(cut + 1);
+  // Device names are short; a longer name part is a file.
+  const std::string_view stem = path.substr(0, path.find('.'));
+  if (path.empty() || stem.size() > 8) return false;
+  char upper[13];
+  const std::size_t n = std::min(path.size(), sizeof upper);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = path[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return dos::find_device(std::string_view(upper, n)) != nullptr;
 }
 
 bool same_file(std::string_view a, std::string_view b) {

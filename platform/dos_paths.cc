@@ -1,6 +1,6 @@
 #include "platform/dos_paths.h"
 
-#include <vector>
+#include <string>
 
 namespace dos {
 namespace {
@@ -9,21 +9,28 @@ bool forbidden(unsigned char c) {
   return c < 0x20 || c == ':' || c == '"' || c == '<' || c == '>' || c == '|';
 }
 
-// Applies the components of `text` (separated by backslashes) to `parts`.
-DosStatus apply_components(std::string_view text, std::vector<std::string>& parts) {
+char normal_char(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c == '/' ? '\\' : c;
+}
+
+// Applies the components of `text` (separated by "\" or "/", any case) to
+// `path`, which holds each component kept so far after a backslash: "."
+// and empty components add nothing, ".." takes the last one off.
+DosStatus apply_components(std::string_view text, std::string& path) {
   std::size_t start = 0;
   while (start <= text.size()) {
-    std::size_t end = text.find('\\', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view part = text.substr(start, end - start);
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\\' && text[end] != '/') ++end;
+    const std::string_view part = text.substr(start, end - start);
     for (char c : part)
       if (forbidden(static_cast<unsigned char>(c))) return {kErrInvalid};
-    if (part.empty() || part == ".") {
-      // nothing
-    } else if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.emplace_back(part);
+    if (part == "..") {
+      const std::size_t cut = path.rfind('\\');
+      if (cut != std::string::npos) path.erase(cut);
+    } else if (!part.empty() && part != ".") {
+      path += '\\';
+      for (char c : part) path += normal_char(c);
     }
     start = end + 1;
   }
@@ -39,36 +46,32 @@ DosResult<DosPath> normalise_path(std::string_view path, int current_drive,
     result.error = kErrNoEntry;
     return result;
   }
-  std::string text(path);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
-  std::string_view rest = text;
+  std::string_view rest = path;
   int drive = current_drive;
   if (rest.size() >= 2 && rest[1] == ':') {
-    if (rest[0] < 'A' || rest[0] > 'Z') {
+    const char letter = normal_char(rest[0]);
+    if (letter < 'A' || letter > 'Z') {
       result.error = kErrInvalid;
       return result;
     }
-    drive = rest[0] - 'A';
+    drive = letter - 'A';
     rest.remove_prefix(2);
   }
-  std::vector<std::string> parts;
-  if (rest.empty() || rest[0] != '\\') {
-    std::string base = current_directory(drive, context);
-    if (DosStatus s = apply_components(base, parts); !s.ok()) {
+  std::string& out = result.value.path;
+  out.reserve(rest.size() + 1);
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
+    const std::string base = current_directory(drive, context);
+    if (DosStatus s = apply_components(base, out); !s.ok()) {
       result.error = s.error;
       return result;
     }
   }
-  if (DosStatus s = apply_components(rest, parts); !s.ok()) {
+  if (DosStatus s = apply_components(rest, out); !s.ok()) {
     result.error = s.error;
     return result;
   }
   result.value.drive = drive;
-  for (const std::string& part : parts) result.value.path += "\\" + part;
-  if (result.value.path.empty()) result.value.path = "\\";
+  if (out.empty()) out = "\\";
   return result;
 }
 

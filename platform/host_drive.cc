@@ -24,17 +24,26 @@ std::string join(const std::string& dir, std::string_view name) {
   return out;
 }
 
-// The upper-cased names of a DOS path; "\" and "/" both separate.
-std::vector<std::string> components(std::string_view path) {
-  std::vector<std::string> out;
-  out.reserve(8);
+// Splits a DOS path into the DOS path of its parent below the root, as
+// "A\\B\\" (empty for the root's entries), and its last name, both upper
+// case; "\\" and "/" both separate.  False for the root itself.
+bool split_parent(std::string_view path, std::string& key, std::string& leaf) {
+  key.clear();
+  leaf.clear();
+  bool any = false;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-    if (i > start) out.push_back(dos_upper(path.substr(start, i - start)));
+    if (i > start) {
+      if (any) (key += leaf) += '\\';
+      leaf.clear();
+      for (char c : path.substr(start, i - start))
+        leaf += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      any = true;
+    }
     start = i + 1;
   }
-  return out;
+  return any;
 }
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
@@ -108,8 +117,10 @@ void HostDrive::hold_paths(bool on) {
   holding_ = on;
   forget_recent();
   root_held_ = false;
-  held_.clear();
-  made_.clear();
+  // Entries of earlier holds stay (to be reused without new nodes) but no
+  // longer count; a hold's number tells them apart.
+  ++hold_number_;
+  if (held_.size() > kResolvedDirectories) held_.clear();
 }
 
 bool HostDrive::root_ready(struct stat& st) {
@@ -161,12 +172,17 @@ int HostDrive::locate(std::string_view path, Place& place) {
     }
   }
   const int error = walk_to(path, place);
-  if (error == kErrNone && holding_) {
-    Located& slot = recent_[next_recent_];
-    next_recent_ = (next_recent_ + 1) % recent_.size();
-    slot = {true, std::string(path), place};
-  }
+  if (error == kErrNone) remember(path, place);
   return error;
+}
+
+void HostDrive::remember(std::string_view path, const Place& place) {
+  if (!holding_) return;
+  Located& slot = recent_[next_recent_];
+  next_recent_ = (next_recent_ + 1) % recent_.size();
+  slot.valid = true;
+  slot.dos_path.assign(path);
+  slot.place = place;
 }
 
 void HostDrive::note_change(const std::string& dir, std::string_view removed,
@@ -176,49 +192,51 @@ void HostDrive::note_change(const std::string& dir, std::string_view removed,
 }
 
 int HostDrive::walk_to(std::string_view path, Place& place) {
-  const std::vector<std::string> names = components(path);
+  std::string key;  // the DOS path of the parent below the root
+  std::string leaf;
+  const bool below_root = split_parent(path, key, leaf);
   place = Place{};
   struct stat root {};
-  if (names.empty()) {
+  if (!below_root) {
     if (!root_ready(root)) return not_ready_error();
     place.path = root_;
     return kErrNone;
   }
-  std::string key;  // the DOS path of the parent below the root
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) (key += names[i]) += '\\';
-  std::string dir;
+  std::string& dir = place.parent;
   std::shared_ptr<const DirIndex> index;
-  if (const auto held = holding_ ? held_.find(key) : held_.end(); held != held_.end()) {
+  if (const auto held = holding_ ? held_.find(key) : held_.end();
+      held != held_.end() && held->second.hold == hold_number_) {
     index = cache_.kept(held->second.device, held->second.inode);
     dir = held->second.host_dir;
   }
   struct stat st {};
   if (!index && !key.empty() && reuse_resolved(key, dir, st, index)) {
-    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino};
+    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino, hold_number_};
   } else if (!index) {
     if (!root_ready(root)) return not_ready_error();
     dir = root_;
     int error = 0;
     st = root;
     index = cache_.get(dir, st, error);
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    std::size_t start = 0;
+    for (std::size_t end = key.find('\\'); end != std::string::npos;
+         start = end + 1, end = key.find('\\', start)) {
       if (!index) return host_error(error, HostOp::kRead);
-      const std::string* host = index->find_host(names[i]);
+      const std::string* host = index->find_host(key.substr(start, end - start));
       if (host == nullptr) return kErrNoEntry;
       dir = join(dir, *host);
       if (::stat(dir.c_str(), &st) != 0) return host_error(errno, HostOp::kRead);
       index = cache_.get(dir, st, error);
     }
     if (!index) return host_error(error, HostOp::kRead);
-    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino};
+    if (holding_) held_[key] = {dir, st.st_dev, st.st_ino, hold_number_};
     if (!key.empty()) {
       if (resolved_.size() >= kResolvedDirectories) resolved_.clear();
       resolved_[key] = {dir, st.st_dev, st.st_ino};
     }
   }
   place.index = std::move(index);
-  place.parent = dir;
-  place.leaf = names.back();
+  place.leaf = std::move(leaf);
   if (const std::string* host = place.index->find_host(place.leaf)) {
     place.host_name = *host;
     place.path = join(dir, *host);
@@ -348,7 +366,14 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     return {nullptr, error};
   }
   note_change(place.parent, {}, name);
-  if (holding_) made_.insert(target);
+  if (holding_) {
+    last_made_.assign(target);
+    last_made_hold_ = hold_number_;
+    // The next lookup of the new file (its host path, say) needs no walk.
+    place.host_name = name;
+    place.path = target;
+    remember(path, place);
+  }
   return {make_host_file(fd), kErrNone};
 }
 
@@ -359,7 +384,7 @@ DosStatus HostDrive::remove(std::string_view path) {
   if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
-  made_.erase(place.path);
+  if (last_made_ == place.path) last_made_.clear();
   note_change(place.parent, place.host_name, {});
   return {};
 }
@@ -384,7 +409,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
           rename_no_replace(source.path, join(target.parent, name), S_ISREG(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
-  made_.erase(source.path);
+  if (last_made_ == source.path) last_made_.clear();
   if (S_ISDIR(st.st_mode)) forget_directories();  // paths below it now lead elsewhere
   note_change(source.parent, source.host_name, {});
   note_change(target.parent, {}, name);

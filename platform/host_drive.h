@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -71,6 +70,7 @@ class HostDrive final : public Drive {
   // the drive changes a directory.
   int locate(std::string_view path, Place& place);
   int walk_to(std::string_view path, Place& place);
+  void remember(std::string_view path, const Place& place);
   void note_change(const std::string& dir, std::string_view removed, std::string_view added);
   void forget_recent() {
     for (Located& seen : recent_) seen.valid = false;
@@ -98,6 +98,7 @@ class HostDrive final : public Drive {
     std::string host_dir;
     dev_t device = 0;
     ino_t inode = 0;
+    unsigned hold = 0;  // the hold it was resolved in (held_ only)
   };
   bool holding_ = false;
   bool root_held_ = false;
@@ -114,8 +115,11 @@ class HostDrive final : public Drive {
   };
   std::array<Located, 2> recent_;
   std::size_t next_recent_ = 0;
-  // Host paths of the new regular files this drive created during the hold.
-  std::set<std::string, std::less<>> made_;
+  // The host path of the new regular file this drive created last, and the
+  // hold it was made in.
+  std::string last_made_;
+  unsigned last_made_hold_ = 0;
+  unsigned hold_number_ = 0;
 };
 
 }  // namespace dos

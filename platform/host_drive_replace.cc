@@ -15,9 +15,9 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
   if (source.leaf.empty()) return {kErrAccess};
-  // A file this drive made in the hold is known to be a new regular file.
-  const auto made = made_.find(source.path);
-  const bool own = made != made_.end();
+  // The file this drive made last in the hold is known to be a new
+  // regular file.
+  const bool own = last_made_hold_ == hold_number_ && holding_ && last_made_ == source.path;
   struct stat st {};
   if (!own && ::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   if (!own && !S_ISREG(st.st_mode)) return {kErrAccess};
@@ -42,7 +42,7 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   }
   if (::rename(source.path.c_str(), destination.c_str()) != 0)
     return {host_error(errno, HostOp::kWrite)};
-  if (own) made_.erase(made);
+  if (own) last_made_.clear();
   // One directory (the usual case) is looked at once.
   if (source.parent == target.parent) {
     note_change(source.parent, source.host_name, added);
