@@ -95,10 +95,16 @@ void report_fault(const CopyOutcome& outcome, std::string_view destination,
   }
 }
 
-// Whether an existing destination may be replaced: asks when Overwrite
-// Check is on (no message for No), refuses directories and read-only
-// files as DOS refuses to create over them.
+// Whether an existing destination may be replaced.  A directory cannot be
+// created over, so it is refused at once; for a file Overwrite Check asks
+// (no message for No), and a read-only one is refused as DOS refuses to
+// create over it.
 bool may_replace(std::string_view destination, std::uint8_t existing) {
+  if (existing & dos::kAttrDirectory) {
+    dos::set_dos_last_error(dos::kErrAccess);
+    report_open_failure(destination);
+    return false;
+  }
   if (core::settings().overwrite_check != 0) {
     ui::tone_question();
     const std::string question =
@@ -106,7 +112,7 @@ bool may_replace(std::string_view destination, std::uint8_t existing) {
     const ui::KeyCode answer = ui::ask_key(question, 'Y');
     if (answer != 'Y' && answer != 'y') return false;
   }
-  if (existing & (dos::kAttrDirectory | dos::kAttrReadOnly)) {
+  if (existing & dos::kAttrReadOnly) {
     dos::set_dos_last_error(dos::kErrAccess);
     report_open_failure(destination);
     return false;

@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "core/menu_tree.h"
 #include "core/settings.h"
+#include "filewin/display_frame.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
@@ -43,7 +44,9 @@ std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
   for (int i = first; i < w.entry_count; ++i) {
     if (scope && !filewin::in_command_scope(*scope, i)) break;
     const filewin::FileEntry& e = w.entries[i];
-    if (filewin::entry_removed(e) || filewin::entry_is_directory(e)) continue;
+    // Update skips directories; a directory under the cursor is tried and
+    // fails to open like any file that cannot be read.
+    if (filewin::entry_removed(e) || (!scope && filewin::entry_is_directory(e))) continue;
     if (scope && scope->tagged && !filewin::entry_tagged(e)) continue;
     out.push_back({e, filewin::entry_directory(w, e), entry_path(w, e)});
   }
@@ -56,7 +59,6 @@ std::optional<std::string> ask_target(const char* title, std::string_view prompt
   std::optional<std::string> typed = ui::input_line(title, prompt, "", 0, width, nullptr);
   if (!typed) return std::nullopt;
   while (!typed->empty() && (typed->back() == ' ' || typed->back() == '\t')) typed->pop_back();
-  while (!typed->empty() && typed->front() == ' ') typed->erase(0, 1);
   if (typed->empty()) return std::nullopt;
   return typed;
 }
@@ -123,7 +125,12 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
     }
     const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, directory);
     refuse_invalid_target(where, *target);
-    // copy_one_file refuses a copy onto the file itself with the message.
+    // By name here; copy_one_file also finds the same file reached another
+    // way (a link, an alias) and refuses it with the same message.
+    if (where.directory == item.directory && where.name == item.entry.name) {
+      ui::message_box(0, 0, {kSelfCopy});
+      continue;
+    }
     (void)copy_entry(item, where, false, buffer.get(), where.path);
   }
   filewin::clear_status(filewin::StatusField::kLeft);
@@ -196,12 +203,7 @@ void refresh_free_space(std::string_view target) {
     if (letter >= 'A' && letter <= 'Z') drive = drive_info_for(letter);
   }
   if (drive == nullptr) return;
-  const dos::DiskSpace space = dos::dos().disk_space(drive->letter - 'A' + 1);
-  if (space.valid) {
-    drive->bytes_per_cluster = space.bytes_per_cluster;
-    drive->total_bytes = space.total_bytes;
-    drive->free_bytes = space.free_bytes;
-  }
+  filewin::read_disk_space(*drive, drive->letter - 'A' + 1);
   if (core::app().redraw_request == 0) core::app().redraw_request = 1;
 }
 

@@ -58,10 +58,7 @@ void set_window_drive(char letter) {
   filewin::filewin_state().current.drive = drive;
   const int number = letter - 'A';
   read_label(number, drive->volume_label);
-  const dos::DiskSpace space = dos::dos().disk_space(number + 1);
-  drive->bytes_per_cluster = space.valid ? space.bytes_per_cluster : 0;
-  drive->total_bytes = space.valid ? space.total_bytes : 0;
-  drive->free_bytes = space.valid ? space.free_bytes : 0;
+  filewin::read_disk_space(*drive, number + 1);
 }
 
 int volume_label(char (&field)[filewin::kVolumeLabelSize],

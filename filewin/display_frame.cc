@@ -132,13 +132,15 @@ void update_disk_free() {
   if (window.drive == nullptr || !dos::dos_installed()) return;
   const char letter = window.path[0];
   if (letter < 'A' || letter > 'Z') return;
-  const dos::DiskSpace space = dos::dos().disk_space(letter - 'A' + 1);
-  if (space.valid) {
-    window.drive->free_bytes = space.free_bytes;
-    window.drive->total_bytes = space.total_bytes;
-    window.drive->bytes_per_cluster = space.bytes_per_cluster;
-  }
+  read_disk_space(*window.drive, letter - 'A' + 1);
   draw_disk_totals();
+}
+
+void read_disk_space(DriveInfo& drive, int drive_number) {
+  const dos::DiskSpace space = dos::dos().disk_space(drive_number);
+  drive.bytes_per_cluster = space.valid ? space.bytes_per_cluster : 0;
+  drive.total_bytes = space.valid ? space.total_bytes : 0;
+  drive.free_bytes = space.valid ? space.free_bytes : 0;
 }
 
 std::string attribute_flags(std::uint8_t attributes) {

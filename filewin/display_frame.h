@@ -36,9 +36,11 @@ void draw_disk_totals();
 // Selected and tagged files and bytes of the current window.
 void draw_window_totals();
 // Asks DOS for the free space of the current window's drive again, keeps
-// it in the window's DriveInfo and redraws the disk totals.  A drive that
-// gives no answer keeps its last figures.
+// it in the window's DriveInfo and redraws the disk totals.
 void update_disk_free();
+// Reads the drive's bytes per cluster, total and free bytes again (DOS
+// drive number, 1 = A); all three are 0 when DOS reports the drive invalid.
+void read_disk_space(DriveInfo& drive, int drive_number);
 
 // " R H S A" for the four attribute bits, " ." for each one clear.
 std::string attribute_flags(std::uint8_t attributes);

@@ -147,16 +147,16 @@ DosResult<std::string> read_volume_label(const std::string& root) {
     char big[256];
     const ssize_t m = ::getxattr(root.c_str(), kLabelXattr, big, sizeof big);
     if (m < 0) return {{}, host_error(errno, HostOp::kRead)};
-    return {dos_upper(std::string_view(big, kLabelLength)), kErrNone};
+    return {std::string(big, kLabelLength), kErrNone};
   }
   std::string label(text, static_cast<std::size_t>(n));
   while (!label.empty() && (label.back() == '\0' || label.back() == ' ')) label.pop_back();
   if (label.empty()) return {{}, kErrNoEntry};
-  return {dos_upper(label), kErrNone};
+  return {label, kErrNone};
 }
 
 DosStatus write_volume_label(const std::string& root, std::string_view label) {
-  std::string text = dos_upper(label);
+  std::string text(label);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.size() > kLabelLength) return {kErrInvalid};
   for (char c : text) {

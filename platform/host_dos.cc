@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "platform/dos_failure.h"
-#include "platform/dos_names.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
 #include "platform/unfinished_files.h"
@@ -191,18 +190,17 @@ DosResult<std::string> HostDos::find_volume_label(int drive) {
 
 DosStatus HostDos::create_volume_label(int drive, std::string_view label) {
   if (!medium(drive)) return fail(kErrInvalid);
-  std::string upper = dos_upper(label);
-  return failed(on_drive<DosStatus>(drive, [&](Drive& d) { return d.set_label(upper); }));
+  // A label is kept as given, as the FCB calls keep it.
+  return failed(on_drive<DosStatus>(drive, [&](Drive& d) { return d.set_label(label); }));
 }
 
 DosStatus HostDos::rename_volume_label(int drive, std::string_view label) {
   if (!medium(drive)) return fail(kErrInvalid);
-  std::string upper = dos_upper(label);
   return failed(on_drive<DosStatus>(drive, [&](Drive& d) -> DosStatus {
     // Renaming needs a label to rename.
     DosResult<std::string> old = d.label();
     if (!old.ok()) return {old.error};
-    return d.set_label(upper);
+    return d.set_label(label);
   }));
 }
 

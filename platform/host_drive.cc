@@ -400,6 +400,8 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   if (const int error = check_new_name(target)) return {error};
   struct stat st {};
   if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  // As in DOS, a directory is renamed where it stands; it does not move.
+  if (S_ISDIR(st.st_mode) && target.parent != source.parent) return {kErrAccess};
   // A move that keeps the DOS name keeps the host name with it.
   const std::string_view wanted =
       host_name.empty() && target.leaf == source.leaf ? std::string_view(source.host_name)

@@ -89,6 +89,7 @@ TEST_F(CopyCommandTest, TargetsThatEndTheCommandOrCopyNothing) {
       {'C', "alpha.txt\r", "You can't copy a file to itself!", false},
       {'C', ".\r", "You can't copy a file to itself!", false},
       {'C', "NUL\r", nullptr, false},
+      {'D', "SUB\\OTHER\r", "Can't open SUB: Permission denied", false},
       {'C', "\x1b", nullptr, false},
       {'C', "   \r", nullptr, false},
   };
@@ -96,11 +97,14 @@ TEST_F(CopyCommandTest, TargetsThatEndTheCommandOrCopyNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ui::test::feed_reset();
-    w.cursor = static_cast<std::uint16_t>(index_of(w, "ALPHA.TXT"));
+    // 'D': Copy File on the directory SUB under the cursor.
+    const bool on_directory = c.hot_letter == 'D';
+    w.cursor = static_cast<std::uint16_t>(index_of(w, on_directory ? "SUB" : "ALPHA.TXT"));
     if (c.message) feed({c.typed, "\x1b"});
     else feed({c.typed});
-    if (c.abandons) EXPECT_THROW(copy_files(c.hot_letter), ui::AbandonCommand);
-    else copy_files(c.hot_letter);
+    const int hot_letter = on_directory ? 'C' : c.hot_letter;
+    if (c.abandons) EXPECT_THROW(copy_files(hot_letter), ui::AbandonCommand);
+    else copy_files(hot_letter);
     if (c.message) {
       EXPECT_TRUE(box_showed(c.message));
     }

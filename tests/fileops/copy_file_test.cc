@@ -143,6 +143,27 @@ TEST_F(CopyFileTest, RefusedTargetsAndVanishedSourceLeaveFilesAlone) {
                                                        "SUB"}));
 }
 
+// With Overwrite Check on, an existing file is asked about and a
+// read-only one then refused; a directory is refused without a question,
+// since nothing can be created over it.
+TEST_F(CopyFileTest, OverwriteQuestionOnlyForFiles) {
+  tmp.write_file("c/SUB/LOCKED.TXT", "locked");
+  ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\LOCKED.TXT", dos::kAttrReadOnly).ok());
+  core::settings().overwrite_check = 1;
+  feed({"y", "\x1b"});
+  EXPECT_FALSE(copy_one_file("C:\\SUB\\LOCKED.TXT", "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
+  EXPECT_TRUE(box_showed("Overwrite LOCKED.TXT in target directory? (y/N): "));
+  EXPECT_TRUE(box_showed("Can't open LOCKED.TXT: Permission denied"));
+  EXPECT_TRUE(answers_used());
+  ui::test::feed_reset();
+  feed({"\x1b"});
+  EXPECT_FALSE(copy_one_file("C:\\SUB", "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
+  EXPECT_FALSE(box_showed("Overwrite SUB in target directory? (y/N): "));
+  EXPECT_TRUE(box_showed("Can't open SUB: Permission denied"));
+  EXPECT_TRUE(answers_used());
+  EXPECT_EQ(tmp.read_file("c/SUB/LOCKED.TXT"), "locked");
+}
+
 TEST_F(CopyFileTest, DevicesTakeTheBytesAndNoFileAppears) {
   for (const char* device : {"NUL", "C:\\SUB\\NUL", "nul:"}) {
     SCOPED_TRACE(device);

@@ -103,19 +103,20 @@ TEST_F(DrivesTest, SetVolumeLabelShowsWhatTheDiskHolds) {
   EXPECT_FALSE(run(set_volume_label, {"newlab\r"}));
   EXPECT_TRUE(box_showed("Set volume label"));
   EXPECT_TRUE(box_showed("Enter new volume label: "));
-  EXPECT_EQ(trimmed(stored_label(root)), "NEWLAB");
-  EXPECT_STREQ(window().drive->volume_label, "NEWLAB     ");
-  EXPECT_EQ(screen_text(2, 1, 11), "NEWLAB     ");
+  // As typed, not in upper case.
+  EXPECT_EQ(trimmed(stored_label(root)), "newlab");
+  EXPECT_STREQ(window().drive->volume_label, "newlab     ");
+  EXPECT_EQ(screen_text(2, 1, 11), "newlab     ");
 
   // A refused label leaves the one on the disk, without a message.
   EXPECT_FALSE(run(set_volume_label, {"x?y\r"}));
-  EXPECT_EQ(screen_text(2, 1, 11), "NEWLAB     ");
-  EXPECT_EQ(trimmed(stored_label(root)), "NEWLAB");
+  EXPECT_EQ(screen_text(2, 1, 11), "newlab     ");
+  EXPECT_EQ(trimmed(stored_label(root)), "newlab");
 
   // Esc and an empty answer change nothing.
   EXPECT_FALSE(run(set_volume_label, {"other\x1b"}));
   EXPECT_FALSE(run(set_volume_label, {"\r"}));
-  EXPECT_EQ(trimmed(stored_label(root)), "NEWLAB");
+  EXPECT_EQ(trimmed(stored_label(root)), "newlab");
 }
 
 TEST_F(DrivesTest, LoginDirectory) {

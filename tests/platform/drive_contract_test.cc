@@ -109,6 +109,10 @@ TEST_P(DriveContract, RenameNeverReplaces) {
   ASSERT_TRUE(drive_->rename("\\SUB", "\\DIR").ok());
   EXPECT_EQ(get("\\DIR\\THREE.TXT"), "one");
   EXPECT_EQ(drive_->rename("\\DIR", "\\TWO.TXT").error, dos::kErrExists);
+  // A directory is renamed in place, never moved to another parent.
+  ASSERT_TRUE(drive_->make_directory("\\OTHER").ok());
+  EXPECT_EQ(drive_->rename("\\DIR", "\\OTHER\\DIR").error, dos::kErrAccess);
+  EXPECT_EQ(get("\\DIR\\THREE.TXT"), "one");
 }
 
 TEST_P(DriveContract, DirectoriesAndRemoval) {
@@ -211,7 +215,7 @@ TEST_P(DriveContract, DateTimeRoundTripAtTheLimits) {
 TEST_P(DriveContract, VolumeLabel) {
   EXPECT_EQ(drive_->label().error, dos::kErrNoEntry);
   ASSERT_TRUE(drive_->set_label("backup 2").ok());
-  EXPECT_EQ(drive_->label().value, "BACKUP 2");
+  EXPECT_EQ(drive_->label().value, "backup 2");  // kept as given
   ASSERT_TRUE(drive_->set_label("ELEVENCHARS").ok());
   EXPECT_EQ(drive_->label().value, "ELEVENCHARS");
   EXPECT_EQ(drive_->set_label("TWELVE CHARS").error, dos::kErrInvalid);

@@ -86,10 +86,10 @@ TEST_F(HostDosFindTest, VolumeLabelIsFoundOnlyWhenAskedFor) {
   tmp.make_dir("c/sub");
   auto host = start({{'C', "c"}}, "c");
   ASSERT_TRUE(host->create_volume_label(2, "my disk 01").ok());
-  EXPECT_EQ(host->find_volume_label(2).value, "MY DISK 01");
-  EXPECT_EQ(find_all(*host, "*.*", kAttrVolume), std::vector<std::string>{"MY DISK .01"});
+  EXPECT_EQ(host->find_volume_label(2).value, "my disk 01");  // kept as given
+  EXPECT_EQ(find_all(*host, "*.*", kAttrVolume), std::vector<std::string>{"my disk .01"});
   EXPECT_EQ(find_all(*host, "*.*", kAttrVolume | kAttrDirectory),
-            (std::vector<std::string>{"A.TXT", "MY DISK .01", "SUB"}));
+            (std::vector<std::string>{"A.TXT", "SUB", "my disk .01"}));
   EXPECT_EQ(find_all(*host, "*.*", 0), std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(find_all(*host, "\\SUB\\*.*", kAttrVolume), std::vector<std::string>{});
   ASSERT_TRUE(host->rename_volume_label(2, "OTHER").ok());
