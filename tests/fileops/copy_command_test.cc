@@ -2,6 +2,9 @@
 // directories: the prompts, the copies and the windows showing them.
 #include "fileops/copy.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "filewin/tagging.h"
@@ -113,6 +116,51 @@ TEST_F(CopyCommandTest, TargetsThatEndTheCommandOrCopyNothing) {
   }
   EXPECT_EQ(host_names("c"), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "SUB"}));
   EXPECT_EQ(tmp.read_file("c/ALPHA.TXT"), "aaaa");
+}
+
+// The printer takes the bytes through the print command; no question is
+// asked, no file is made and no window changes.
+TEST_F(CopyCommandTest, CurrentFileToThePrinter) {
+  tmp.write_file("print.sh", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
+  ASSERT_EQ(::chmod((tmp / "print.sh").c_str(), 0755), 0);
+  ::setenv("FMPRINT", (tmp / "print.sh").c_str(), 1);
+  core::settings().overwrite_check = 1;
+  filewin::FileWindow& w = state().current;
+  const int entries_before = w.entry_count;
+  for (const char* typed : {"prn\r", "PRN:\r"}) {
+    SCOPED_TRACE(typed);
+    ui::test::feed_reset();
+    std::filesystem::remove(tmp / "printed");
+    w.cursor = static_cast<std::uint16_t>(index_of(w, "BETA.TXT"));
+    feed({typed});
+    copy_files('C');
+    EXPECT_TRUE(answers_used());
+    EXPECT_EQ(tmp.read_file("printed"), "bb");
+    EXPECT_EQ(w.entry_count, entries_before);
+  }
+  ::unsetenv("FMPRINT");
+  EXPECT_EQ(host_names("c"), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "SUB"}));
+}
+
+// The copy's entry in a window showing the target has the copy's
+// attributes: read-only, hidden and system kept, archive added.
+TEST_F(CopyCommandTest, CopiedEntryKeepsItsAttributesPlusArchive) {
+  ASSERT_TRUE(
+      dos::dos().set_attributes("C:\\BETA.TXT", dos::kAttrReadOnly | dos::kAttrHidden).ok());
+  open_on("C:\\SUB");
+  filewin::switch_to_window(0, false);
+  filewin::FileWindow& w = state().current;
+  filewin::reread_current_window();
+  ASSERT_GE(index_of(w, "BETA.TXT"), 0);
+  w.cursor = static_cast<std::uint16_t>(index_of(w, "BETA.TXT"));
+  feed({"SUB\r"});
+  copy_files('C');
+  const filewin::FileWindow& sub = state().ring[1];
+  const int k = index_of(sub, "BETA.TXT");
+  ASSERT_GE(k, 0);
+  EXPECT_EQ(sub.entries[k].attributes, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrArchive);
+  EXPECT_EQ(find("C:\\SUB\\BETA.TXT").attribute,
+            dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrArchive);
 }
 
 TEST_F(CopyCommandTest, BreakBeforeTheFirstFileCopiesNothing) {
