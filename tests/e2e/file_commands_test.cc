@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,6 +109,48 @@ TEST(FileCommandsE2E, RenameThenEraseAfterTheQuestion) {
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !fs::exists(work + "/beta.txt"); }))
       << t.screen_text();
   ASSERT_TRUE(t.wait_for([&] { return !shown(t, "BETA.TXT"); })) << t.screen_text();
+  quit(t);
+}
+
+// Dir > Update Target Directory copies what the target lacks or holds in
+// an older form; with Dir > Update existing files only, nothing new.
+TEST(FileCommandsE2E, UpdateTargetDirectoryFromTheDirMenu) {
+  Terminal t(work_options());
+  const std::string work = t.root() + "/work";
+  std::ofstream(work + "/sub/beta.txt") << "old second";
+  std::ofstream(work + "/sub/gamma.txt") << "newer third";
+  const auto now = fs::last_write_time(work + "/beta.txt");
+  fs::last_write_time(work + "/sub/beta.txt", now - std::chrono::hours(48));
+  fs::last_write_time(work + "/sub/gamma.txt", now + std::chrono::hours(48));
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+
+  t.send("du");
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Update which target drive/dir?"); }))
+      << t.screen_text();
+  t.send("sub\r");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(work + "/sub/alpha.txt"); }))
+      << t.screen_text();
+  EXPECT_EQ(contents(work + "/sub/alpha.txt"), "first file");
+  EXPECT_EQ(contents(work + "/sub/beta.txt"), "second file");   // older copy replaced
+  EXPECT_EQ(contents(work + "/sub/gamma.txt"), "newer third");  // newer copy kept
+
+  // Update existing files only: a file the target lacks stays out.
+  std::ofstream(work + "/delta.txt") << "fourth file";
+  t.send(keys::alt('n'));  // Reread Current Dir
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "DELTA.TXT"); })) << t.screen_text();
+  t.send("dx");  // the toggle leaves the pull-down open
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Update existing files only"); }))
+      << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return !shown(t, "Update existing files only"); }))
+      << t.screen_text();
+  t.send("du");
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Update which target drive/dir?"); }))
+      << t.screen_text();
+  t.send("sub\r");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "Update which"); }))
+      << t.screen_text();
+  EXPECT_FALSE(fs::exists(work + "/sub/delta.txt"));
   quit(t);
 }
 
