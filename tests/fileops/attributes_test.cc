@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tests/fileops/fileops_fixture.h"
+#include "ui/interrupts.h"
 #include "ui/keys.h"
 
 namespace fileops::testing {
@@ -123,6 +124,54 @@ TEST_F(AttributesTest, TaggedScopeWithoutTagsEndsTheCommand) {
   ui::test::feed({"\x1b"});
   EXPECT_THROW(apply(kTagged), ui::AbandonCommand);
   EXPECT_TRUE(box_showed("There are NO tagged files."));
+}
+
+// Presses Ctrl-Break during the attribute change numbered `break_at`
+// (from 1).
+class BreakingDos : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override {
+    const dos::DosStatus status = target().set_attributes(path, attributes);
+    if (++calls == break_at) ui::break_handler();
+    return status;
+  }
+  int calls = 0;
+  int break_at = 0;
+};
+
+TEST_F(AttributesTest, BreakStopsTheTaggedFilesWhenTheUserAgrees) {
+  struct Case {
+    int break_at;
+    const char* interrupt_answer;
+    int changed;  // files in window order that became read-only
+  };
+  const Case cases[] = {{1, "y", 1}, {1, "n", 3}, {2, "\r", 2}};
+  const char* const files[] = {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"};
+  read_first_window();
+  BreakingDos& breaking = wrap_dos<BreakingDos>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.break_at);
+    for (const char* name : files)
+      ASSERT_TRUE(host->set_attributes(std::string("C:\\") + name, 0x20).ok());
+    filewin::read_directory();
+    tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
+    choose({"Files", kMenu, kTagged});
+    core::menu_tree().attrib_readonly = 1;
+    breaking.calls = 0;
+    breaking.break_at = c.break_at;
+    ui::test::feed_reset();
+    ui::test::feed({c.interrupt_answer});
+    apply(kTagged);
+    EXPECT_TRUE(ui::test::key_feed().chunks.empty());
+    EXPECT_TRUE(box_showed("Interrupt? (Y/n): "));
+    for (int k = 0; k < 3; ++k) {
+      const int wanted = k < c.changed ? 0x01 : 0x20;
+      EXPECT_EQ(attributes_of((std::string("C:\\") + files[k]).c_str()), wanted) << files[k];
+      EXPECT_EQ(bits(current(), files[k]), wanted) << files[k];
+    }
+  }
+  ui::interrupts_reset();
 }
 
 TEST_F(AttributesTest, RefusedChangeShowsWhatTheDiskHas) {

@@ -3,9 +3,14 @@
 // and a second window of the directory showing the new stamp.
 #include "fileops/date_time.h"
 
+#include <algorithm>
+
+#include "core/app_state.h"
 #include "filewin/display_entries.h"
 #include "filewin/layout.h"
+#include "filewin/status_line.h"
 #include "tests/fileops/fileops_fixture.h"
+#include "ui/interrupts.h"
 
 namespace fileops::testing {
 namespace {
@@ -141,6 +146,92 @@ TEST_F(DateTimeTest, AnEmptiedFieldEndsTheCommand) {
   date_current();
   EXPECT_EQ(stamp_of("C:\\ALPHA.TXT"), before);
   EXPECT_EQ(ui::test::key_feed().snapshots.size(), 1u);
+}
+
+TEST_F(DateTimeTest, EscInTheTimeOrAmPmFieldChangesNothing) {
+  read_first_window();
+  tag({"ALPHA.TXT", "GAMMA.DOC"});
+  const auto alpha = stamp_of("C:\\ALPHA.TXT");
+  const auto gamma = stamp_of("C:\\GAMMA.DOC");
+  const dos::DosDate shown = entry(current(), "ALPHA.TXT").date;
+  const std::string under = ui::test::Snapshot{ui::screen()}.row(13);
+  const std::initializer_list<std::string> typed[] = {
+      {"01/01/90\r", "\x1b"},                 // in the time field
+      {"01/01/90\r", "10:00:00\r", "\x1b"},  // in the Am/Pm field
+  };
+  for (const std::initializer_list<std::string>& keys : typed) {
+    SCOPED_TRACE(keys.size());
+    ui::test::feed_reset();
+    ui::test::feed(keys);
+    date_tagged();
+    EXPECT_TRUE(ui::test::key_feed().chunks.empty());
+    EXPECT_EQ(ui::test::key_feed().snapshots.size(), keys.size());  // no message after
+    EXPECT_EQ(stamp_of("C:\\ALPHA.TXT"), alpha);
+    EXPECT_EQ(stamp_of("C:\\GAMMA.DOC"), gamma);
+    EXPECT_EQ(entry(current(), "ALPHA.TXT").date, shown);
+    EXPECT_EQ(ui::test::Snapshot{ui::screen()}.row(13), under);  // the box is closed
+  }
+}
+
+// Notes what the left status field shows as each file is opened to be
+// dated, and presses Ctrl-Break at the open numbered `break_at` (from 1).
+class WatchedDos : public StillClock {
+ public:
+  using StillClock::StillClock;
+  dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override {
+    shown.push_back(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                                 filewin::kStatusFieldWidth));
+    if (static_cast<int>(shown.size()) == break_at) ui::break_handler();
+    return target().open_file(path, mode);
+  }
+  std::vector<std::string> shown;
+  int break_at = 0;
+};
+
+TEST_F(DateTimeTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
+  struct Case {
+    int break_at;
+    const char* interrupt_answer;  // nullptr: no break
+    std::vector<std::string> dated;
+  };
+  const Case cases[] = {
+      {0, nullptr, {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}},
+      {1, "y", {"ALPHA.TXT"}},
+      {1, "N", {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}},
+      {2, "\r", {"ALPHA.TXT", "BETA.TXT"}},
+  };
+  read_first_window();
+  core::app().screen_ready = true;
+  WatchedDos& watched = wrap_dos<WatchedDos>();
+  tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
+  int year = 1990;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.break_at);
+    ++year;  // a stamp of its own for each case
+    const dos::DosDate day = date_of(year, 5, 1);
+    watched.shown.clear();
+    watched.break_at = c.break_at;
+    ui::test::feed_reset();
+    ui::test::feed({" 5/01/" + std::to_string(year % 100) + "\r", "\r", "\r"});
+    if (c.interrupt_answer != nullptr) ui::test::feed({c.interrupt_answer});
+    date_tagged();
+    EXPECT_TRUE(ui::test::key_feed().chunks.empty());
+    EXPECT_EQ(box_showed("Interrupt? (Y/n): "), c.interrupt_answer != nullptr);
+    std::vector<std::string> shown;
+    for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}) {
+      const bool dated = std::find(c.dated.begin(), c.dated.end(), name) != c.dated.end();
+      EXPECT_EQ(stamp_of(("C:\\" + std::string(name)).c_str()).first == day, dated) << name;
+      EXPECT_EQ(entry(current(), name).date == day, dated) << name;
+      if (!dated) continue;
+      shown.push_back(std::string("Dating ") + name);
+      shown.back().resize(filewin::kStatusFieldWidth, ' ');
+    }
+    EXPECT_EQ(watched.shown, shown);
+    EXPECT_EQ(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                           filewin::kStatusFieldWidth),
+              std::string(filewin::kStatusFieldWidth, ' '));
+  }
+  ui::interrupts_reset();
 }
 
 TEST_F(DateTimeTest, FilesThatCannotBeOpenedAreReportedAndTheOthersDated) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fileops/directory_change.h"
@@ -158,6 +159,34 @@ TEST_F(DrivesTest, LoginDirectoryFailures) {
   // A drive without its medium ends the command before anything changes.
   EXPECT_TRUE(run(login_directory, {"b:\\x\r", "\x1b"}));
   EXPECT_TRUE(box_showed("Drive B is invalid or NOT ready!"));
+  EXPECT_EQ(dos_cwd(), "C:\\");
+  EXPECT_STREQ(window().path, "C:\\");
+}
+
+TEST_F(DrivesTest, DriveWhoseMediumWentAwayIsNotEntered) {
+  tmp.make_dir("d/DATA");
+  ASSERT_TRUE(dos::dos().drive_valid(4));
+  std::filesystem::remove_all(d_root);
+  tmp.write_file("c/HERE.TXT", "x");
+  filewin::reread_current_window();
+  const std::vector<std::string> listed = names(window());
+  ASSERT_EQ(listed, std::vector<std::string>{"HERE.TXT"});
+  for (const char* path : {"D:", "d:\\", "D:\\DATA"}) {
+    SCOPED_TRACE(path);
+    ui::test::feed_reset();
+    ui::test::feed({"\x1b"});
+    EXPECT_FALSE(change_directory_or_report(path));
+    EXPECT_TRUE(box_showed(std::string("Can't change to ") + path + " - No such file or directory"));
+    EXPECT_EQ(dos::dos().current_drive(), 2);
+    EXPECT_EQ(dos_cwd(), "C:\\");
+    EXPECT_STREQ(window().path, "C:\\");
+    EXPECT_EQ(window().drive, drive_info_for('C'));
+    EXPECT_EQ(names(window()), listed);
+  }
+  // Login New Directory asks the drive first and names it.
+  ui::test::feed_reset();
+  EXPECT_TRUE(run(login_directory, {"d:\\data\r", "\x1b"}));
+  EXPECT_TRUE(box_showed("Drive D is invalid or NOT ready!"));
   EXPECT_EQ(dos_cwd(), "C:\\");
   EXPECT_STREQ(window().path, "C:\\");
 }

@@ -5,7 +5,11 @@
 
 #include <filesystem>
 
+#include "core/app_state.h"
+#include "filewin/status_line.h"
+#include "filewin/window_menu_commands.h"
 #include "tests/fileops/fileops_fixture.h"
+#include "ui/interrupts.h"
 
 namespace fileops::testing {
 namespace {
@@ -142,6 +146,112 @@ TEST_F(RenameMoveTest, TaggedFilesNeedADirectoryTarget) {
   EXPECT_TRUE(box_showed("Enter a drive and/or directory name!"));
   EXPECT_EQ(tmp.read_file("c/ALPHA.TXT"), "aaaa");
   EXPECT_EQ(attributes_of("C:\\NEW.TXT"), -1);
+}
+
+TEST_F(RenameMoveTest, MultiDirectoryWindowResolvesAgainstEachEntrysDirectory) {
+  tmp.make_dir("c/DEST");
+  tmp.make_dir("c/SUB/DEST");
+  read_first_window();
+  filewin::show_directories('A');
+  ASSERT_EQ(current().multi_directory_mode, filewin::MultiDirectoryMode::kAllDirs);
+
+  // A bare name renames the file where it is, not in the window's path.
+  put_cursor_on("INNER.TXT");
+  ui::test::feed({"renamed.txt\r"});
+  rename_current();
+  EXPECT_EQ(tmp.read_file("c/SUB/renamed.txt"), "inner");
+  EXPECT_EQ(attributes_of("C:\\RENAMED.TXT"), -1);
+  EXPECT_EQ(attributes_of("C:\\SUB\\INNER.TXT"), -1);
+  EXPECT_STREQ(filewin::entry_directory(current(), entry(current(), "RENAMED.TXT")), "C:\\SUB");
+
+  // A relative directory is taken below each tagged entry's own directory.
+  tag({"ALPHA.TXT", "RENAMED.TXT"});
+  ui::test::feed({"dest\r"});
+  move_tagged();
+  EXPECT_EQ(tmp.read_file("c/DEST/ALPHA.TXT"), "aaaa");
+  EXPECT_EQ(tmp.read_file("c/SUB/DEST/renamed.txt"), "inner");
+  EXPECT_EQ(attributes_of("C:\\DEST\\RENAMED.TXT"), -1);
+  EXPECT_EQ(attributes_of("C:\\SUB\\DEST\\ALPHA.TXT"), -1);
+  EXPECT_EQ(attributes_of("C:\\ALPHA.TXT"), -1);
+}
+
+TEST_F(RenameMoveTest, DirectoryIsNotMovedIntoAnotherDirectory) {
+  tmp.make_dir("c/DEST");
+  read_first_window();
+  for (const char* typed : {"dest", "dest\\newsub", "\\DEST\\"}) {
+    SCOPED_TRACE(typed);
+    put_cursor_on("SUB");
+    ui::test::feed_reset();
+    ui::test::feed({std::string(typed) + "\r", "\x1b"});
+    rename_current();
+    EXPECT_TRUE(box_showed("Unable to rename or move SUB: Permission denied"));
+    EXPECT_EQ(tmp.read_file("c/SUB/INNER.TXT"), "inner");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "c/DEST"));
+    EXPECT_EQ(live_names(current()),
+              (Strings{"ALPHA.TXT", "BETA.TXT", "DEST", "GAMMA.DOC", "SUB"}));
+  }
+}
+
+// Notes what the left status field shows at each rename, and presses
+// Ctrl-Break during the rename numbered `break_at` (from 1).
+class WatchedDos : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosStatus rename(std::string_view from, std::string_view to) override {
+    shown.push_back(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                                 filewin::kStatusFieldWidth));
+    const dos::DosStatus status = target().rename(from, to);
+    if (static_cast<int>(shown.size()) == break_at) ui::break_handler();
+    return status;
+  }
+  std::vector<std::string> shown;
+  int break_at = 0;
+};
+
+TEST_F(RenameMoveTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
+  struct Case {
+    int break_at;
+    const char* interrupt_answer;  // nullptr: no break
+    Strings moved;
+  };
+  const Case cases[] = {
+      {0, nullptr, {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}},
+      {1, "y", {"ALPHA.TXT"}},
+      {1, "n", {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}},
+      {2, "\r", {"ALPHA.TXT", "BETA.TXT"}},
+  };
+  read_first_window();
+  core::app().screen_ready = true;
+  WatchedDos& watched = wrap_dos<WatchedDos>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.break_at);
+    for (const std::string name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}) {
+      const std::string moved = tmp / ("c/SUB/" + name);
+      if (std::filesystem::exists(moved)) std::filesystem::rename(moved, tmp / ("c/" + name));
+    }
+    filewin::read_directory();
+    tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
+    watched.shown.clear();
+    watched.break_at = c.break_at;
+    ui::test::feed_reset();
+    ui::test::feed({"sub\r"});
+    if (c.interrupt_answer != nullptr) ui::test::feed({c.interrupt_answer});
+    move_tagged();
+    EXPECT_TRUE(ui::test::key_feed().chunks.empty());
+    EXPECT_EQ(box_showed("Interrupt? (Y/n): "), c.interrupt_answer != nullptr);
+    Strings shown;
+    for (const std::string& name : c.moved) {
+      shown.push_back("Renaming " + name);
+      shown.back().resize(filewin::kStatusFieldWidth, ' ');
+      EXPECT_TRUE(std::filesystem::exists(tmp / ("c/SUB/" + name))) << name;
+    }
+    EXPECT_EQ(watched.shown, shown);
+    EXPECT_EQ(current().tagged_files, 3 - static_cast<int>(c.moved.size()));
+    EXPECT_EQ(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                           filewin::kStatusFieldWidth),
+              std::string(filewin::kStatusFieldWidth, ' '));
+  }
+  ui::interrupts_reset();
 }
 
 TEST_F(RenameMoveTest, EscOrAnEmptyTargetChangesNothing) {
