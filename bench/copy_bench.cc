@@ -6,12 +6,14 @@
 // the ratio of each round's pair too.
 //
 // `copy_bench --files SOURCE TARGET` instead copies every file of the host
-// directory SOURCE into the directory TARGET the same way and ends, so the
-// whole process can be timed against `cp SOURCE/* TARGET` from outside.
+// directory SOURCE (8.3 names) into the directory TARGET the same way and
+// ends, so the whole process can be timed against `cp SOURCE/* TARGET`
+// from outside.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,19 +85,23 @@ void report(const char* what, Sample ours, Sample cp) {
 }
 
 // Every file of `source` into `target`, as the copy command does them.
+// The names are listed as a shell lists them for `cp SOURCE/*` (readdir,
+// sorted), since the command takes them from a window already read.
 int copy_directory_files(const char* source, const char* target) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   dos::HostDos host(dos::mount_host_drives({{2, source}, {3, target}}), 8192);
   dos::set_dos(&host);
   core::settings().overwrite_check = 0;
   core::settings().dos_verify = 0;
   fileops::CopyBuffer buffer = fileops::allocate_copy_buffer();
   int failures = 0;
-  dos::FindData found;
-  for (dos::DosStatus next = host.find_first("C:\\*.*", 0, found); next.ok();
-       next = host.find_next(found)) {
-    const std::string name = found.name;
+  for (std::string& name : names) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (!fileops::copy_one_file("D:\\" + name, "C:\\" + name, buffer.memory, buffer.size,
-                                found.date, found.time, found.attribute))
+                                0x5821, 0x6000, 0x20))
       ++failures;
   }
   fileops::free_copy_buffer(buffer);
