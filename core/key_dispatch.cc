@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "core/app_state.h"
-#include "core/menu_tree.h"
+#include "app/app_state.h"
+#include "app/menu_tree.h"
 #include "core/mouse_dispatch.h"
 #include "core/open_directory.h"
 #include "core/quit.h"
-#include "core/settings.h"
+#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
@@ -22,7 +22,7 @@ DispatchState g_dispatch;
 
 filewin::FileWindow& window() { return filewin::filewin_state().current; }
 
-bool file_commands_refused() { return app().file_window_hidden || app().colour_setup_active; }
+bool file_commands_refused() { return app::app().file_window_hidden || app::app().colour_setup_active; }
 
 void show_working() { filewin::show_status(filewin::StatusField::kLeft, {"Working..."}); }
 
@@ -39,7 +39,7 @@ LoopStep to_menu(ui::KeyCode code) {
 // they exist; until then such a mode cannot be on, and a key in it is
 // refused.
 LoopStep enter_key(ui::KeyCode) {
-  const AppState& a = app();
+  const app::AppState& a = app::app();
   if (a.tree_mode || a.viewer_open || file_commands_refused() || window().entry_count == 0) {
     refuse_key();
     return LoopStep::kGoOn;
@@ -50,7 +50,7 @@ LoopStep enter_key(ui::KeyCode) {
 }
 
 LoopStep tag_keys(ui::KeyCode code) {
-  if (file_commands_refused() || app().tree_mode || window().entry_count == 0) {
+  if (file_commands_refused() || app::app().tree_mode || window().entry_count == 0) {
     refuse_key();
     return LoopStep::kGoOn;
   }
@@ -59,7 +59,7 @@ LoopStep tag_keys(ui::KeyCode code) {
 }
 
 LoopStep find_file_start(ui::KeyCode code) {
-  const AppState& a = app();
+  const app::AppState& a = app::app();
   if (a.tree_mode || a.viewer_open || file_commands_refused()) {
     refuse_key();
     return LoopStep::kGoOn;
@@ -69,7 +69,7 @@ LoopStep find_file_start(ui::KeyCode code) {
 }
 
 LoopStep cursor_keys(ui::KeyCode code) {
-  const AppState& a = app();
+  const app::AppState& a = app::app();
   if (a.tree_mode || a.viewer_open || a.colour_setup_active || a.file_window_hidden) {
     refuse_key();
     return LoopStep::kGoOn;
@@ -80,7 +80,7 @@ LoopStep cursor_keys(ui::KeyCode code) {
 
 // F3 and the Root button.
 LoopStep up_keys(ui::KeyCode code) {
-  if (app().tree_mode || file_commands_refused()) {
+  if (app::app().tree_mode || file_commands_refused()) {
     refuse_key();
     return LoopStep::kGoOn;
   }
@@ -89,14 +89,14 @@ LoopStep up_keys(ui::KeyCode code) {
 }
 
 LoopStep open_key(ui::KeyCode) {
-  if (app().tree_mode || file_commands_refused() || window().entry_count == 0 ||
+  if (app::app().tree_mode || file_commands_refused() || window().entry_count == 0 ||
       open_directory_entry(window().cursor) == 0)
     refuse_key();
   return LoopStep::kGoOn;
 }
 
 LoopStep tagged_keys(ui::KeyCode code) {
-  if (app().viewer_open || file_commands_refused()) {
+  if (app::app().viewer_open || file_commands_refused()) {
     refuse_key();
     return LoopStep::kGoOn;
   }
@@ -132,18 +132,18 @@ constexpr std::array<DispatchRow, 16> kDispatchTable = {{
 }};
 
 LoopStep escape_key() {
-  const AppState& a = app();
+  const app::AppState& a = app::app();
   LoopStep step = LoopStep::kGoOn;
   if (a.viewer_open || a.colour_setup_active || a.tree_mode) {
     refuse_key();  // their own ways out come with them
   } else if (ui::bar_mode()) {
     ui::set_bar_mode(false);
-  } else if (settings().esc_exits != 0) {
+  } else if (app::settings().esc_exits != 0) {
     step = LoopStep::kLeave;
   } else {
     confirm_quit();
   }
-  if (step == LoopStep::kGoOn) ui::draw_menu_bar(main_menu_bar());
+  if (step == LoopStep::kGoOn) ui::draw_menu_bar(app::main_menu_bar());
   return step;
 }
 

@@ -1,6 +1,6 @@
 #include "core/mouse_dispatch.h"
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
@@ -32,7 +32,7 @@ LoopStep mouse_press(ui::KeyCode code) {
   }
   if (row == ui::screen().screen_rows - 1 || column == 0 || column == kRightBorder)
     return LoopStep::kGoOn;
-  const AppState& a = app();
+  const app::AppState& a = app::app();
   // The tree window takes its clicks once it exists.
   if (a.tree_mode || a.viewer_open || a.colour_setup_active || a.file_window_hidden ||
       row <= kLastFrameRow)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "fileops/paths.h"
 #include "filewin/display_entries.h"
 #include "filewin/filewin_state.h"
@@ -16,7 +16,7 @@ constexpr std::size_t kRootLength = 3;  // "C:\"
 
 // Enters the directory and shows it in the current window; a failure is
 // reported and leaves the window as it was.
-bool enter_directory(const std::string& path) { return fileops::change_directory_or_report(path); }
+bool enter_directory(const std::string& path) { return filewin::change_directory_or_report(path); }
 
 void place_cursor_on(const std::string& name) {
   if (name.empty()) return;  // removed entries have empty names too

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/shutdown.h"
+#include "app/shutdown.h"
 #include "core/startup.h"
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "filewin/filewin_state.h"
 #include "ui/prompts.h"
 
@@ -23,9 +23,9 @@ void confirm_quit() {
   const std::string& original = startup_state().original_directory;
   if (current != original) {
     ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
-    if (choice > 127 || std::toupper(choice) != 'E') (void)fileops::change_drive_and_directory(original);
+    if (choice > 127 || std::toupper(choice) != 'E') (void)filewin::change_drive_and_directory(original);
   }
-  shutdown(0);
+  app::shutdown(0);
 }
 
 }  // namespace core

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/display_entries.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -42,7 +42,7 @@ void update_window(filewin::FileWindow& window, std::string_view directory,
                                              (changed.attributes & kChangeableBits));
     // Any pending bit makes the next refresh draw the window again.
     window.pending_redraw |= filewin::kPendingInsert;
-    core::app().redraw_request = 1;
+    app::app().redraw_request = 1;
   }
 }
 

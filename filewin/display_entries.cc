@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -83,7 +83,7 @@ std::string two_column_details(const FileEntry& entry) {
   return text;
 }
 
-bool name_ext_on() { return core::settings().name_ext_columns != 0; }
+bool name_ext_on() { return app::settings().name_ext_columns != 0; }
 
 void show_entry_directory(const FileWindow& window, const FileEntry& entry) {
   ui::set_position(kPathRow, kPathColumn);
@@ -181,7 +181,7 @@ void draw_window(const FileWindow& window, bool highlight) {
     draw_title_line(window.top_row, title_of(window), 0);
     bar_row = window.first_entry_row - 1;
   }
-  draw_mouse_bar(bar_row, core::settings().use_mouse != 0);
+  draw_mouse_bar(bar_row, app::settings().use_mouse != 0);
 
   const int previous = ui::select_role(ui::kRoleNormal);
   const int per_column = window.rows_per_column > 0 ? window.rows_per_column : 1;
@@ -237,7 +237,7 @@ void refresh_windows(bool only_changed) {
       window.pending_redraw = 0;
     } else if (k == 0 && !has_title_line(window)) {
       // Row 6 was restored above; an unchanged top window still shows the bar there.
-      draw_mouse_bar(kFrameBottomRow, core::settings().use_mouse != 0);
+      draw_mouse_bar(kFrameBottomRow, app::settings().use_mouse != 0);
     }
   }
   map_entry_storage(state.current);

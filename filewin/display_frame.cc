@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/filewin_state.h"
 #include "filewin/number_text.h"
 #include "filewin/status_line.h"
@@ -153,7 +153,7 @@ std::string attribute_flags(std::uint8_t attributes) {
 }
 
 void draw_extra_info_heading() {
-  if (!core::app().screen_ready) return;
+  if (!app::app().screen_ready) return;
   draw_side_borders(kHeadingRow);
   const int previous = ui::select_role(ui::kRoleHeading);
   ui::put_string(kHeading);

@@ -1,7 +1,7 @@
 #include "filewin/selection_commands.h"
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "ui/screen.h"
@@ -17,7 +17,7 @@ constexpr int kAttributeFieldColumn = 68;
 
 void reread_and_redraw() {
   read_directory();
-  core::app().redraw_request = -1;
+  app::app().redraw_request = -1;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void apply_attribute_checks() {
 
 void reset_selection_to_defaults() {
   FileWindow& window = filewin_state().current;
-  window.selection_attributes = core::selection_mask(core::settings());
+  window.selection_attributes = app::selection_mask(app::settings());
   window.mask[0] = '\0';
   window.mask_polarity = 1;
   reread_and_redraw();

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/directory_read.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -28,7 +28,7 @@
 #include "ui/mouse.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
-#include "viewer/ems.h"
+#include "app/ems.h"
 
 namespace filewin::testing {
 
@@ -46,13 +46,13 @@ class DirReadFixture : public ::testing::Test {
     ui::prompts_reset();
     ui::test::feed_reset();
     term::clock_set_ticks(500);
-    core::app_state_reset();
-    core::settings_reset();
-    core::settings().use_ems = 0;
-    core::settings().sound_effects = 0;
+    app::app_state_reset();
+    app::settings_reset();
+    app::settings().use_ems = 0;
+    app::settings().sound_effects = 0;
     filewin_state_reset();
     dos::ems_driver_reset(0);
-    viewer::ems_reset();
+    app::ems_reset();
     start_dos(8192);
   }
   void TearDown() override {
@@ -62,15 +62,15 @@ class DirReadFixture : public ::testing::Test {
     filewin_state_reset();
     dos::set_dos(nullptr);
     host.reset();
-    viewer::ems_reset();
+    app::ems_reset();
     dos::ems_driver_reset();
     term::set_input_source(nullptr);
     term::clock_reset();
     ui::keyboard_reset();
     ui::mouse_reset();
     ui::prompts_reset();
-    core::settings_reset();
-    core::app_state_reset();
+    app::settings_reset();
+    app::app_state_reset();
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 

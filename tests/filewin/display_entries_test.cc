@@ -130,7 +130,7 @@ TEST_F(DisplayTest, EmptyWindowShowsNoFiles) {
 }
 
 TEST_F(DisplayTest, TitleLinesAndMouseBar) {
-  core::settings().use_mouse = 1;
+  app::settings().use_mouse = 1;
   FileWindow& w = use_entries(3);
   draw_frame();
   draw_window(true);
@@ -205,7 +205,7 @@ TEST_F(DisplayTest, RefreshWithNothingChangedKeepsTheMouseBar) {
   w.top_row = 7;
   w.first_entry_row = 7;
   w.entry_rows = 17;
-  core::settings().use_mouse = 1;
+  app::settings().use_mouse = 1;
   ui::clear_screen();
   refresh_windows(false);
   const std::string bar = ui::row_text(6, 56, 23);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
 #include "filewin/tagging.h"
@@ -24,7 +24,7 @@ class TaggingKeysTest : public ::testing::Test {
     ui::keyboard_reset();
     ui::set_hangup_hook([] {});
     ui::test::feed_reset();
-    core::app_state_reset();
+    app::app_state_reset();
     filewin_state_reset();
     tagging_reset();
     entries = {
