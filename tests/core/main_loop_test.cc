@@ -204,6 +204,29 @@ TEST_F(MainLoopTest, PlusMinusAndF2TagAndMoveDown) {
   EXPECT_EQ(refused(), 0);
 }
 
+TEST_F(MainLoopTest, F5AndF6StepToTheNextAndPreviousTaggedEntryWrapping) {
+  show("C:\\A\\B");  // FILE ONE TWO ZZ, three of them tagged
+  for (const char* name : {"FILE.TXT", "TWO.TXT", "ZZ.TXT"})
+    filewin::tag_range(index_of(name), index_of(name), true);
+  struct Case {
+    const char* from;
+    ui::KeyCode key;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"ONE.TXT", ui::kKeyF5, "TWO.TXT"},  {"ONE.TXT", ui::kKeyF6, "FILE.TXT"},
+      {"TWO.TXT", ui::kKeyF5, "ZZ.TXT"},   {"TWO.TXT", ui::kKeyF6, "FILE.TXT"},
+      {"ZZ.TXT", ui::kKeyF5, "FILE.TXT"},  {"FILE.TXT", ui::kKeyF6, "ZZ.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.key == ui::kKeyF5 ? " F5" : " F6"));
+    put_cursor(c.from);
+    EXPECT_EQ(core::dispatch_key(c.key), LoopStep::kGoOn);
+    EXPECT_EQ(cursor_name(), c.to);
+  }
+  EXPECT_EQ(refused(), 0);
+}
+
 TEST_F(MainLoopTest, FileWindowKeysOnlyBeepWhileTheWindowsAreCovered) {
   show("C:\\A\\B");
   filewin::tag_range(index_of("ONE.TXT"), index_of("ONE.TXT"), true);
