@@ -29,6 +29,6 @@ AppDialogs g_dialogs = defaults();
 
 AppDialogs& app_dialogs() { return g_dialogs; }
 
-void core_dialogs_reset() { g_dialogs = defaults(); }
+void app_dialogs_reset() { g_dialogs = defaults(); }
 
 }  // namespace app

@@ -25,6 +25,6 @@ struct AppDialogs {
 
 AppDialogs& app_dialogs();
 // Back to the prompts of the user interface.
-void core_dialogs_reset();
+void app_dialogs_reset();
 
 }  // namespace app

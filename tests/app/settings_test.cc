@@ -83,7 +83,7 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override {
     dos::set_dos(nullptr);
     host_dos_.reset();
-    core_dialogs_reset();
+    app_dialogs_reset();
     settings_reset();
     ::unsetenv("FMFILES");
     ::setenv("PATH", saved_path_.c_str(), 1);

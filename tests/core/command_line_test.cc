@@ -39,7 +39,7 @@ class CommandLineTest : public ::testing::Test {
     app::app_dialogs().message = log_message;
   }
   void TearDown() override {
-    app::core_dialogs_reset();
+    app::app_dialogs_reset();
     app::settings_reset();
     command_line_reset();
   }
