@@ -132,7 +132,7 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
 void draw_first_screen() {
   filewin::draw_frame();
   filewin::draw_frame_values();
-  if (filewin::filewin_state().current.display_mode == filewin::DisplayMode::kOneColumn)
+  if (filewin::current_window().display_mode == filewin::DisplayMode::kOneColumn)
     filewin::draw_extra_info_heading();
   filewin::draw_window(true);
   ui::draw_menu_bar(app::main_menu_bar());
@@ -253,7 +253,7 @@ int program_main(int argc, char** argv) {
   const CommandLine& options = command_line();
 
   // Steps 5 and 6.
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   prepare_first_window(window, options);
   if (filewin::allocate_entry_storage(window, app::settings().files_per_window) == 0) {
     ui::tone_fatal();

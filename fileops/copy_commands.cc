@@ -39,7 +39,7 @@ struct PendingCopy {
 };
 
 std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> out;
   const int first = scope ? scope->first : 0;
   for (int i = first; i < w.entry_count; ++i) {
@@ -109,7 +109,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   if (!target) return;
   check_target_drive(*target);
   const bool device = names_device(*target);
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;
   const bool directory = target_is_directory(base, *target);
@@ -168,7 +168,7 @@ void copy_files() { run_copy(filewin::begin_file_command()); }
 void copy_files(int hot_letter) { run_copy(filewin::begin_file_command(hot_letter)); }
 
 void update_target_directory() {
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   if (w.entry_count == 0) return;
   std::optional<std::string> target =
       ask_target("Update Target Directory", "Update which target drive/dir? ", kUpdatePromptWidth);
@@ -197,7 +197,7 @@ void update_target_directory() {
 }
 
 void refresh_free_space(std::string_view target) {
-  filewin::DriveInfo* drive = filewin::filewin_state().current.drive;
+  filewin::DriveInfo* drive = filewin::current_window().drive;
   if (target.size() >= 2 && target[1] == ':') {
     char letter = target[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

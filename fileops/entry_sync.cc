@@ -48,7 +48,6 @@ void update_window(filewin::FileWindow& window, std::string_view directory,
 
 }  // namespace
 
-filewin::FileWindow& current_window() { return filewin::filewin_state().current; }
 
 bool acts_on(const filewin::FileEntry& entry, bool tagged_scope) {
   if (filewin::entry_removed(entry)) return false;
@@ -56,7 +55,7 @@ bool acts_on(const filewin::FileEntry& entry, bool tagged_scope) {
 }
 
 void redraw_visible_entry(int index) {
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (!filewin::entry_visible(w, index)) return;
   if (index == w.cursor)
     filewin::highlight_entry(index);

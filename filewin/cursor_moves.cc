@@ -95,7 +95,7 @@ int find_character(char ch) {
     return -1;
   state.find_text[state.find_length++] = ch;
   state.find_text[state.find_length] = '\0';
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   for (int k = 0; k < window.entry_count; ++k) {
     if (std::strncmp(window.entries[k].name, state.find_text, state.find_length) != 0) continue;
     set_cursor(window, k);
@@ -114,7 +114,7 @@ CursorMovesState& cursor_moves_state() { return state; }
 void cursor_moves_reset() { state = CursorMovesState{}; }
 
 void place_text_cursor() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   const int per_column = window.rows_per_column > 0 ? window.rows_per_column : 1;
   const int offset = window.cursor - window.first_visible;
   app::AppState& app = app::app();
@@ -124,7 +124,7 @@ void place_text_cursor() {
 }
 
 void move_cursor(ui::KeyCode key) {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int count = window.entry_count;
   if (count == 0) return;
   key = plain_key(key, window.display_mode == DisplayMode::kOneColumn);
@@ -204,7 +204,7 @@ int find_file_key(ui::KeyCode key) {
 }
 
 void cycle_extra_info() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int before = count_one_column_windows();
   switch (window.display_mode) {
     case DisplayMode::kNormal: window.display_mode = DisplayMode::kOneColumn; break;

@@ -71,7 +71,7 @@ void log_in_drive(const FileWindow& window) {
 }  // namespace
 
 void reread_current_window() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   read_current_path(window);
   log_in_drive(window);
   read_directory();
@@ -82,7 +82,7 @@ void reread_current_window() {
 }
 
 void reread_and_redraw_all() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   read_current_path(window);
   log_in_drive(window);
   read_directory();

@@ -45,7 +45,7 @@ void recount_entries(FileWindow& window) {
 // Enters the current window's drive and directory; abandons the command
 // with the system's reason when that fails.
 void enter_current_path() {
-  if (!change_drive_and_directory(filewin_state().current.path))
+  if (!change_drive_and_directory(current_window().path))
     ui::message_box(ui::kMessageSystemError, 1, {"Unable to read specified directory: "});
 }
 
@@ -140,7 +140,7 @@ void divide_screen() {
 }
 
 bool window_drive_available(const FileWindow& window) {
-  const FileWindow& current = filewin_state().current;
+  const FileWindow& current = current_window();
   const char letter = window.path[0];
   if (letter == current.path[0]) return true;
   if (letter < 'A' || letter > 'Z') return false;

@@ -150,7 +150,7 @@ void discard_entry(FileWindow& window, FileEntry& entry) {
   entry.name[0] = '\0';
 }
 
-void discard_entry(FileEntry& entry) { discard_entry(filewin_state().current, entry); }
+void discard_entry(FileEntry& entry) { discard_entry(current_window(), entry); }
 
 void compact_entries(FileWindow& window) {
   std::uint16_t write = 0;
@@ -166,6 +166,6 @@ void compact_entries(FileWindow& window) {
   window.entry_count = write;
 }
 
-void compact_entries() { compact_entries(filewin_state().current); }
+void compact_entries() { compact_entries(current_window()); }
 
 }  // namespace filewin

@@ -62,7 +62,7 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
     DirReadFixture::TearDown();
   }
 
-  static FileWindow& window() { return filewin::filewin_state().current; }
+  static FileWindow& window() { return filewin::current_window(); }
 
   // The window on `path`, as a change of directory leaves it.
   static void show(const char* path) {

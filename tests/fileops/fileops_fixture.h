@@ -72,7 +72,7 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
   }
   test::FaultyDos& faulty_dos() { return wrap_dos<test::FaultyDos>(); }
 
-  static filewin::FileWindow& current() { return filewin::filewin_state().current; }
+  static filewin::FileWindow& current() { return filewin::current_window(); }
   static filewin::FileWindow& slot(int index) {
     return filewin::filewin_state().ring[static_cast<std::size_t>(index)];
   }

@@ -56,7 +56,7 @@ class DirReadFixture : public ::testing::Test {
     start_dos(8192);
   }
   void TearDown() override {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     release_directory_list(w);
     free_entry_storage(w);
     filewin_state_reset();
@@ -86,7 +86,7 @@ class DirReadFixture : public ::testing::Test {
   // The current window on `path` with its own storage.
   FileWindow& open_window(const char* path, std::uint8_t selection = 0x77,
                           std::uint16_t requested = 1000) {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     std::snprintf(w.path, sizeof w.path, "%s", path);
     w.selection_attributes = selection;
     w.sort_key = SortKey::kName;

@@ -36,7 +36,7 @@ class DisplayTest : public ::testing::Test {
     app::app().screen_ready = true;
   }
   void TearDown() override {
-    filewin_state().current = FileWindow{};
+    current_window() = FileWindow{};
     filewin_state_reset();
   }
 
@@ -60,7 +60,7 @@ class DisplayTest : public ::testing::Test {
   }
 
   FileWindow& use_window(DisplayMode mode = DisplayMode::kNormal) {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     w = window_over(entries);
     std::strcpy(w.path, "C:\\WORK");
     w.top_row = 7;

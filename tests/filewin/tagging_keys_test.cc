@@ -34,7 +34,7 @@ class TaggingKeysTest : public ::testing::Test {
         make_entry("C.TXT", 3, 3, 0, 0, dos::kAttrArchive),
         make_entry("D.DOC", 4, 4000),
     };
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     w = window_over(entries);
     w.selected_files = static_cast<std::uint16_t>(entries.size());
     w.top_row = 7;
@@ -48,7 +48,7 @@ class TaggingKeysTest : public ::testing::Test {
     filewin_state_reset();
     tagging_reset();
   }
-  static FileWindow& w() { return filewin_state().current; }
+  static FileWindow& w() { return current_window(); }
   std::vector<bool> tags() const {
     std::vector<bool> out;
     for (const FileEntry& e : entries) out.push_back(entry_tagged(e));

@@ -60,7 +60,7 @@ class WindowMenuCommandsTest : public RingFixture {
   // The names as the screen shows the current window's entries, without
   // the tag field and trailing blanks.
   static std::vector<std::string> shown() {
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     std::vector<std::string> out;
     for (int k = 0; k < w.entry_count; ++k) {
       const EntryCell cell = entry_cell(w, k);

@@ -19,7 +19,7 @@ class WindowUpdateTest : public ::testing::Test {
     app::app_state_reset();
   }
   void TearDown() override {
-    for (FileWindow* w : {&filewin_state().current, &filewin_state().ring[1], &filewin_state().ring[2]})
+    for (FileWindow* w : {&current_window(), &filewin_state().ring[1], &filewin_state().ring[2]})
       release_directory_list(*w);
     filewin_state_reset();
     app::app_state_reset();
