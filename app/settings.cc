@@ -26,7 +26,6 @@ constexpr int kTargetDirWidth = 65;
 struct SettingsState {
   Settings record = settings_defaults();
   DerivedSettings derived;
-  ActivePathHook active_path = nullptr;
 };
 
 SettingsState g_settings;
@@ -112,7 +111,6 @@ DerivedSettings& derived_settings() { return g_settings.derived; }
 
 void settings_reset() { g_settings = SettingsState{}; }
 
-void set_active_path_hook(ActivePathHook hook) { g_settings.active_path = hook; }
 
 std::uint8_t selection_mask(const Settings& s) {
   std::uint8_t mask = 0;
@@ -178,7 +176,8 @@ void settings_write() {
   Settings& s = g_settings.record;
   std::FILE* file = open_program_file(kSettingsFileName, "r+b");
   if (!file) {
-    std::string offered = g_settings.active_path ? g_settings.active_path() : dos_current_path();
+    // The current directory is the current window's path.
+    std::string offered = dos_current_path();
     std::optional<std::string> answer = app_dialogs().input(
         settings_message("Can't find ", ", enter target directory (ENTER = current, ESC to quit):"),
         offered, kTargetDirWidth);

@@ -289,7 +289,6 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  state.screen_ready = true;
   draw_first_screen();
 
   run_interactive_phase();

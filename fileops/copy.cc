@@ -217,7 +217,7 @@ CopyBuffer allocate_copy_buffer() {
   }
   if (buffer.size < kSmallestBuffer) {
     free_copy_buffer(buffer);
-    ui::message_box(0, 1, {"No memory for buffer -- copy aborted!"});
+    ui::abandon_command(0, {"No memory for buffer -- copy aborted!"});
   }
   return buffer;
 }

@@ -23,7 +23,6 @@
 namespace fileops {
 namespace {
 
-constexpr int kAbandon = 1;
 constexpr int kCopyPromptWidth = 76;
 constexpr int kUpdatePromptWidth = 65;
 constexpr const char* kNotDirectory = "Enter a drive and/or directory name!";
@@ -113,7 +112,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;
   const bool directory = target_is_directory(base, *target);
-  if (tagged && !directory) ui::message_box(0, kAbandon, {kNotDirectory});
+  if (tagged && !directory) ui::abandon_command(0, {kNotDirectory});
   BufferScope buffer;
   for (const PendingCopy& item : items) {
     if (ui::check_interrupt() != 0) break;
@@ -174,7 +173,7 @@ void update_target_directory() {
       ask_target("Update Target Directory", "Update which target drive/dir? ", kUpdatePromptWidth);
   if (!target) return;
   check_target_drive(*target);
-  if (!target_is_directory(w.path, *target)) ui::message_box(0, kAbandon, {kNotDirectory});
+  if (!target_is_directory(w.path, *target)) ui::abandon_command(0, {kNotDirectory});
   std::vector<PendingCopy> items = pending_entries(nullptr);
   BufferScope buffer;
   {

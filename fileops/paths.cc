@@ -11,7 +11,6 @@ namespace fileops {
 namespace {
 
 // Abandon code of the messages that end a command.
-constexpr int kEndCommand = 1;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -152,7 +151,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
 }
 
 void refuse_invalid_target(const ResolvedTarget& resolved, std::string_view typed) {
-  if (!resolved.valid) ui::message_box(0, kEndCommand, {"Invalid target path: ", typed});
+  if (!resolved.valid) ui::abandon_command(0, {"Invalid target path: ", typed});
 }
 
 bool target_is_directory(std::string_view base, std::string_view target_in) {
@@ -207,7 +206,7 @@ void check_target_drive(std::string_view target) {
   }
   if (!valid) {
     const char name[2] = {letter, '\0'};
-    ui::message_box(0, kEndCommand, {"Drive ", name, " is invalid or NOT ready!"});
+    ui::abandon_command(0, {"Drive ", name, " is invalid or NOT ready!"});
   }
 }
 

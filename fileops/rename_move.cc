@@ -77,7 +77,7 @@ void rename_move_files() {
       scope->tagged ? std::string(w.path) : std::string(filewin::entry_directory(w, cursor_entry));
   const bool target_is_dir = target_is_directory(base, *target);
   if (scope->tagged && !target_is_dir)
-    ui::message_box(0, 1, {"Enter a drive and/or directory name!"});
+    ui::abandon_command(0, {"Enter a drive and/or directory name!"});
 
   std::vector<Pending> visit;
   for (int k = scope->first; filewin::in_command_scope(*scope, k); ++k) {

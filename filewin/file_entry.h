@@ -93,8 +93,6 @@ inline constexpr std::uint16_t kPendingCompact = 0x01;  // entries were removed
 inline constexpr std::uint16_t kPendingInsert = 0x02;   // an entry was inserted
 
 struct FileWindow {
-  FileWindow* next = nullptr;  // window ring
-  FileWindow* previous = nullptr;
   std::uint16_t cursor = 0;
   std::uint16_t top_row = 0;
   std::uint16_t height = 0;

@@ -210,7 +210,7 @@ void untag_all() {
 
 void select_tagged() {
   FileWindow& w = current_window();
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   for (int k = 0; k < w.entry_count; ++k) {
     FileEntry& e = w.entries[k];
     if (!entry_removed(e) && !entry_tagged(e)) discard_entry(e);
@@ -244,7 +244,7 @@ std::optional<CommandScope> begin_file_command(int hot_letter) {
   const FileWindow& w = current_window();
   if (w.entry_count == 0) return std::nullopt;
   if (hot_letter == 'C') return CommandScope{false, w.cursor, w.cursor};
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   return CommandScope{true, 0, 0};
 }
 
