@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kAttrStoredMask = 0x3F;
 // The real file attributes: read-only, hidden, system, directory, archive.
 inline constexpr std::uint8_t kAttrFileBits = 0x37;
 // Selection attribute for files with none of the five file attributes.
-inline constexpr std::uint8_t kSelectNormal = 0x40;
+inline constexpr std::uint8_t kSelectNormal = dos::kAttrNormal;
 
 inline constexpr std::size_t kEntryNameSize = 13;  // 12 characters and a zero
 inline constexpr std::size_t kMaskSize = 11;       // 10 characters and a zero

@@ -12,6 +12,7 @@
 #include "filewin/window_ring.h"
 #include "filewin/window_update.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
 
@@ -50,7 +51,7 @@ void set_tag(FileWindow& w, FileEntry& e, bool on) {
 
 std::string upper_case(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
   return text;
 }
 

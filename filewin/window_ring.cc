@@ -11,6 +11,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
@@ -148,7 +149,7 @@ bool window_drive_available(const FileWindow& window) {
   // the Ignore answer the drive test wants.
   dos::CriticalErrorHook hook = dos::critical_error_hook();
   dos::set_critical_error_hook(nullptr);
-  const bool valid = dos::dos().drive_valid(letter - 'A' + 1);
+  const bool valid = dos::dos().drive_valid(dos::drive_code(letter));
   dos::set_critical_error_hook(hook);
   return valid;
 }
