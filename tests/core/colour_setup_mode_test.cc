@@ -55,7 +55,7 @@ class ColourSetupModeTest : public filewin::testing::DirReadFixture {
 };
 
 TEST_F(ColourSetupModeTest, TheFileWindowsKeysAndTheMainBarAreRefused) {
-  const filewin::FileWindow before = filewin::filewin_state().current;
+  const filewin::FileWindow before = filewin::current_window();
   const ui::KeyCode keys[] = {ui::kKeyEnter, '+', '-', ui::kKeyF2, '=', ui::kKeyF3, ui::kKeyRoot,
                               ui::kKeyF4, ui::kKeyF5, ui::kKeyF6, ui::kKeyAltF1, ui::kKeyHome,
                               ui::kKeyCtrlZ,
@@ -68,7 +68,7 @@ TEST_F(ColourSetupModeTest, TheFileWindowsKeysAndTheMainBarAreRefused) {
     EXPECT_EQ(refused(), refusals + 1);
     EXPECT_TRUE(app::app().colour_setup_active);
   }
-  const filewin::FileWindow& after = filewin::filewin_state().current;
+  const filewin::FileWindow& after = filewin::current_window();
   EXPECT_STREQ(after.path, before.path);
   EXPECT_EQ(after.cursor, before.cursor);
   EXPECT_EQ(filewin::filewin_state().window_count, 1);

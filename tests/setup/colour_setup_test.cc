@@ -178,7 +178,7 @@ TEST_F(ColourSetupTest, AcceptKeepsTheColoursForTheRunEvenWithoutWriting) {
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   EXPECT_EQ(ui::row_text(0, 0, 5), " Dir ");
   EXPECT_NE(ui::row_text(1).find("Volume"), std::string::npos);
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   EXPECT_EQ(ui::cell_attr(ui::cell_at(w.first_entry_row, 3)), 0x30);  // the cursor entry
 }
 

@@ -30,7 +30,7 @@ class StartupDefaultsTest : public SetupFixture {
   }
   // The names the current window shows, without tag field and blanks.
   static std::string first_shown() {
-    const filewin::FileWindow& w = filewin::filewin_state().current;
+    const filewin::FileWindow& w = filewin::current_window();
     const filewin::EntryCell cell = filewin::entry_cell(w, 0);
     std::string text = ui::row_text(cell.row, cell.column + 2, 12);
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -66,7 +66,7 @@ TEST_F(StartupDefaultsTest, SortOptionsAreTwoRadioGroupsOverTheSettings) {
       EXPECT_EQ(mark_of(open, labels[k]), marks[k] ? ui::kCheckMark : ui::kToggleOffMark) << labels[k];
   }
   // Only the start-up default: the window keeps its order.
-  EXPECT_EQ(filewin::filewin_state().current.sort_key, filewin::SortKey::kName);
+  EXPECT_EQ(filewin::current_window().sort_key, filewin::SortKey::kName);
 }
 
 TEST_F(StartupDefaultsTest, ExtraFileInfoIsARadioPairOverTheSetting) {
@@ -93,7 +93,7 @@ TEST_F(StartupDefaultsTest, ExtraFileInfoIsARadioPairOverTheSetting) {
     EXPECT_EQ(mark_of(open, "Extra File Info (2 col)"),
               step.marks[1] ? ui::kCheckMark : ui::kToggleOffMark);
   }
-  EXPECT_EQ(filewin::filewin_state().current.display_mode, filewin::DisplayMode::kNormal);
+  EXPECT_EQ(filewin::current_window().display_mode, filewin::DisplayMode::kNormal);
 }
 
 TEST_F(StartupDefaultsTest, NameExtToggleRequestsARedrawOfEveryWindow) {
