@@ -21,6 +21,7 @@
 #include "platform/ems_driver.h"
 #include "platform/tty_input.h"
 #include "tests/ui/key_feed.h"
+#include "ui/date_text.h"
 #include "ui/interrupts.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -66,6 +67,7 @@ const Reset kResets[] = {
     ui::keyboard_reset,
     ui::display_reset,
     ui::screen_reset,
+    ui::date_text_reset,
     ui::test::feed_reset,
     // platform/
     [] { dos::ems_driver_reset(); },
