@@ -22,6 +22,7 @@
 #include "platform/tty_input.h"
 #include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
+#include "ui/date_text.h"
 #include "ui/interrupts.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -69,6 +70,7 @@ const Reset kResets[] = {
     ui::keyboard_reset,
     ui::display_reset,
     ui::screen_reset,
+    ui::date_text_reset,
     ui::test::feed_reset,
     // platform/
     [] { dos::ems_driver_reset(); },
