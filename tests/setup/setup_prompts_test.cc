@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "filewin/window_ring.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
@@ -65,6 +66,14 @@ TEST_F(SetupPromptsTest, FilesPerWindowShowsItsPromptAndAsksAgainAfterARefusal) 
   EXPECT_TRUE(on_screen(shots[4], "Enter # files per window (max of 2515): "));
   EXPECT_EQ(app::settings().files_per_window, 2515);
   EXPECT_EQ(offers(), 1);
+}
+
+TEST_F(SetupPromptsTest, ANewSizeIsForTheWindowsOpenedAfterwards) {
+  const std::uint16_t before = filewin::current_window().capacity;
+  setup_menu({"s", "f", "2515\r", kEsc});
+  EXPECT_EQ(filewin::current_window().capacity, before);
+  filewin::open_window();
+  EXPECT_EQ(filewin::current_window().capacity, 2515);
 }
 
 TEST_F(SetupPromptsTest, TheSameNumberEscAndAnEmptyAnswerChangeNothing) {
