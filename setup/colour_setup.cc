@@ -1,6 +1,5 @@
 #include "setup/colour_setup.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -24,9 +23,16 @@ constexpr std::uint8_t kMarkRight = 0x11;  // left-pointing triangle
 constexpr int kRoleNameWidth = 23;
 
 constexpr const char* kRoleNames[ui::kRoleCount] = {
-    "NORMAL TEXT",      "HIGHLIGHTED TEXT",      "WINDOW TEXT",       "HIGHLIGHTED WINDOW TEXT",
-    "HEADING TEXT",     "BACKGROUND TEXT",       "TAGGED FILE NAME TEXT", "MENU TEXT",
-    "HIGHLIGHTED MENU TEXT", "SELECTED MENU TEXT",
+    "NORMAL TEXT",
+    "HIGHLIGHTED TEXT",
+    "WINDOW TEXT",
+    "HIGHLIGHTED WINDOW TEXT",
+    "HEADING TEXT",
+    "BACKGROUND TEXT",
+    "TAGGED FILE NAME TEXT",
+    "MENU TEXT",
+    "HIGHLIGHTED MENU TEXT",
+    "SELECTED MENU TEXT",
 };
 
 constexpr const char* kDirections[kDirectionsRows - 1] = {
