@@ -23,16 +23,11 @@ constexpr std::uint8_t kMarkRight = 0x11;  // left-pointing triangle
 constexpr int kRoleNameWidth = 23;
 
 constexpr const char* kRoleNames[ui::kRoleCount] = {
-    "NORMAL TEXT",
-    "HIGHLIGHTED TEXT",
-    "WINDOW TEXT",
-    "HIGHLIGHTED WINDOW TEXT",
-    "HEADING TEXT",
-    "BACKGROUND TEXT",
-    "TAGGED FILE NAME TEXT",
-    "MENU TEXT",
-    "HIGHLIGHTED MENU TEXT",
-    "SELECTED MENU TEXT",
+    "NORMAL TEXT",           "HIGHLIGHTED TEXT",
+    "WINDOW TEXT",           "HIGHLIGHTED WINDOW TEXT",
+    "HEADING TEXT",          "BACKGROUND TEXT",
+    "TAGGED FILE NAME TEXT", "MENU TEXT",
+    "HIGHLIGHTED MENU TEXT", "SELECTED MENU TEXT",
 };
 
 constexpr const char* kDirections[kDirectionsRows - 1] = {
@@ -53,15 +48,9 @@ ui::MenuItem g_colour_bar[] = {
 void exit_from_bar() {
   const ui::MenuItem* item = ui::current_entry();
   switch (item != nullptr ? ui::hot_letter(*item) : 0) {
-    case 'A':
-      setup_colors_exit(ColourExit::kAccept);
-      break;
-    case 'R':
-      setup_colors_exit(ColourExit::kReset);
-      break;
-    default:
-      setup_colors_exit(ColourExit::kQuit);
-      break;
+    case 'A': setup_colors_exit(ColourExit::kAccept); break;
+    case 'R': setup_colors_exit(ColourExit::kReset); break;
+    default: setup_colors_exit(ColourExit::kQuit); break;
   }
 }
 
@@ -158,26 +147,17 @@ bool setup_colors_key(ui::KeyCode key) {
   if (new_role) draw_role_row(s.edited_role, false);
 
   switch (key) {
-    case ui::kKeyUp:
-      foreground = (foreground + 15) % 16;
-      break;
-    case ui::kKeyDown:
-      foreground = (foreground + 1) % 16;
-      break;
-    case ui::kKeyLeft:
-      background = (background + 7) % 8;
-      break;
-    case ui::kKeyRight:
-      background = (background + 1) % 8;
-      break;
-    case ui::kKeyPgUp:
-      s.edited_role = (s.edited_role + ui::kRoleCount - 1) % ui::kRoleCount;
-      break;
+    case ui::kKeyUp: foreground = (foreground + 15) % 16; break;
+    case ui::kKeyDown: foreground = (foreground + 1) % 16; break;
+    case ui::kKeyLeft: background = (background + 7) % 8; break;
+    case ui::kKeyRight: background = (background + 1) % 8; break;
+    case ui::kKeyPgUp: s.edited_role = (s.edited_role + ui::kRoleCount - 1) % ui::kRoleCount; break;
     default:  // PgDn
       s.edited_role = (s.edited_role + 1) % ui::kRoleCount;
       break;
   }
-  attribute = new_role ? edited_attribute() : static_cast<std::uint8_t>(foreground | background << 4);
+  attribute =
+      new_role ? edited_attribute() : static_cast<std::uint8_t>(foreground | background << 4);
 
   draw_palette_cell(attribute, true);
   edited_attribute() = attribute;

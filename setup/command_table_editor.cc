@@ -42,11 +42,25 @@ struct TableLayout {
 constexpr TableLayout kPointAndGoLayout = {
     "Set Point-and-Go Parameters",
     " NUM EXT(s)      COMMAND PROTOTYPE                                 PAUSE READ ",
-    1, 78, 10, 3, 5, 17, 69, 75};
+    1,
+    78,
+    10,
+    3,
+    5,
+    17,
+    69,
+    75};
 constexpr TableLayout kUserKeysLayout = {
     "Set User-Defined-Keys",
     " NUM  KEY  COMMAND PROTOTYPE                                 PAUSE READ ",
-    4, 72, 30, 2, 5, 11, 63, 69};
+    4,
+    72,
+    30,
+    2,
+    5,
+    11,
+    63,
+    69};
 
 const TableLayout& layout_of(CommandTable table) {
   return table == CommandTable::kPointAndGo ? kPointAndGoLayout : kUserKeysLayout;
@@ -75,7 +89,8 @@ EntryFields fields_of(CommandTable table, int index) {
 // "A-F1" .. "A-F10", "S-F1" .., "C-F1" .. for keys 0-9, 10-19, 20-29.
 std::string key_name(int index) {
   static constexpr char kShifts[] = {'A', 'S', 'C'};
-  return std::string(1, kShifts[index / kGroupSize]) + "-F" + std::to_string(index % kGroupSize + 1);
+  return std::string(1, kShifts[index / kGroupSize]) + "-F" +
+         std::to_string(index % kGroupSize + 1);
 }
 
 void place(std::string& row, int column, std::string_view text, int width) {
@@ -199,7 +214,8 @@ std::string command_entry_text(CommandTable table, int index) {
         static_cast<int>(number.size()));
   if (f.extensions == nullptr) place(row, 5, key_name(index), 5);
   if (*f.defined == 0) return row;
-  if (f.extensions != nullptr) place(row, layout.first_field_column, f.extensions, kExtensionsWidth);
+  if (f.extensions != nullptr)
+    place(row, layout.first_field_column, f.extensions, kExtensionsWidth);
   place(row, layout.prototype_column, f.prototype, kPrototypeWidth);
   row[static_cast<std::size_t>(layout.pause_column)] = flag_letter(*f.pause);
   row[static_cast<std::size_t>(layout.read_column)] = flag_letter(*f.read);

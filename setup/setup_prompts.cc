@@ -32,8 +32,9 @@ int typed_number(const std::string& text) {
 void set_files_per_window() {
   const std::string limit = std::to_string(app::kMaxFilesPerWindow);
   const std::string prompt = "Enter # files per window (max of " + limit + "): ";
-  const std::string refusal = "# files per window must be >= " +
-                              std::to_string(app::kMinFilesPerWindow) + " and <= " + limit;
+  const std::string refusal =
+      "# files per window must be >= " + std::to_string(app::kMinFilesPerWindow) +
+      " and <= " + limit;
   std::uint16_t& setting = app::settings().files_per_window;
   int value = 0;
   while (true) {

@@ -54,8 +54,9 @@ TEST(SetupE2E, AcceptedColoursAreWrittenAndComeBackAtTheNextStart) {
     // No settings file anywhere: the active window's directory is offered.
     ASSERT_TRUE(t.wait_for_text("enter target directory")) << t.screen_text();
     t.send("\r");
-    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.row(0).find("Dir") != std::string::npos; }))
-        << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] {
+      return e2e::ready(t) && t.row(0).find("Dir") != std::string::npos;
+    })) << t.screen_text();
     // The main screen is back in the accepted colours.
     ASSERT_TRUE(e2e::find_entry(t, "B.TXT", row, column)) << t.screen_text();
     EXPECT_NE(t.cell(row, column).foreground, plain_before.foreground);

@@ -37,7 +37,8 @@ class ColourSetupTest : public SetupFixture {
   }
   static int marked_palette_cells() {
     int n = 0;
-    for (int a = 0; a < 0x80; ++a) n += ui::cell_char(palette_cell(static_cast<std::uint8_t>(a))) == 0x10;
+    for (int a = 0; a < 0x80; ++a)
+      n += ui::cell_char(palette_cell(static_cast<std::uint8_t>(a))) == 0x10;
     return n;
   }
 };
@@ -46,17 +47,19 @@ TEST_F(ColourSetupTest, TheScreenShowsRolesPaletteDirectionsAndItsOwnBar) {
   open_colours();
   EXPECT_EQ(ui::row_text(0, 0, 21), " Accept  Reset  Quit ");
   EXPECT_NE(ui::row_text(1).find("SETUP SCREEN COLORS"), std::string::npos);
-  const char* names[] = {"NORMAL TEXT", "HIGHLIGHTED TEXT", "WINDOW TEXT",
-                         "HIGHLIGHTED WINDOW TEXT", "HEADING TEXT", "BACKGROUND TEXT",
-                         "TAGGED FILE NAME TEXT", "MENU TEXT", "HIGHLIGHTED MENU TEXT",
-                         "SELECTED MENU TEXT"};
+  const char* names[] = {"NORMAL TEXT",           "HIGHLIGHTED TEXT",
+                         "WINDOW TEXT",           "HIGHLIGHTED WINDOW TEXT",
+                         "HEADING TEXT",          "BACKGROUND TEXT",
+                         "TAGGED FILE NAME TEXT", "MENU TEXT",
+                         "HIGHLIGHTED MENU TEXT", "SELECTED MENU TEXT"};
   for (int role = 0; role < ui::kRoleCount; ++role) {
     std::string name = names[role];
     name.resize(23, ' ');
     EXPECT_EQ(ui::row_text(kRoleListTop + role, kRoleListLeft + 1, 23), name);
     // Each row in the role's own attribute, from end to end.
     for (int c = 0; c < kRoleListWidth; ++c)
-      EXPECT_EQ(ui::cell_attr(cell(kRoleListTop + role, kRoleListLeft + c)), ui::kColourScheme[role]);
+      EXPECT_EQ(ui::cell_attr(cell(kRoleListTop + role, kRoleListLeft + c)),
+                ui::kColourScheme[role]);
   }
   for (int f = 0; f < 16; ++f)
     for (int b = 0; b < 8; ++b) {
@@ -67,7 +70,8 @@ TEST_F(ColourSetupTest, TheScreenShowsRolesPaletteDirectionsAndItsOwnBar) {
   EXPECT_EQ(ui::row_text(kDirectionsTop - 1, kDirectionsLeft + 1, 12), " Directions ");
   EXPECT_EQ(ui::row_text(kDirectionsTop, kDirectionsLeft + 1, 23), "PgUp & PgDn select the ");
   EXPECT_EQ(ui::row_text(kDirectionsTop + 1, kDirectionsLeft + 1, 23), "type of text to be set.");
-  EXPECT_EQ(ui::row_text(kDirectionsTop + 3, kDirectionsLeft + 1, 23), "\x18\x19\x1b\x1a select the colors.");
+  EXPECT_EQ(ui::row_text(kDirectionsTop + 3, kDirectionsLeft + 1, 23),
+            "\x18\x19\x1b\x1a select the colors.");
   // Role 0 and its attribute (0Fh: row 15, first group) carry the marks.
   EXPECT_TRUE(role_marked(0));
   EXPECT_EQ(ui::cell_char(palette_cell(0x0F)), 0x10);
@@ -83,12 +87,10 @@ TEST_F(ColourSetupTest, ArrowsStepOneHalfOfTheAttributeWrappingAndClearBlink) {
   } cases[] = {
       {0x10, ui::kKeyUp, 0x1F},    // foreground 0 wraps to 15, background stays
       {0x1F, ui::kKeyDown, 0x10},  // 15 wraps to 0
-      {0x35, ui::kKeyUp, 0x34},
-      {0x35, ui::kKeyDown, 0x36},
-      {0x05, ui::kKeyLeft, 0x75},  // background 0 wraps to 7
-      {0x75, ui::kKeyRight, 0x05}, // 7 wraps to 0
-      {0x35, ui::kKeyRight, 0x45},
-      {0x35, ui::kKeyLeft, 0x25},
+      {0x35, ui::kKeyUp, 0x34},    {0x35, ui::kKeyDown, 0x36},
+      {0x05, ui::kKeyLeft, 0x75},   // background 0 wraps to 7
+      {0x75, ui::kKeyRight, 0x05},  // 7 wraps to 0
+      {0x35, ui::kKeyRight, 0x45}, {0x35, ui::kKeyLeft, 0x25},
       {0xC4, ui::kKeyDown, 0x45},  // the blink bit goes
       {0xC4, ui::kKeyRight, 0x54},
   };
@@ -158,7 +160,7 @@ TEST_F(ColourSetupTest, ABlinkingAttributeIsMarkedInsideThePalette) {
 
 TEST_F(ColourSetupTest, AcceptKeepsTheColoursForTheRunEvenWithoutWriting) {
   open_colours();
-  setup_colors_key(ui::kKeyUp);     // NORMAL TEXT 0Fh -> 0Eh
+  setup_colors_key(ui::kKeyUp);  // NORMAL TEXT 0Fh -> 0Eh
   setup_colors_key(ui::kKeyPgDn);
   setup_colors_key(ui::kKeyRight);  // HIGHLIGHTED TEXT 20h -> 30h
   questions().answer = 'N';

@@ -132,9 +132,9 @@ TEST_F(CommandTableTest, PauseAndReadTakeYOrYAndKeepTheirValueOnAnEmptyAnswer) {
     std::uint8_t before;
     std::uint8_t after;
   } cases[] = {
-      {"Y\r", 0, 1}, {"y\r", 0, 1}, {"n\r", 1, 0}, {"x\r", 1, 0},
-      {kDel + "\r", 1, 1}, {kDel + "\r", 0, 0},  // emptied: as it was
-      {"\r", 1, 1},                               // the shown letter again
+      {"Y\r", 0, 1}, {"y\r", 0, 1},       {"n\r", 1, 0},
+      {"x\r", 1, 0}, {kDel + "\r", 1, 1}, {kDel + "\r", 0, 0},  // emptied: as it was
+      {"\r", 1, 1},                                             // the shown letter again
   };
   std::snprintf(udk(0).prototype, sizeof udk(0).prototype, "dir");
   udk(0).defined = 1;
@@ -154,7 +154,8 @@ TEST_F(CommandTableTest, EscInAnyFieldLeavesTheEntryAsItWas) {
   std::snprintf(pg(1).prototype, sizeof pg(1).prototype, "unzip !");
   pg(1).defined = 1;
   const app::Settings before = app::settings();
-  run_key(kAltP, {"2\r", kEsc, "2\r", "ARJ\r", kEsc, "2\r", "ARJ\r", "arj x !\r", "y\r", kEsc, "\r"});
+  run_key(kAltP,
+          {"2\r", kEsc, "2\r", "ARJ\r", kEsc, "2\r", "ARJ\r", "arj x !\r", "y\r", kEsc, "\r"});
   EXPECT_EQ(std::memcmp(&before, &app::settings(), sizeof before), 0);
   EXPECT_EQ(offers(), 0);
 }

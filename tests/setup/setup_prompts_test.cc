@@ -35,7 +35,7 @@ TEST_F(SetupPromptsTest, FilesPerWindowTakesOneHundredToTheMaximum) {
   const struct {
     std::string typed;  // over the shown value, from its first digit
     bool taken;
-  } cases[] = {{"99  ", false}, {"2516", false}, {"0", false}, {"12ab", false},
+  } cases[] = {{"99  ", false}, {"2516", false}, {"0", false},  {"12ab", false},
                {"2515", true},  {"100 ", true},  {"1000", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -78,7 +78,8 @@ TEST_F(SetupPromptsTest, ANewSizeIsForTheWindowsOpenedAfterwards) {
 
 TEST_F(SetupPromptsTest, TheSameNumberEscAndAnEmptyAnswerChangeNothing) {
   app::settings().files_per_window = 1000;
-  for (const std::string& keys : {std::string("\r"), kEsc, std::string("\x1b[3~\x1b[3~\x1b[3~\x1b[3~\r")}) {
+  for (const std::string& keys :
+       {std::string("\r"), kEsc, std::string("\x1b[3~\x1b[3~\x1b[3~\x1b[3~\r")}) {
     setup_menu({"s", "f", keys});
     EXPECT_EQ(app::settings().files_per_window, 1000);
   }
@@ -97,7 +98,7 @@ TEST_F(SetupPromptsTest, HooksTakeAnyAnswerButEsc) {
     int offers;
   } steps[] = {
       {"e", "vi !\r", "vi !", "less !", 1},
-      {"v", kEsc, "vi !", "less !", 1},                             // Esc keeps it
+      {"v", kEsc, "vi !", "less !", 1},                                      // Esc keeps it
       {"v", "\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\x1b[3~\r", "vi !", "", 2},  // emptied
   };
   for (const auto& step : steps) {

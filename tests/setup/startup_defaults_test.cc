@@ -47,8 +47,8 @@ TEST_F(StartupDefaultsTest, SortOptionsAreTwoRadioGroupsOverTheSettings) {
       {"d", 2, 0}, {"c", 2, 1},  // Descending by its lower-case hot letter
       {"u", 4, 1}, {"a", 4, 0}, {"N", 0, 0}, {"s", 3, 0}, {"e", 1, 0},
   };
-  const char* labels[] = {"by Name", "by Ext", "by Date", "by Size", "Unsorted", "Ascending",
-                          "Descending"};
+  const char* labels[] = {"by Name",  "by Ext",    "by Date",   "by Size",
+                          "Unsorted", "Ascending", "Descending"};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.key);
     ui::test::feed_reset();
@@ -63,7 +63,8 @@ TEST_F(StartupDefaultsTest, SortOptionsAreTwoRadioGroupsOverTheSettings) {
     EXPECT_EQ(app::menu_tree().startup_sort_marks, marks);
     const ui::test::Snapshot& open = snapshots()[4];
     for (std::size_t k = 0; k < marks.size(); ++k)
-      EXPECT_EQ(mark_of(open, labels[k]), marks[k] ? ui::kCheckMark : ui::kToggleOffMark) << labels[k];
+      EXPECT_EQ(mark_of(open, labels[k]), marks[k] ? ui::kCheckMark : ui::kToggleOffMark)
+          << labels[k];
   }
   // Only the start-up default: the window keeps its order.
   EXPECT_EQ(filewin::current_window().sort_key, filewin::SortKey::kName);

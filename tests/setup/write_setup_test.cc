@@ -55,7 +55,7 @@ TEST_F(WriteSetupTest, TheFileChangesInExactlyTheBytesThatWereChanged) {
   std::vector<std::size_t> changed;
   for (std::size_t k = 0; k < file.size(); ++k)
     if (file[k] != defaults_[k]) changed.push_back(k);
-  const std::vector<std::size_t> expected = {22,  23,  28,  168, 180, 181,
+  const std::vector<std::size_t> expected = {22,  23,  28,  168, 180,  181,
                                              182, 183, 231, 232, 2382, 2383};
   EXPECT_EQ(changed, expected);
   EXPECT_EQ(static_cast<std::uint8_t>(file[22]), 0xD3);
