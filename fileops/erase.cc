@@ -33,7 +33,10 @@ void report_failure(const char* name) {
 
 bool erase_one_entry(filewin::FileEntry& entry) {
   const std::string path = entry_path(entry);
-  if ((entry.attributes & dos::kAttrReadOnly) != 0) {
+  const bool protection_taken = (entry.attributes & dos::kAttrReadOnly) != 0;
+  const auto protected_bits =
+      static_cast<std::uint8_t>(entry.attributes & (kKeptWhenUnprotected | dos::kAttrReadOnly));
+  if (protection_taken) {
     ui::tone_question();
     const std::string question =
         std::string(entry.name) + " is Read/Only, delete it anyway? (y/N): ";
@@ -51,6 +54,13 @@ bool erase_one_entry(filewin::FileEntry& entry) {
                                   ? dos::dos().remove_directory(path)
                                   : dos::dos().delete_file(path);
   if (!gone.ok()) {
+    // A file that stays keeps its protection.
+    if (protection_taken) {
+      const int error = dos::dos_last_error();
+      if (dos::dos().set_attributes(path, protected_bits).ok())
+        entry.attributes |= dos::kAttrReadOnly;
+      dos::set_dos_last_error(error);
+    }
     report_failure(entry.name);
     return false;
   }

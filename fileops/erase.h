@@ -13,9 +13,10 @@ void erase_files();
 
 // Deletes the file or the empty directory of an entry of the current
 // window.  A read-only entry is deleted only when the user answers Y; its
-// read-only bit is then cleared on disk and in the entry.  True when it is
-// gone; a refusal by DOS is reported ("Unable to erase ...") and gives
-// false, as does a N to the read-only question (silently).
+// read-only bit is then cleared on disk and in the entry, and set again
+// should the delete fail, so a file that stays keeps its protection.  True
+// when it is gone; a refusal by DOS is reported ("Unable to erase ...") and
+// gives false, as does a N to the read-only question (silently).
 bool erase_one_entry(filewin::FileEntry& entry);
 
 }  // namespace fileops
