@@ -162,9 +162,8 @@ TempFile create_new_destination(std::string_view destination, std::string_view s
 // made exclusively, and removed again when the copy fails.  Either way a
 // failed copy leaves what was there before and nothing else.
 bool copy_to_file(std::string_view destination, std::string_view source, int from,
-                  std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                  dos::DosTime time, std::uint8_t attributes,
-                  const dos::DosResult<std::uint8_t>& existing) {
+                  std::uint8_t* buffer, std::uint16_t size, CopyStamp& stamp,
+                  std::uint8_t attributes, const dos::DosResult<std::uint8_t>& existing) {
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & dos::kAttrCopied) | dos::kAttrArchive);
@@ -182,8 +181,15 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   const FinishedOnReturn finished(copy.mark);
   const bool verifying = dos::dos().verify();
   CopyOutcome outcome = copy_handle_data(from, copy.handle, buffer, size, !verifying);
-  // A date the medium cannot store leaves the copy's own, as in DOS.
-  if (outcome.ok()) (void)dos::dos().set_file_date_time(copy.handle, date, time);
+  // A date the medium cannot store (one no clock can show, 22) leaves the
+  // copy's own, as in DOS.  Any other refusal is said: the copy is not what
+  // the user may take it for.
+  int date_refused = dos::kErrNone;
+  if (outcome.ok() && !dos::dos().set_file_date_time(copy.handle, stamp.date, stamp.time).ok()) {
+    if (dos::dos_last_error() != dos::kErrInvalid) date_refused = dos::dos_last_error();
+    if (!dos::dos().get_file_date_time(copy.handle, stamp.date, stamp.time).ok())
+      stamp = {dos::dos().today(), dos::dos().now()};
+  }
   if (outcome.ok() && verifying) outcome = compare_with_copy(from, copy.path, buffer, size);
   const bool closed = dos::dos().close_file(copy.handle).ok();
   copy.handle = -1;
@@ -194,11 +200,15 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
     return false;
   }
   if (copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
-  if (in_place) return true;
-  if (!dos::dos().replace_file(copy.path, destination, source).ok()) {
+  if (!in_place && !dos::dos().replace_file(copy.path, destination, source).ok()) {
     discard_temp(copy);
     report_open_failure(destination);
     return false;
+  }
+  if (date_refused != dos::kErrNone) {
+    dos::set_dos_last_error(date_refused);
+    ui::message_box(ui::kMessageSystemError, 0,
+                    {"Unable to set Date/Time for ", base_name(destination), ": "});
   }
   return true;
 }
@@ -254,7 +264,7 @@ bool same_file(std::string_view a, std::string_view b) {
 
 bool copy_one_file(std::string_view destination, std::string_view source,
                    std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes) {
+                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried) {
   const bool device = names_device(destination);
   PathHold hold;
   // Only a destination that is there can be the source under another name.
@@ -270,11 +280,13 @@ bool copy_one_file(std::string_view destination, std::string_view source,
     report_open_failure(source);
     return false;
   }
+  CopyStamp stamp{date, time};
   const bool copied =
       device ? copy_to_device(destination, source, from.value, buffer, size)
-             : copy_to_file(destination, source, from.value, buffer, size, date, time, attributes,
+             : copy_to_file(destination, source, from.value, buffer, size, stamp, attributes,
                             existing);
   (void)dos::dos().close_file(from.value);
+  if (carried) *carried = stamp;
   return copied;
 }
 

@@ -39,14 +39,24 @@ bool names_device(std::string_view path);
 // else by equal paths.
 bool same_file(std::string_view a, std::string_view b);
 
+// The date and time a finished copy carries.
+struct CopyStamp {
+  dos::DosDate date = 0;
+  dos::DosTime time = 0;
+};
+
 // Copies `source` to `destination` with the messages of a copy command:
 // the overwrite question when the destination exists and Overwrite Check
 // is on, "Can't open ...", "Error reading ...", "Error writing to ...".
-// Sets date, time and attributes | archive on a file copy.  True when the
+// Sets date, time and attributes | archive on a file copy.  A medium that
+// refuses the date still takes the copy, which keeps a date of its own:
+// "Unable to set Date/Time for NAME: " and the system's message say so
+// (but for a date no clock can show, error 22, which is left unsaid), and
+// `carried` (when given) receives the date the copy has.  True when the
 // copy is complete.
 bool copy_one_file(std::string_view destination, std::string_view source,
                    std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes);
+                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried = nullptr);
 
 // Menu actions (copy_commands.cc).  copy_files copies the current file or
 // the tagged files, as the hot letter of its menu entry says.

@@ -82,11 +82,14 @@ class BufferScope {
 bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool device,
                 const CopyBuffer& buffer, const std::string& destination) {
   const filewin::FileEntry& e = item.entry;
+  CopyStamp carried;
   if (!copy_one_file(destination, item.source, buffer.memory, buffer.size, e.date, e.time,
-                     e.attributes))
+                     e.attributes, &carried))
     return false;
   if (!device) {
     filewin::FileEntry copy = e;
+    copy.date = carried.date;
+    copy.time = carried.time;
     copy.attributes = static_cast<std::uint8_t>((e.attributes & dos::kAttrCopied) | dos::kAttrArchive);
     filewin::add_file_to_windows(where.directory, where.name, copy);
   }
