@@ -1,0 +1,290 @@
+// Every file command run once per injection point: the n-th create, open,
+// read, write, close, rename, delete, set-attributes and set-date/time
+// call fails with a full disk, a read-only medium, an I/O error or access
+// denied (the two medium faults once through the critical-error box
+// answered Retry, once as plain errors with no box), and a break comes
+// before each call.  After every run nothing that existed is lost or
+// half-changed, no partial or temporary file is left, the windows list
+// what is on disk and each failure was reported (fault_world.h).
+//
+// FM_FAULT_TABLE=1 prints, per command and fault, how many injection
+// points were run and how they ended.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "tests/fileops/fault_world.h"
+
+namespace fileops::testing {
+namespace {
+
+using test::DosCall;
+using test::Fault;
+
+// One column of the table: a fault, and whether the critical-error box is
+// there to answer it.
+struct FaultCase {
+  Fault fault;
+  bool critical_box;
+  const char* label;
+};
+constexpr FaultCase kFaultCases[] = {
+    {Fault::kDiskFull, true, "disk full"},
+    {Fault::kReadOnly, true, "read-only, Retry"},
+    {Fault::kReadOnly, false, "read-only"},
+    {Fault::kIoError, true, "I/O error, Retry"},
+    {Fault::kIoError, false, "I/O error"},
+    {Fault::kAccessDenied, true, "access denied"},
+};
+constexpr DosCall kCalls[] = {
+    DosCall::kCreate, DosCall::kOpen,   DosCall::kRead,          DosCall::kWrite,
+    DosCall::kClose,  DosCall::kRename, DosCall::kDelete,        DosCall::kSetAttributes,
+    DosCall::kSetDateTime,
+};
+
+const Scenario kScenarios[] = {
+    {"copy current file to a new file",
+     [] { put_cursor_on("BIG.DAT"); },
+     [] { choose({"Files", "Copy File(s)", "Current File  Alt-C"}); },
+     {"D:\\NEW.DAT"}, "D:\\",
+     {{{"BIG.DAT", "NEW.DAT"}, {"d/new.dat"}}}},
+    {"copy tagged files, one over an older copy",
+     [] { tag({"ALPHA.TXT", "BETA.TXT", "BIG.DAT"}); },
+     [] { choose({"Files", "Copy File(s)", "Tagged Files  Alt-K"}); },
+     {"C:\\SUB"}, "C:\\SUB",
+     {{{"ALPHA.TXT"}, {"c/sub/alpha.txt"}},
+      {{"BETA.TXT"}, {"c/sub/beta.txt"}},
+      {{"BIG.DAT"}, {"c/sub/big.dat"}}}},
+    {"update target directory",
+     [] {},
+     [] { choose({"Dir", "Update Target Directory"}); },
+     {"D:\\"}, "D:\\",
+     {{{"ALPHA.TXT"}, {"d/alpha.txt"}},
+      {{"BETA.TXT"}, {"d/beta.txt"}},
+      {{"SECRET.SYS"}, {"d/secret.sys"}}}},
+    {"rename current file",
+     [] { put_cursor_on("ALPHA.TXT"); },
+     [] { choose({"Files", "Rename/Move File(s)", "Current File  Alt-R"}); },
+     {"OMEGA.TXT"}, "C:\\",
+     {{{"ALPHA.TXT"}, {"c/alpha.txt", "c/omega.txt"}}}},
+    {"move tagged files",
+     [] { tag({"ALPHA.TXT", "BIG.DAT"}); },
+     [] { choose({"Files", "Rename/Move File(s)", "Tagged Files  Alt-M"}); },
+     {"SUB"}, "C:\\SUB",
+     {{{"ALPHA.TXT"}, {"c/alpha.txt", "c/sub/alpha.txt"}},
+      {{"BIG.DAT"}, {"c/big.dat", "c/sub/big.dat"}}}},
+    {"erase a read-only current file",
+     [] { put_cursor_on("BETA.TXT"); },
+     [] { choose({"Files", "Erase File(s)", "Current File  Alt-E"}); },
+     {}, "C:\\",
+     {{{"BETA.TXT"}, {"c/beta.txt"}}}},
+    {"erase tagged files",
+     [] { tag({"ALPHA.TXT", "BIG.DAT", "SECRET.SYS"}); },
+     [] { choose({"Files", "Erase File(s)", "Tagged Files  Alt-Y"}); },
+     {}, "C:\\",
+     {{{"ALPHA.TXT"}, {"c/alpha.txt"}},
+      {{"BIG.DAT"}, {"c/big.dat"}},
+      {{"SECRET.SYS"}, {"c/secret.sys"}}}},
+    {"set date/time of tagged files",
+     [] { tag({"ALPHA.TXT", "BETA.TXT", "BIG.DAT"}); },
+     [] { choose({"Files", "Set File Date/Time", "Tagged files"}); },
+     {}, "C:\\",
+     {{{"ALPHA.TXT"}, {"c/alpha.txt"}},
+      {{"BETA.TXT"}, {"c/beta.txt"}},
+      {{"BIG.DAT"}, {"c/big.dat"}}}},
+    {"set attributes of tagged files",
+     [] { tag({"ALPHA.TXT", "BETA.TXT", "SECRET.SYS"}); },
+     [] {
+       choose({"Files", "Set File Attributes", "Tagged Files  Alt-B"});
+       choose({"Files", "Set File Attributes", "Tagged Files  Alt-B",
+               app::menu_tree().attrib_label.data()});
+     },
+     {}, "C:\\",
+     {{{"ALPHA.TXT"}, {"c/alpha.txt"}},
+      {{"BETA.TXT"}, {"c/beta.txt"}},
+      {{"SECRET.SYS"}, {"c/secret.sys"}}}},
+};
+
+// What the reference run (no fault) gives.
+struct Reference {
+  ::test::HostTree after;
+  std::array<int, static_cast<std::size_t>(DosCall::kCount)> counts{};
+};
+
+Reference reference_run(const Scenario& s) {
+  Reference r;
+  FaultWorld world(s);
+  world.run(true);
+  r.after = world.after;
+  for (std::size_t k = 0; k < r.counts.size(); ++k)
+    r.counts[k] = world.inject->count(static_cast<DosCall>(k));
+  // Without a fault every group is done and no message is shown.
+  const std::vector<GroupState> states = world.group_states(world.after);
+  for (std::size_t g = 0; g < states.size(); ++g)
+    EXPECT_EQ(states[g], GroupState::kDone) << s.groups[g].names.front() << " unchanged by the command";
+  EXPECT_FALSE(::test::box_answers().saw("Press ESC to continue")) << s.name;
+  FaultWorld::check_windows();
+  return r;
+}
+
+// The message boxes (not the questions) shown in the run.
+std::vector<std::string> messages() {
+  std::vector<std::string> out;
+  for (const std::string& box : ::test::box_answers().shown)
+    if (box.find("Press ESC to continue") != std::string::npos) out.push_back(box);
+  return out;
+}
+
+// Whether a message names the group's file.
+bool names_group(const std::string& message, const Group& group) {
+  for (const std::string& name : group.names)
+    if (message.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The checks after one faulty run; returns how it ended.
+Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fault fault,
+                  bool critical_box) {
+  const std::vector<GroupState> states = world.group_states(ref.after);
+  const std::vector<std::string> shown = messages();
+  const bool interrupted = ::test::box_answers().saw("Interrupt? (Y/n): ");
+  bool any_kept = false;
+  auto explains = [&](const std::string& m, std::size_t g) {
+    if (!names_group(m, s.groups[g])) return false;
+    if (states[g] == GroupState::kBefore) return true;
+    return states[g] == GroupState::kDoneOwnDate &&
+           m.find("Unable to set Date/Time for") != std::string::npos;
+  };
+  for (std::size_t g = 0; g < states.size(); ++g) {
+    const std::string& name = s.groups[g].names.front();
+    bool named = false, explained = false;
+    for (const std::string& m : shown) {
+      named = named || names_group(m, s.groups[g]);
+      explained = explained || explains(m, g);
+    }
+    switch (states[g]) {
+      case GroupState::kBefore:
+        any_kept = true;
+        EXPECT_TRUE(named || interrupted) << name << " was left as it was without a word";
+        break;
+      case GroupState::kDone:
+        EXPECT_FALSE(named) << name << " was done, yet a message named it";
+        break;
+      case GroupState::kDoneOwnDate:
+        EXPECT_TRUE(explained) << name << " has a date of its own without a word";
+        break;
+    }
+  }
+  for (const std::string& m : shown) {
+    bool explained = false;
+    for (std::size_t g = 0; g < states.size(); ++g) explained = explained || explains(m, g);
+    EXPECT_TRUE(explained) << "a message about nothing left undone:\n" << m;
+  }
+  if (world.inject->fired() && critical_box &&
+      (fault == Fault::kReadOnly || fault == Fault::kIoError)) {
+    EXPECT_TRUE(::test::box_answers().saw("Critical Error Handler"));
+    EXPECT_TRUE(::test::box_answers().saw(fault == Fault::kReadOnly ? "Write protected disk"
+                                                                    : "Error accessing drive"));
+    // Retry: the medium answered the second time, so the command did all.
+    EXPECT_FALSE(any_kept) << "a retried call left work undone";
+  }
+  FaultWorld::check_windows();
+  if (interrupted) return Outcome::kInterrupted;
+  return any_kept ? Outcome::kKept : Outcome::kDone;
+}
+
+// Per fault label: runs, and how many ended each way.
+struct Tally {
+  int runs = 0, done = 0, kept = 0, interrupted = 0, unprotected = 0;
+  void add(Outcome o) {
+    ++runs;
+    (o == Outcome::kDone ? done : o == Outcome::kKept ? kept : interrupted)++;
+  }
+};
+
+void print_tally(const Scenario& s, const std::map<std::string, Tally>& tallies) {
+  if (std::getenv("FM_FAULT_TABLE") == nullptr) return;
+  for (const auto& [label, t] : tallies) {
+    std::string how = std::to_string(t.done) + " done";
+    if (t.kept) how += ", " + std::to_string(t.kept) + " left as they were";
+    if (t.unprotected) how += " (" + std::to_string(t.unprotected) + " without its read-only bit)";
+    if (t.interrupted) how += ", " + std::to_string(t.interrupted) + " interrupted";
+    std::printf("| %s | %s | %d | %s | nothing lost |\n", s.name, label.c_str(), t.runs,
+                how.c_str());
+  }
+}
+
+class FaultTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(FaultTable, EveryInjectedFaultLeavesNothingLostOrHalfDone) {
+  const Scenario& s = kScenarios[GetParam()];
+  SCOPED_TRACE(s.name);
+  const Reference ref = reference_run(s);
+  std::map<std::string, Tally> tallies;
+  for (DosCall call : kCalls) {
+    const int calls = ref.counts[static_cast<std::size_t>(call)];
+    for (int n = 1; n <= calls; ++n) {
+      for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " + c.label);
+        FaultWorld world(s);
+        world.inject->arm(call, n, c.fault);
+        world.run(c.critical_box);
+        EXPECT_TRUE(world.inject->fired());
+        tallies[c.label].add(check_run(world, s, ref, c.fault, c.critical_box));
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  const int any = ref.counts[static_cast<std::size_t>(DosCall::kAny)];
+  for (int n = 1; n <= any; ++n) {
+    SCOPED_TRACE("break before call #" + std::to_string(n));
+    FaultWorld world(s);
+    world.inject->arm(DosCall::kAny, n, Fault::kBreak);
+    world.run(true);
+    tallies["break"].add(check_run(world, s, ref, Fault::kBreak, true));
+    if (::testing::Test::HasFailure()) return;
+  }
+  print_tally(s, tallies);
+}
+
+// Abort in the critical-error box ends the program in the middle of the
+// command: whatever it was doing is either done or not begun, and no
+// partial or temporary file outlives it.
+TEST_P(FaultTable, AbortInTheCriticalErrorBoxLeavesNothingHalfDone) {
+  const Scenario& s = kScenarios[GetParam()];
+  SCOPED_TRACE(s.name);
+  const Reference ref = reference_run(s);
+  std::map<std::string, Tally> tallies;
+  for (DosCall call : kCalls) {
+    const int calls = ref.counts[static_cast<std::size_t>(call)];
+    for (int n = 1; n <= calls; ++n) {
+      for (Fault fault : {Fault::kReadOnly, Fault::kIoError}) {
+        SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " +
+                     test::fault_name(fault));
+        FaultWorld world(s);
+        world.inject->arm(call, n, fault);
+        EXPECT_EXIT(world.run_to_abort(), ::testing::ExitedWithCode(1), "");
+        world.look_after();
+        // Abort while a read-only file is being erased ends the program
+        // between taking its protection off and the delete: the file is
+        // whole, but writable.
+        const bool unprotected = world.put_back_protection();
+        const std::vector<GroupState> states = world.group_states(ref.after);
+        bool kept = false;
+        for (GroupState state : states) kept = kept || state == GroupState::kBefore;
+        Tally& tally = tallies[std::string(test::fault_name(fault)) + ", Abort"];
+        tally.add(kept ? Outcome::kKept : Outcome::kDone);
+        if (unprotected) ++tally.unprotected;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  print_tally(s, tallies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FaultTable,
+                         ::testing::Range(0, static_cast<int>(std::size(kScenarios))));
+
+}  // namespace
+}  // namespace fileops::testing

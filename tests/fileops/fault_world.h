@@ -1,0 +1,392 @@
+// One run of a file command over real files with one injected fault, and
+// the checks made after it.  The world is built afresh for every run:
+//
+//   c/alpha.txt    100 bytes          2020-01-02 03:04:06
+//   c/beta.txt     read-only          2020-05-06 07:08:10
+//   c/big.dat      150,000 bytes      2021-02-03 04:05:06  (three buffers)
+//   c/secret.sys   hidden and system  2019-09-09 09:09:08
+//   c/sub/beta.txt an older copy      2018-01-01 00:00:00
+//   c/sub/inner.txt
+//   d/alpha.txt    an older copy      2010-01-01 00:00:00
+//   d/big.dat      a newer copy       2025-01-01 00:00:00
+//
+// as drives C: (c) and D: (d), the first window on C:\ and a second one
+// where the command writes, the file commands attached, every box
+// answered from what it says (support/box_answers.h), and the DOS calls
+// going through an InjectingDos over a clock that stands still.
+//
+// After the run, each group of paths a command changes together (a copy's
+// destination, a rename's old and new name) must be wholly as before or
+// wholly as after a run without faults; every other path, as before; a
+// group left as before must have been reported by a message naming it (or
+// the user chose to interrupt), and no message may name a group that was
+// changed (but the one that says a copy keeps a date of its own, as the
+// medium refused the source's); and every window must list what a fresh
+// read of its directory finds.
+#pragma once
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/menu_tree.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "fileops/copy.h"
+#include "fileops/file_commands.h"
+#include "filewin/directory_read.h"
+#include "filewin/entry_storage.h"
+#include "filewin/filewin_state.h"
+#include "filewin/tagging.h"
+#include "filewin/window_ring.h"
+#include "platform/clock.h"
+#include "platform/ems_driver.h"
+#include "platform/host_dos.h"
+#include "support/box_answers.h"
+#include "support/host_snapshot.h"
+#include "support/injecting_dos.h"
+#include "support/program_reset.h"
+#include "support/temp_dir.h"
+#include "ui/interrupts.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/prompts.h"
+
+namespace fileops::testing {
+
+constexpr dos::DosDate dos_date(int year, int month, int day) {
+  return static_cast<dos::DosDate>(((year - 1980) << 9) | (month << 5) | day);
+}
+constexpr dos::DosTime dos_time(int hour, int minute, int second) {
+  return static_cast<dos::DosTime>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+// The host DOS with a clock that stands still, so the date box and the
+// names of temporary copies come out the same in every run.
+class StillClock : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosDate today() override { return dos_date(2024, 3, 7); }
+  dos::DosTime now() override { return dos_time(13, 5, 8); }
+  // As the program calls it: host names kept, unfinished copies marked.
+  dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
+                                        dos::CreateMode mode, std::string_view name_of,
+                                        int* unfinished = nullptr) override {
+    return target().create_file_named(path, attributes, mode, name_of, unfinished);
+  }
+};
+
+// Paths (relative to the world's root, "c/alpha.txt") that a command
+// changes together, and the DOS names its messages may use for them.
+struct Group {
+  std::vector<std::string> names;
+  std::vector<std::string> paths;
+};
+
+struct Scenario {
+  const char* name;
+  void (*prepare)();    // cursor and tags of the current window
+  void (*run)();        // the command, as its menu entry runs it
+  std::vector<std::string> inputs;  // typed into its prompts
+  const char* second_window;        // where the second window looks
+  std::vector<Group> groups;
+};
+
+// How one run ended, for the summary.
+enum class Outcome { kDone, kKept, kInterrupted };
+
+// What a run left of one group.
+enum class GroupState {
+  kBefore,       // as before the command
+  kDone,         // as after a run without faults
+  kDoneOwnDate,  // done, but a file has a date of its own (the medium refused one)
+};
+
+// ---- the current window, as a scenario's prepare sees it --------------
+
+inline int index_of(const char* name) {
+  const filewin::FileWindow& w = filewin::current_window();
+  for (int k = 0; k < w.entry_count; ++k)
+    if (std::strcmp(w.entries[k].name, name) == 0) return k;
+  ADD_FAILURE() << name << " is not in the window";
+  return 0;
+}
+inline void put_cursor_on(const char* name) {
+  filewin::current_window().cursor = static_cast<std::uint16_t>(index_of(name));
+}
+inline void tag(std::initializer_list<const char*> names) {
+  for (const char* name : names) filewin::toggle_tag(index_of(name));
+}
+
+// Runs a menu entry's handler as the menu walker does when it is chosen.
+inline void choose(std::initializer_list<const char*> labels) {
+  ui::MenuItem* items = app::main_menu_bar();
+  ui::MenuItem* found = nullptr;
+  for (const char* label : labels) {
+    found = nullptr;
+    for (ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
+      if (std::strcmp(item->label, label) == 0) found = item;
+    ASSERT_NE(found, nullptr) << label;
+    items = found->submenu;
+  }
+  ASSERT_NE(found->handler, nullptr) << found->label;
+  ui::menu_state().current = found;
+  found->handler();
+}
+
+// ---- the world ----------------------------------------------------------
+
+class FaultWorld {
+ public:
+  explicit FaultWorld(const Scenario& scenario) : scenario_(scenario) {
+    char cwd[PATH_MAX];
+    EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    saved_cwd_ = cwd;
+    build_files();
+    ::test::reset_program_state();
+    ui::set_hangup_hook([] {});
+    term::clock_set_ticks(500);
+    app::settings().use_ems = 0;
+    app::settings().sound_effects = 0;
+    app::settings().files_per_window = 200;
+    app::settings().overwrite_check = 1;
+    dos::ems_driver_reset(0);
+    EXPECT_EQ(::chdir((tmp / "c").c_str()), 0);
+    host_ = std::make_unique<dos::HostDos>(
+        dos::mount_host_drives({{2, tmp / "c"}, {3, tmp / "d"}}), 8192);
+    dos::set_dos(host_.get());
+    stamp_files();
+    register_file_commands();
+    register_copy_commands();
+    open_windows();
+    before = ::test::snapshot_tree(tmp.path());
+    clock_ = std::make_unique<StillClock>(*host_);
+    inject = std::make_unique<::test::InjectingDos>(*clock_);
+    dos::set_dos(inject.get());
+    ui::install_handlers();
+  }
+
+  ~FaultWorld() {
+    dos::set_dos(host_.get());
+    filewin::expand_window();
+    filewin::FileWindow& w = filewin::current_window();
+    filewin::release_directory_list(w);
+    filewin::free_entry_storage(w);
+    dos::set_dos(nullptr);
+    ::test::reset_program_state();
+    EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
+  }
+
+  // Runs the command to its end (or to its abandoning), then puts the
+  // host DOS back for the checks.
+  void run(bool critical_box) {
+    if (!critical_box) dos::set_critical_error_hook(nullptr);
+    run_command('R');
+    ui::remove_handlers();
+    dos::set_dos(host_.get());
+    after = ::test::snapshot_tree(tmp.path());
+  }
+  // Runs the command with Abort as the answer in the critical-error box,
+  // which ends the process as the program's Abort does (code 1).
+  void run_to_abort() {
+    ui::set_abort_hook([] { app::shutdown(1); });
+    run_command('A');
+    std::exit(99);  // the command came back: no critical error ended it
+  }
+  // The tree as the process that ran the command left it.
+  void look_after() { after = ::test::snapshot_tree(tmp.path()); }
+  // Counts a file that is as before but for the owner's write bit as
+  // before; true when there was one.
+  bool put_back_protection() {
+    bool any = false;
+    for (auto& [path, entry] : after) {
+      const auto was = before.find(path);
+      if (was == before.end() || entry.directory || was->second.mode == entry.mode) continue;
+      ::test::HostEntry protected_entry = entry;
+      protected_entry.mode = was->second.mode;
+      if (!(protected_entry == was->second)) continue;
+      entry = protected_entry;
+      any = true;
+    }
+    return any;
+  }
+
+  // What the run left of each group, against the state before and the one
+  // after the reference run; adds a failure for a group in no such state
+  // and for any other path changed.
+  std::vector<GroupState> group_states(const ::test::HostTree& reference) const {
+    std::vector<GroupState> states;
+    std::set<std::string> grouped;
+    for (const Group& g : scenario_.groups) {
+      bool as_before = true, as_reference = true, but_date = true;
+      for (const std::string& p : g.paths) {
+        grouped.insert(p);
+        as_before = as_before && same(after, before, p);
+        as_reference = as_reference && same(after, reference, p);
+        but_date = but_date && same_but_date(after, reference, p);
+      }
+      states.push_back(as_before ? GroupState::kBefore
+                       : as_reference ? GroupState::kDone
+                                      : GroupState::kDoneOwnDate);
+      if (!as_before && !as_reference && !but_date) {
+        std::string detail;
+        for (const std::string& p : g.paths)
+          detail += "\n  " + p + ": before " + ::test::describe(find(before, p)) + "; now " +
+                    ::test::describe(find(after, p)) + "; expected " +
+                    ::test::describe(find(reference, p));
+        ADD_FAILURE() << g.names.front() << " is neither as before nor as done:" << detail;
+      }
+    }
+    std::set<std::string> paths;
+    for (const auto* tree : {&before, &after, &reference})
+      for (const auto& [path, entry] : *tree) paths.insert(path);
+    for (const std::string& p : paths) {
+      if (grouped.count(p) || same(after, before, p)) continue;
+      ADD_FAILURE() << p << " changed though the command was not to touch it: before "
+                    << ::test::describe(find(before, p)) << "; now "
+                    << ::test::describe(find(after, p));
+    }
+    return states;
+  }
+
+  // Every window lists what a fresh read of its directory finds.
+  static void check_windows() {
+    struct Visit {
+      std::vector<std::string> problems;
+      void operator()() {
+        filewin::FileWindow& w = filewin::current_window();
+        const std::multiset<std::string> listed = listing(w);
+        filewin::read_directory();
+        const std::multiset<std::string> fresh = listing(w);
+        if (listed == fresh) return;
+        std::string text = std::string("window on ") + w.path + " lists";
+        for (const std::string& e : listed) text += "\n    " + e;
+        text += "\n  but the disk holds";
+        for (const std::string& e : fresh) text += "\n    " + e;
+        problems.push_back(text);
+      }
+    } visit;
+    filewin::for_each_window_do(visit);
+    for (const std::string& p : visit.problems) ADD_FAILURE() << p;
+  }
+
+  test::TempDir tmp;
+  ::test::HostTree before, after;
+  std::unique_ptr<::test::InjectingDos> inject;
+
+ private:
+  static const ::test::HostEntry* find(const ::test::HostTree& tree, const std::string& path) {
+    const auto at = tree.find(path);
+    return at == tree.end() ? nullptr : &at->second;
+  }
+  static bool same(const ::test::HostTree& a, const ::test::HostTree& b, const std::string& path) {
+    const ::test::HostEntry* x = find(a, path);
+    const ::test::HostEntry* y = find(b, path);
+    return x == y || (x && y && *x == *y);
+  }
+  static bool same_but_date(const ::test::HostTree& a, const ::test::HostTree& b,
+                            const std::string& path) {
+    const ::test::HostEntry* x = find(a, path);
+    const ::test::HostEntry* y = find(b, path);
+    if (x == y || !x || !y) return x == y;
+    ::test::HostEntry dated = *x;
+    dated.mtime = y->mtime;
+    return dated == *y;
+  }
+  static std::multiset<std::string> listing(const filewin::FileWindow& w) {
+    std::multiset<std::string> out;
+    for (int k = 0; k < w.entry_count; ++k) {
+      const filewin::FileEntry& e = w.entries[k];
+      if (filewin::entry_removed(e)) continue;
+      char line[96];
+      std::snprintf(line, sizeof line, "%-12s %10llu %04x %04x %02x", e.name,
+                    static_cast<unsigned long long>(e.size), e.date, e.time,
+                    e.attributes & filewin::kAttrStoredMask);
+      out.insert(line);
+    }
+    return out;
+  }
+
+  void run_command(char critical_answer) {
+    ::test::BoxAnswers& answers = ::test::answer_boxes();
+    answers.critical_answer = critical_answer;
+    for (const std::string& input : scenario_.inputs) answers.inputs.push_back(input);
+    try {
+      scenario_.run();
+    } catch (const ui::AbandonCommand&) {
+    }
+  }
+
+  void build_files() {
+    tmp.write_file("c/alpha.txt", std::string(100, 'a'));
+    tmp.write_file("c/beta.txt", "beta, read-only");
+    std::string big(150000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('0' + i % 43);
+    tmp.write_file("c/big.dat", big);
+    tmp.write_file("c/secret.sys", "hidden and system");
+    tmp.write_file("c/sub/beta.txt", "an older beta");
+    tmp.write_file("c/sub/inner.txt", "inner");
+    tmp.write_file("d/alpha.txt", "an older alpha");
+    tmp.write_file("d/big.dat", "a newer big");
+  }
+
+  // Dates first: a read-only file can still be dated through its handle.
+  static void stamp_files() {
+    struct Stamp {
+      const char* path;
+      dos::DosDate date;
+      dos::DosTime time;
+      std::uint8_t attributes;
+    };
+    const Stamp stamps[] = {
+        {"C:\\ALPHA.TXT", dos_date(2020, 1, 2), dos_time(3, 4, 6), 0x20},
+        {"C:\\BETA.TXT", dos_date(2020, 5, 6), dos_time(7, 8, 10), 0x21},
+        {"C:\\BIG.DAT", dos_date(2021, 2, 3), dos_time(4, 5, 6), 0x20},
+        {"C:\\SECRET.SYS", dos_date(2019, 9, 9), dos_time(9, 9, 8), 0x26},
+        {"C:\\SUB\\BETA.TXT", dos_date(2018, 1, 1), 0, 0x20},
+        {"C:\\SUB\\INNER.TXT", dos_date(2018, 1, 1), 0, 0x20},
+        {"D:\\ALPHA.TXT", dos_date(2010, 1, 1), 0, 0x20},
+        {"D:\\BIG.DAT", dos_date(2025, 1, 1), 0, 0x20},
+    };
+    dos::Dos& d = dos::dos();
+    for (const Stamp& s : stamps) {
+      dos::DosResult<int> h = d.open_file(s.path, dos::OpenMode::kRead);
+      ASSERT_TRUE(h.ok()) << s.path;
+      ASSERT_TRUE(d.set_file_date_time(h.value, s.date, s.time).ok()) << s.path;
+      ASSERT_TRUE(d.close_file(h.value).ok());
+      ASSERT_TRUE(d.set_attributes(s.path, s.attributes).ok()) << s.path;
+    }
+  }
+
+  void open_windows() {
+    filewin::FileWindow& w = filewin::current_window();
+    std::snprintf(w.path, sizeof w.path, "%s", "C:\\");
+    w.selection_attributes = 0x77;
+    w.sort_key = filewin::SortKey::kName;
+    EXPECT_EQ(filewin::allocate_entry_storage(w, 200), 200);
+    filewin::read_directory();
+    if (scenario_.second_window) {
+      filewin::open_window();
+      EXPECT_TRUE(dos::dos().change_directory(scenario_.second_window).ok());
+      filewin::reread_current_window();
+      filewin::switch_to_window(0, false);
+    }
+    scenario_.prepare();
+  }
+
+  const Scenario& scenario_;
+  std::string saved_cwd_;
+  std::unique_ptr<dos::HostDos> host_;
+  std::unique_ptr<StillClock> clock_;
+};
+
+}  // namespace fileops::testing
