@@ -78,6 +78,7 @@ void report_fault(const CopyOutcome& outcome, std::string_view destination,
                   std::string_view source, bool device) {
   switch (outcome.fault) {
     case CopyFault::kNone:
+    case CopyFault::kStopped:
       return;
     case CopyFault::kRead:
       dos::set_dos_last_error(outcome.error);

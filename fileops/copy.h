@@ -9,7 +9,10 @@
 // step once complete; any failure leaves the old file as it was and no
 // partial copy.  Source and destination are compared as files (device and
 // inode, where the medium can tell) before anything is written, so a file
-// is never copied onto itself through a link or an alias.
+// is never copied onto itself through a link or an alias.  A break is
+// looked for between the blocks of a file, not only between files: the
+// interrupt question comes at once, and a stop leaves the destination as
+// it was and ends the command.
 #pragma once
 
 #include <cstdint>

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "ui/interrupts.h"
 
 namespace fileops {
 namespace {
 
-// The most handed to one in-medium copy call.
-constexpr std::size_t kInMediumChunk = std::size_t{1} << 30;
 // How many temporary names are tried before giving up.
 constexpr int kTempAttempts = 64;
 
@@ -52,11 +51,16 @@ std::string directory_prefix(std::string_view destination) {
 
 char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
+// Whether the user stops the copy now: a break waiting is asked about at
+// once rather than after the file.
+bool stopped_by_user() { return ui::stop_within_file(); }
+
 }  // namespace
 
 CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t size,
                              bool in_medium) {
   for (;;) {
+    if (stopped_by_user()) return {CopyFault::kStopped, 0};
     if (in_medium) {
       dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
       if (copied.ok() && copied.value == kInMediumChunk) continue;
@@ -82,6 +86,10 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
   if (!reader.ok()) return {CopyFault::kVerify, reader.error};
   CopyOutcome outcome;
   for (;;) {
+    if (stopped_by_user()) {
+      outcome = {CopyFault::kStopped, 0};
+      break;
+    }
     dos::DosResult<std::size_t> original = read_full(source, buffer, half);
     if (!original.ok()) {
       outcome = {CopyFault::kRead, original.error};

@@ -22,6 +22,7 @@ enum class CopyFault : std::uint8_t {
   kRead,    // reading the source failed
   kWrite,   // a write failed or wrote less (the disk is full)
   kVerify,  // the copy read back differs from the source
+  kStopped, // the user stopped the copy with a break (nothing to report)
 };
 
 struct CopyOutcome {
@@ -32,12 +33,19 @@ struct CopyOutcome {
 
 // Copies from the position of the `from` handle to its end into `to`,
 // through `buffer`, or inside the medium when `in_medium` and the DOS
-// layer can.
+// layer can.  Between blocks (at most kInMediumChunk bytes inside the
+// medium) a break is looked for: the interrupt question is asked at once,
+// and a stop ends the copy with kStopped.
 CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t size,
                              bool in_medium);
 
+// The most handed to one in-medium copy call, so that a break is seen
+// within a fraction of a second on any disk.
+inline constexpr std::size_t kInMediumChunk = std::size_t{8} << 20;
+
 // Reads the source handle from its start and the file `copy` (a DOS path)
-// and compares them, using the buffer in two halves.
+// and compares them, using the buffer in two halves; a break between
+// blocks is treated as in copy_handle_data.
 CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
                               std::size_t size);
 

@@ -136,11 +136,25 @@ std::uint16_t break_count() {
 void clear_breaks() {
   take_signals();
   g_interrupts.breaks = 0;
+  g_interrupts.stop_confirmed = false;
 }
 
-int check_interrupt() {
+namespace {
+
+// Ctrl-C, Ctrl-U and Esc typed ahead ask for a stop like Ctrl-Break.
+bool break_key_waiting() {
   int waiting = 0;
-  if (peek_key(waiting) && (waiting == 3 || waiting == 21 || waiting == kKeyEsc)) {
+  return peek_key(waiting) && (waiting == 3 || waiting == 21 || waiting == kKeyEsc);
+}
+
+}  // namespace
+
+int check_interrupt() {
+  if (g_interrupts.stop_confirmed) {
+    g_interrupts.stop_confirmed = false;
+    return 1;
+  }
+  if (break_key_waiting()) {
     get_key();
     break_handler();
   }
@@ -149,6 +163,14 @@ int check_interrupt() {
   flush_keys();
   KeyCode answer = ask_key("Interrupt? (Y/n): ", 'Y');
   return (answer == 'N' || answer == 'n') ? 0 : 1;
+}
+
+bool break_waiting() { return break_count() != 0 || break_key_waiting(); }
+
+bool stop_within_file() {
+  if (!break_waiting() || check_interrupt() == 0) return false;
+  g_interrupts.stop_confirmed = true;
+  return true;
 }
 
 }  // namespace ui

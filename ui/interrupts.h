@@ -4,7 +4,7 @@
 // or device asks the user "Retry or Abort? " in the critical-error box
 // instead of failing, and Ctrl-Break (SIGINT here) only raises the break
 // counter; long operations look at it between files through
-// check_interrupt.  They are installed at start-up, removed around child
+// check_interrupt, and a copy also between the blocks of one file.  They are installed at start-up, removed around child
 // programs and at shutdown.
 #pragma once
 
@@ -19,6 +19,9 @@ struct InterruptState {
   bool installed = false;
   dos::CriticalErrorHook saved_hook = nullptr;  // the hook found at install
   std::uint16_t breaks = 0;                     // the break counter
+  // A copy was stopped inside a file: the next check says stop without
+  // asking again (until the main loop reads its next key).
+  bool stop_confirmed = false;
   void (*abort_hook)() = nullptr;               // the shutdown sequence
 };
 InterruptState& interrupt_state();
@@ -39,10 +42,19 @@ void set_abort_hook(void (*hook)());
 void break_handler();
 // The break counter, with the SIGINTs received since it was last read.
 std::uint16_t break_count();
-// Cleared by the main loop after every key.
+// Cleared by the main loop after every key, with a confirmed stop.
 void clear_breaks();
 
 // 1 when the user wants the running long operation stopped, else 0.
 int check_interrupt();
+// Whether check_interrupt would have something to look at: a break, or
+// Ctrl-C, Ctrl-U or Esc typed ahead.  It asks nothing and reads no key,
+// so a long copy can ask it between blocks.
+bool break_waiting();
+// For an operation inside one file (a copy, between its blocks): when a
+// break waits, the interrupt question is asked at once.  True for a stop;
+// the operation's next check_interrupt then says stop too, without asking
+// again, so the command ends there.
+bool stop_within_file();
 
 }  // namespace ui

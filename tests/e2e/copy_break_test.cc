@@ -1,0 +1,87 @@
+// A break during one large copy, through the terminal: Ctrl-C typed, or
+// SIGINT sent, while a 16 GiB file is being copied over an older one.  The
+// question comes while the copy is still unfinished (not after the file),
+// and Y leaves the old target as it was and nothing else beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/fm_screen.h"
+#include "e2e/harness.h"
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kSize = std::uintmax_t{16} << 30;
+
+bool shown(const Terminal& t, const std::string& text) {
+  return t.screen_text().find(text) != std::string::npos;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The temporary copy being written beside the old target, "" when none.
+std::string copy_in_progress(const fs::path& dir) {
+  std::error_code ignored;
+  for (const auto& e : fs::directory_iterator(dir, ignored))
+    if (e.path().filename() != "big.dat") return e.path().string();
+  return {};
+}
+
+TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "Ctrl-C typed" : "SIGINT");
+    e2e::LaunchOptions options;
+    options.drives = "C={root}/work";
+    options.prepare = [](const std::string& root) {
+      fs::create_directories(root + "/work/sub");
+      std::ofstream(root + "/work/big.dat", std::ios::binary).close();
+      fs::resize_file(root + "/work/big.dat", kSize);
+      std::ofstream(root + "/work/sub/big.dat") << "the old copy";
+    };
+    Terminal t(options);
+    ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+    ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
+    const fs::path sub = t.root() + "/work/sub";
+    t.send(keys::alt('c'));
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
+    t.send("sub\r");
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Overwrite BIG.DAT"); })) << t.screen_text();
+    t.send("y");
+    std::string temp;
+    ASSERT_TRUE(t.wait_for([&] { return !(temp = copy_in_progress(sub)).empty(); }, 30000))
+        << t.screen_text();
+    if (typed)
+      t.send(e2e::keys::ctrl('c'));
+    else
+      t.kill_with(SIGINT);
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Interrupt? (Y/n):"); }, 30000))
+        << t.screen_text();
+    // The program waits at the question: the copy stands where it stopped.
+    std::error_code ignored;
+    EXPECT_LT(fs::file_size(temp, ignored), kSize);
+    t.send("y");
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && copy_in_progress(sub).empty(); }))
+        << t.screen_text();
+    EXPECT_EQ(contents(sub / "big.dat"), "the old copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(sub), fs::directory_iterator()), 1);
+    t.send(keys::alt('q'));
+    const e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.code, 0) << status.describe();
+    EXPECT_EQ(t.restoration_problems(), "");
+  }
+}
+
+}  // namespace
