@@ -307,10 +307,13 @@ class FaultWorld {
     for (int k = 0; k < w.entry_count; ++k) {
       const filewin::FileEntry& e = w.entries[k];
       if (filewin::entry_removed(e)) continue;
+      // A directory's date is the host's modification time, which moves
+      // with every entry made in it: a window shows it as last read.
+      const bool directory = filewin::entry_is_directory(e);
       char line[96];
       std::snprintf(line, sizeof line, "%-12s %10llu %04x %04x %02x", e.name,
-                    static_cast<unsigned long long>(e.size), e.date, e.time,
-                    e.attributes & filewin::kAttrStoredMask);
+                    static_cast<unsigned long long>(e.size), directory ? 0 : e.date,
+                    directory ? 0 : e.time, e.attributes & filewin::kAttrStoredMask);
       out.insert(line);
     }
     return out;
