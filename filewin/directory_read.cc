@@ -70,7 +70,7 @@ bool store_found_entry(ReadContext& context, const dos::FindData& found) {
   std::memcpy(entry.name, found.name, kEntryNameSize - 1);
   entry.name[kEntryNameSize - 1] = '\0';
   entry.directory = context.directory;
-  note_entry_identity(window, entry, found.identity);
+  list_entry_identity(window, entry, found.identity);
   window.selected_bytes += entry.size;
   ++context.stored;
   return true;

@@ -62,16 +62,21 @@ void note_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64
   if (store == nullptr || entry.directory == kDirectoryUnknown) return;
   ListedIdentity row = key_of(entry);
   row.identity = identity;
-  if (!store->sorted) {
-    // While a window is read every name is new: appended, sorted once.
-    if (identity != 0) store->rows.push_back(row);
-    return;
-  }
+  sort_rows(*store);
   const auto at = std::lower_bound(store->rows.begin(), store->rows.end(), row, before);
   if (at != store->rows.end() && same_key(*at, row))
     at->identity = identity;
   else
     store->rows.insert(at, row);
+}
+
+void list_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64_t identity) {
+  EntryIdentities* store = window.identities;
+  if (store == nullptr || entry.directory == kDirectoryUnknown || identity == 0) return;
+  ListedIdentity row = key_of(entry);
+  row.identity = identity;
+  store->rows.push_back(row);
+  store->sorted = false;
 }
 
 std::uint64_t listed_entry_identity(const FileWindow& window, const FileEntry& entry) {
@@ -87,7 +92,7 @@ void begin_listing_identities(FileWindow& window) {
   EntryIdentities* store = window.identities;
   if (store == nullptr) return;
   store->rows.clear();
-  store->sorted = false;
+  store->sorted = true;
 }
 
 }  // namespace filewin

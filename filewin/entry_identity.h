@@ -41,9 +41,11 @@ void attach_entry_identities(FileWindow& window);
 void release_entry_identities(FileWindow& window);
 // `to` gets a copy of the rows of `from`.
 void copy_entry_identities(const FileWindow& from, FileWindow& to);
-// Forgets every row before the window is read afresh; the notes of the
-// read (one per entry, each name new) are sorted at the first lookup.
+// Forgets every row before the window is read afresh.
 void begin_listing_identities(FileWindow& window);
+// Keeps the identity of an entry the read stores: appended, since every
+// name of a read is new, and put in order at the next lookup or note.
+void list_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64_t identity);
 
 // Keeps `identity` for the entry, replacing an older row of its name.  A
 // window without a store keeps nothing, nor does an entry whose directory
