@@ -99,4 +99,8 @@ void remove_unfinished_files() {
   }
 }
 
+void unfinished_files_reset() {
+  for (Slot& slot : g_slots) slot.used = 0;
+}
+
 }  // namespace dos

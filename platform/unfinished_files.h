@@ -50,4 +50,8 @@ class EndingSignalsHeld {
 // reads the slots and calls unlink(2), pwrite(2) and fdatasync(2).
 void remove_unfinished_files();
 
+// Forgets every mark without undoing anything (for tests: a mark a test
+// left must not reach a later test's files or descriptors).
+void unfinished_files_reset();
+
 }  // namespace dos
