@@ -86,6 +86,9 @@ class BufferScope {
 bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool device,
                 const CopyBuffer& buffer, const std::string& destination) {
   const filewin::FileEntry& e = item.entry;
+  // One hold for the check and the copy: the source's directory is looked
+  // up once.
+  const PathHold hold;
   if (!still_listed(item.listed, item.source, e.name)) return false;
   if (!copy_one_file(destination, item.source, buffer.memory, buffer.size, e.date, e.time,
                      e.attributes))

@@ -74,8 +74,22 @@ std::uint16_t directory_reference(const FileWindow& window, std::string_view dir
   return kDirectoryUnknown;
 }
 
+// The identity a new entry is listed with, asked of the DOS layer once and
+// only when some window takes the entry.
+struct IdentityOnce {
+  const std::string& directory;
+  const std::string& name;
+  bool asked = false;
+  std::uint64_t value = 0;
+  std::uint64_t get() {
+    if (!asked) value = identity_now(directory, name);
+    asked = true;
+    return value;
+  }
+};
+
 void add_to_window(FileWindow& window, std::string_view directory, const std::string& name,
-                   const FileEntry& scratch, std::uint64_t identity) {
+                   const FileEntry& scratch, IdentityOnce& identity) {
   if (!window_shows_directory(window, directory) || window.entries == nullptr) return;
   if (!passes_attribute_selection(window.selection_attributes, scratch.attributes) ||
       !passes_window_mask(window, scratch.name))
@@ -99,7 +113,7 @@ void add_to_window(FileWindow& window, std::string_view directory, const std::st
   std::memmove(window.entries + at + 1, window.entries + at,
                (window.entry_count - at) * sizeof(FileEntry));
   window.entries[at] = entry;
-  note_entry_identity(window, entry, identity);
+  note_entry_identity(window, entry, identity.get());
   if (window.entry_count != 0 && window.cursor >= at) ++window.cursor;
   ++window.entry_count;
   ++window.selected_files;
@@ -143,7 +157,7 @@ void add_file_to_windows(std::string_view directory, std::string_view name,
   const std::string file(name.substr(0, std::min(name.size(), kEntryNameSize - 1)));
   FileEntry scratch = entry;
   scratch.attributes &= static_cast<std::uint8_t>(~kAttrTagged);
-  const std::uint64_t identity = identity_now(dir, file);
+  IdentityOnce identity{dir, file};
   visit_windows([&](FileWindow& w) { add_to_window(w, dir, file, scratch, identity); });
 }
 
