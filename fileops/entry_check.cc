@@ -1,8 +1,8 @@
 #include "fileops/entry_check.h"
 
+#include "fileops/paths.h"
 #include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
-#include "fileops/paths.h"
 #include "platform/dos.h"
 #include "ui/prompts.h"
 

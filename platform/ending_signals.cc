@@ -3,10 +3,9 @@
 namespace dos {
 namespace {
 
-constexpr int kClassic[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV,  SIGABRT, SIGBUS,
-                            SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,   SIGPIPE, SIGUSR1,
-                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGXFSZ,
-                            SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int kClassic[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                            SIGILL,    SIGTRAP, SIGSYS,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 SignalList make_list() {
   SignalList list;

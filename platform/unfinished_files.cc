@@ -1,11 +1,11 @@
 #include "platform/unfinished_files.h"
 
+#include <pthread.h>
+#include <unistd.h>
 #include <atomic>
 #include <climits>
 #include <csignal>
-#include <pthread.h>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/ending_signals.h"
 

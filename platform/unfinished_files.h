@@ -9,9 +9,9 @@
 // it, written with pwrite(2) to a descriptor the drive keeps open.
 #pragma once
 
+#include <signal.h>
 #include <cstddef>
 #include <cstdint>
-#include <signal.h>
 
 #include <string_view>
 

@@ -86,8 +86,14 @@ TEST(ChangedEntriesE2E, EraseOfANameThatNowLeadsElsewhereTouchesNothing) {
   const Case cases[] = {
       {"alias taken over after a removal", report_names(), "report_075.txt", "report_075.txt", ""},
       {"direct name removed, an alias moves onto it",
-       {"longname_whatever.txt", "long~de6.txt"}, "long~de6.txt", "long~de6.txt", ""},
-      {"a new file takes the alias shown", {"longname_whatever.txt"}, "longname_whatever.txt", "",
+       {"longname_whatever.txt", "long~de6.txt"},
+       "long~de6.txt",
+       "long~de6.txt",
+       ""},
+      {"a new file takes the alias shown",
+       {"longname_whatever.txt"},
+       "longname_whatever.txt",
+       "",
        "long~de6.txt"},
   };
   for (const Case& c : cases) {

@@ -19,9 +19,8 @@ namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
 TEST(EndingSignalsE2E, EachSignalGivesTheTerminalBackAndEndsByItself) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                         SIGSYS,  SIGTRAP, SIGPIPE, SIGXFSZ, SIGIO,     SIGPWR,
-                         SIGRTMIN, SIGRTMAX};
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,  SIGSYS,
+                         SIGTRAP, SIGPIPE, SIGXFSZ, SIGIO,   SIGPWR,    SIGRTMIN, SIGRTMAX};
   for (int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
     Terminal t;

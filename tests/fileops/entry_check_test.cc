@@ -61,15 +61,27 @@ TEST_F(EntryCheckTest, EveryCommandRefusesANameThatNowLeadsToAnotherFile) {
     std::function<void()> run;
   };
   const Command commands[] = {
-      {"erase", {"y"}, [] { choose({"Files", "Erase File(s)", "Current File  Alt-E"}); }},
+      {"erase",
+       {"y"},
+       [] {
+         choose({"Files", "Erase File(s)", "Current File  Alt-E"});
+       }},
       {"copy", {"SUB\r"}, [] { copy_files('C'); }},
       // Update copies every file of the window: the long file's old alias
       // names nothing now and is refused too.
       {"update", {"D:\r", "\x1b"}, [] { update_target_directory(); }},
-      {"rename", {"other.txt\r"}, [] { choose({"Files", "Rename/Move File(s)", "Current File  Alt-R"}); }},
-      {"date", {"01/01/90\r", "01:00:00\r", "A\r"},
-       [] { choose({"Files", "Set File Date/Time", "Current file"}); }},
-      {"attributes", {},
+      {"rename",
+       {"other.txt\r"},
+       [] {
+         choose({"Files", "Rename/Move File(s)", "Current File  Alt-R"});
+       }},
+      {"date",
+       {"01/01/90\r", "01:00:00\r", "A\r"},
+       [] {
+         choose({"Files", "Set File Date/Time", "Current file"});
+       }},
+      {"attributes",
+       {},
        [] {
          choose({"Files", "Set File Attributes", "Current File  Alt-A"});
          app::menu_tree().attrib_readonly = 1;
@@ -135,8 +147,8 @@ TEST_F(EntryCheckTest, TheProgramsOwnChangesRaiseNoAlarm) {
   filewin::choose_sort(current(), 'S');
   // BETA.TXT replaced by a copy from SUB (a new host file under the name).
   std::vector<std::uint8_t> buffer(4096);
-  ASSERT_TRUE(copy_one_file("C:\\BETA.TXT", "C:\\SUB\\BETA.TXT", buffer.data(), 4096,
-                            0x2A21, 0, 0x20));
+  ASSERT_TRUE(
+      copy_one_file("C:\\BETA.TXT", "C:\\SUB\\BETA.TXT", buffer.data(), 4096, 0x2A21, 0, 0x20));
   filewin::FileEntry replaced = entry(current(), "BETA.TXT");
   filewin::add_file_to_windows("C:\\", "BETA.TXT", replaced);
   ui::test::feed({"OMEGA.TXT\r"});
@@ -153,7 +165,6 @@ TEST_F(EntryCheckTest, TheProgramsOwnChangesRaiseNoAlarm) {
       ui::test::feed({"01/01/90\r", "01:00:00\r", "A\r"});
       choose({"Files", "Set File Date/Time", "Current file"});
       EXPECT_FALSE(box_showed("File changed on disk")) << name;
-
     }
   }
   ui::test::feed_reset();
