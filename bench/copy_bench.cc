@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "fileops/copy.h"
 #include "platform/host_dos.h"
 
@@ -94,8 +94,8 @@ int copy_directory_files(const char* source, const char* target) {
   std::sort(names.begin(), names.end());
   dos::HostDos host(dos::mount_host_drives({{2, source}, {3, target}}), 8192);
   dos::set_dos(&host);
-  core::settings().overwrite_check = 0;
-  core::settings().dos_verify = 0;
+  app::settings().overwrite_check = 0;
+  app::settings().dos_verify = 0;
   fileops::CopyBuffer buffer = fileops::allocate_copy_buffer();
   int failures = 0;
   for (std::string& name : names) {
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   if (::chdir(root.c_str()) != 0) return 1;
   dos::HostDos host(dos::mount_host_drives({{2, root.string()}}), 8192);
   dos::set_dos(&host);
-  core::settings().overwrite_check = 0;
-  core::settings().dos_verify = 0;
+  app::settings().overwrite_check = 0;
+  app::settings().dos_verify = 0;
   fileops::CopyBuffer buffer = fileops::allocate_copy_buffer();
 
   // Both read the source once beforehand, so neither pays for a cold cache.

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -37,13 +37,13 @@ std::vector<filewin::FileEntry> make_entries(int count) {
 
 int main() {
   ui::screen_reset();
-  core::app_state_reset();
-  core::settings_reset();
+  app::app_state_reset();
+  app::settings_reset();
   filewin::filewin_state_reset();
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
 
   std::vector<filewin::FileEntry> entries = make_entries(100);
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   window.entries = entries.data();
   window.entry_count = static_cast<std::uint16_t>(entries.size());
   window.capacity = window.entry_count;

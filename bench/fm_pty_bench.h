@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "e2e/harness.h"
 
 namespace bench {
@@ -40,10 +40,10 @@ inline bool prepare(PtyFixture& f, int count) {
     if (fd < 0) return false;
     ::close(fd);
   }
-  core::Settings s = core::settings_defaults();
+  app::Settings s = app::settings_defaults();
   s.skip_startup_wait = 1;
   s.files_per_window = 2515;  // no capacity message over the first frame
-  std::FILE* file = std::fopen((f.files + "/" + core::kSettingsFileName).c_str(), "wb");
+  std::FILE* file = std::fopen((f.files + "/" + app::kSettingsFileName).c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(&s, 1, sizeof s, file) == sizeof s;
   return std::fclose(file) == 0 && ok;

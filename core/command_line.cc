@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/dialogs.h"
-#include "core/settings.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
 
 namespace core {
 namespace {
@@ -20,7 +20,7 @@ void upper_case(char* text) {
 // Carries out one option letter; false for a letter that is not one.
 bool run_option(char letter, bool& mask_next) {
   CommandLine& c = g_command_line;
-  Settings& s = settings();
+  app::Settings& s = app::settings();
   switch (letter) {
     case 'E': s.use_ems = 1; break;
     case 'C': s.use_ems = 0; break;
@@ -50,7 +50,7 @@ void report_bad_option(std::string_view from_switch) {
   std::string text = "Bad command option: ";
   text += from_switch;
   text += " -- skipped!";
-  core_dialogs().message(text);
+  app::app_dialogs().message(text);
 }
 
 // A chain of options: a switch character, a letter, and again while the

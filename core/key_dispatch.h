@@ -1,7 +1,7 @@
 // What one key does once the main loop has dealt with Alt-Q and Find File:
-// Esc and "*" in every mode, the menu bar in bar mode, and otherwise the
-// dispatch table of key ranges, with the mouse rules for presses, held
-// buttons and drags.
+// "*" in every mode, the menu bar in bar mode, the mouse on the menu bar
+// and the borders, and otherwise the mode that handles the key's kind
+// (mode_table.h); codes of no kind go to the menu tree.
 #pragma once
 
 #include "ui/keys.h"
@@ -28,12 +28,5 @@ void refuse_key();
 
 // One key in the current mode.
 LoopStep dispatch_key(ui::KeyCode code);
-
-// One row of the dispatch table: the codes first..last go to `action`.
-struct DispatchRow {
-  ui::KeyCode first;
-  ui::KeyCode last;
-  LoopStep (*action)(ui::KeyCode code);
-};
 
 }  // namespace core

@@ -1,7 +1,7 @@
 #include "core/main_loop.h"
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -14,12 +14,12 @@ namespace core {
 
 namespace {
 
-bool mouse_in_use() { return settings().use_mouse != 0; }
+bool mouse_in_use() { return app::settings().use_mouse != 0; }
 
 }  // namespace
 
 void prepare_pass() {
-  AppState& a = app();
+  app::AppState& a = app::app();
   if (a.redraw_request < 0) {
     filewin::refresh_windows(false);
   } else if (a.redraw_request > 0) {
@@ -42,7 +42,7 @@ LoopStep handle_event(ui::KeyCode code) {
   if (mouse_in_use()) ui::show_mouse_cell(false);
   // A break pressed while the program waited for a key is forgotten.
   ui::clear_breaks();
-  if (app().find_file_active) {
+  if (app::app().find_file_active) {
     int result = filewin::find_file_key(code);
     if (result == 0) return LoopStep::kGoOn;
     if (result < 0) {

@@ -1,6 +1,5 @@
 #include "core/mouse_dispatch.h"
 
-#include "core/app_state.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
@@ -19,24 +18,24 @@ bool opens_bar(ui::KeyCode code) {
          code == ui::kMouseLeftHeld;
 }
 
-int cursor_entry() { return filewin::filewin_state().current.cursor; }
+int cursor_entry() { return filewin::current_window().cursor; }
 
 }  // namespace
 
-LoopStep mouse_press(ui::KeyCode code) {
+bool mouse_press_outside_modes(ui::KeyCode code) {
   int row = 0, column = 0;
   ui::get_mouse_cell(row, column);
   if (row == 0) {
     if (opens_bar(code)) ui::bar_click(column, code);
-    return LoopStep::kGoOn;
+    return true;
   }
-  if (row == ui::screen().screen_rows - 1 || column == 0 || column == kRightBorder)
-    return LoopStep::kGoOn;
-  const AppState& a = app();
-  // The tree window takes its clicks once it exists.
-  if (a.tree_mode || a.viewer_open || a.colour_setup_active || a.file_window_hidden ||
-      row <= kLastFrameRow)
-    return LoopStep::kGoOn;
+  return row == ui::screen().screen_rows - 1 || column == 0 || column == kRightBorder;
+}
+
+LoopStep mouse_press(ui::KeyCode code) {
+  int row = 0, column = 0;
+  ui::get_mouse_cell(row, column);
+  if (row <= kLastFrameRow) return LoopStep::kGoOn;
   if (filewin::point_to_entry(row, column) < 2) return LoopStep::kGoOn;
 
   DispatchState& drag = dispatch_state();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "fileops/paths.h"
 #include "filewin/display_entries.h"
 #include "filewin/filewin_state.h"
@@ -16,11 +16,11 @@ constexpr std::size_t kRootLength = 3;  // "C:\"
 
 // Enters the directory and shows it in the current window; a failure is
 // reported and leaves the window as it was.
-bool enter_directory(const std::string& path) { return fileops::change_directory_or_report(path); }
+bool enter_directory(const std::string& path) { return filewin::change_directory_or_report(path); }
 
 void place_cursor_on(const std::string& name) {
   if (name.empty()) return;  // removed entries have empty names too
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   for (int k = 0; k < window.entry_count; ++k) {
     if (name != window.entries[k].name) continue;
     if (filewin::entry_visible(window, k)) {
@@ -58,7 +58,7 @@ DirectoryStep directory_step(const std::string& base, int index) {
 }
 
 int open_directory_entry(int index) {
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   if (index >= 0) {
     if (index >= window.entry_count) return 0;
     const filewin::FileEntry& entry = window.entries[index];

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/shutdown.h"
+#include "app/shutdown.h"
 #include "core/startup.h"
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "filewin/filewin_state.h"
 #include "ui/prompts.h"
 
@@ -16,16 +16,16 @@ void confirm_quit() {
   ui::KeyCode answer = ui::ask_key(kQuitQuestion, 'Y');
   if (answer != 'Y' && answer != 'y') return;
 
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   const std::string current = read_current_directory();
   std::snprintf(window.path, sizeof window.path, "%s", current.c_str());
 
   const std::string& original = startup_state().original_directory;
   if (current != original) {
     ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
-    if (choice > 127 || std::toupper(choice) != 'E') (void)fileops::change_drive_and_directory(original);
+    if (choice > 127 || std::toupper(choice) != 'E') (void)filewin::change_drive_and_directory(original);
   }
-  shutdown(0);
+  app::shutdown(0);
 }
 
 }  // namespace core

@@ -6,20 +6,21 @@
 #include <memory>
 #include <new>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/command_line.h"
-#include "core/info_screen.h"
+#include "app/info_screen.h"
 #include "core/main_loop.h"
-#include "core/memory.h"
-#include "core/menu_tree.h"
+#include "app/memory.h"
+#include "app/menu_tree.h"
 #include "core/quit.h"
-#include "core/settings.h"
-#include "core/shutdown.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
 #include "core/usage.h"
 #include "fileops/copy.h"
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
 #include "fileops/drives.h"
+#include "filewin/window_drive.h"
 #include "fileops/file_commands.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/directory_read.h"
@@ -50,7 +51,7 @@ constexpr int kAbortExitCode = 1;
 // No storage for the first window's entries.
 constexpr int kNoEntryStorageExitCode = 4;
 
-void abort_program() { shutdown(kAbortExitCode); }
+void abort_program() { app::shutdown(kAbortExitCode); }
 
 // The start directory as typed: a drive that does not exist is reported as
 // "No such file or directory", as DOS reports a missing path.
@@ -62,13 +63,13 @@ bool change_to_start_directory(const std::string& path) {
       return false;
     }
   }
-  return fileops::change_drive_and_directory(path);
+  return filewin::change_drive_and_directory(path);
 }
 
 // The first window before its storage is taken: the selection, order
 // and display mode of the settings, and the mask of the command line.
 void prepare_first_window(filewin::FileWindow& window, const CommandLine& options) {
-  const DerivedSettings& derived = derived_settings();
+  const app::DerivedSettings& derived = app::derived_settings();
   window.selection_attributes = derived.selection_attributes;
   window.sort_key = static_cast<filewin::SortKey>(derived.sort_key);
   window.sort_direction = derived.sort_descending ? filewin::SortDirection::kDescending
@@ -80,7 +81,7 @@ void prepare_first_window(filewin::FileWindow& window, const CommandLine& option
 
 // The menu commands and hooks of the subsystems there are so far.
 void attach_commands() {
-  set_menu_action(kActionQuit, confirm_quit);
+  app::set_menu_action(app::kActionQuit, confirm_quit);
   filewin::install_window_commands();
   filewin::install_file_window_menu_commands();
   filewin::install_tag_commands();
@@ -90,7 +91,7 @@ void attach_commands() {
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
-  ui::set_menu_quit_hook([] { shutdown(0); });
+  ui::set_menu_quit_hook([] { app::shutdown(0); });
 }
 
 // Step 12.
@@ -107,7 +108,7 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
   if (options.line_mode == '2') return;
   bool switched = false;
   const int rows = ui::screen().screen_rows;
-  if ((options.line_mode == '4' || settings().extended_lines != 0) && rows < 43) {
+  if ((options.line_mode == '4' || app::settings().extended_lines != 0) && rows < 43) {
     ui::screen_set_extended_lines();
     switched = ui::screen().screen_rows != rows;
   }
@@ -116,7 +117,7 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
     if (options.tree_start) {
       ui::set_attribute(0x0F);
       ui::clear_screen();
-      write_banner_line(0);
+      app::write_banner_line(0);
       ui::put_string_at("Scanning directories...", 2, 0);
     }
   } else if (!bypass_wait && options.tree_start) {
@@ -131,10 +132,10 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
 void draw_first_screen() {
   filewin::draw_frame();
   filewin::draw_frame_values();
-  if (filewin::filewin_state().current.display_mode == filewin::DisplayMode::kOneColumn)
+  if (filewin::current_window().display_mode == filewin::DisplayMode::kOneColumn)
     filewin::draw_extra_info_heading();
   filewin::draw_window(true);
-  ui::draw_menu_bar(main_menu_bar());
+  ui::draw_menu_bar(app::main_menu_bar());
 }
 
 // Steps 18 to 21: the loop, re-entered after every abandoned command with
@@ -143,7 +144,7 @@ void run_interactive_phase() {
   bool returned = false;
   auto phase = [&returned] {
     if (returned) ui::redraw_menu_bar(ui::bar_mode());
-    if (settings().use_mouse != 0) ui::mouse_init();
+    if (app::settings().use_mouse != 0) ui::mouse_init();
     main_loop();
   };
   while (!run_at_recovery_point(phase)) returned = true;
@@ -172,12 +173,12 @@ std::string read_current_directory() {
 
 void show_startup_screen(bool bypass_wait, bool tree_start) {
   if (!bypass_wait) {
-    draw_information_screen();
+    app::draw_information_screen();
     ui::screen_flush();
     ui::get_key();
     return;
   }
-  write_banner_line(0);
+  app::write_banner_line(0);
   ui::put_string_at(tree_start ? "Scaning directories..." : "Reading and sorting directory...", 2, 0);
   ui::screen_flush();
 }
@@ -213,7 +214,7 @@ void heap_exhausted() {
   if (g_heap_reserve != nullptr) {
     std::free(g_heap_reserve);
     g_heap_reserve = nullptr;
-    fatal_error(kOutOfMemoryMessage);
+    app::fatal_error(app::kOutOfMemoryMessage);
   }
   term::terminal_restore();
   std::_Exit(4);
@@ -247,21 +248,21 @@ int program_main(int argc, char** argv) {
   ui::screen_init();
 
   // Steps 3 and 4.
-  settings_load();
+  app::settings_load();
   parse_command_line(argc - 1, argv + 1);
   const CommandLine& options = command_line();
 
   // Steps 5 and 6.
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   prepare_first_window(window, options);
-  if (filewin::allocate_entry_storage(window, settings().files_per_window) == 0) {
+  if (filewin::allocate_entry_storage(window, app::settings().files_per_window) == 0) {
     ui::tone_fatal();
-    shutdown(kNoEntryStorageExitCode);
+    app::shutdown(kNoEntryStorageExitCode);
   }
   filewin::map_entry_storage(window);
 
   // Step 7.
-  const bool bypass_wait = settings().skip_startup_wait != 0;
+  const bool bypass_wait = app::settings().skip_startup_wait != 0;
   show_startup_screen(bypass_wait, options.tree_start);
 
   // Step 8.
@@ -280,19 +281,19 @@ int program_main(int argc, char** argv) {
 
   // Steps 11 to 14.
   attach_commands();
-  fileops::set_window_drive(window.path[0]);
+  filewin::set_window_drive(window.path[0]);
   set_menu_bar_parameters();
   filewin::read_directory();
   filewin::divide_screen();
 
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
-  app().screen_ready = true;
+  app::app().screen_ready = true;
   state.screen_ready = true;
   draw_first_screen();
 
   run_interactive_phase();
-  shutdown(0);
+  app::shutdown(0);
 }
 
 }  // namespace core

@@ -12,7 +12,7 @@ const std::string_view kUsageText =
     "Options (\"-\" works as \"/\"; several may follow each other, as in /E/S):\n"
     "  /E         use expanded memory (if available) for this run\n"
     "  /C         do not use expanded memory\n"
-    "  /S         video snow checking on (kept in the settings, no effect here)\n"
+    "  /S         video snow checking on (kept in the app::settings, no effect here)\n"
     "  /F         video snow checking off\n"
     "  /2         stay at the current number of lines\n"
     "  /4         switch to 43 or 50 lines where the terminal can show them\n"

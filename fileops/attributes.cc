@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
+#include "filewin/filewin_state.h"
 #include "filewin/file_entry.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
@@ -22,26 +23,26 @@ constexpr std::uint8_t kSettableBits =
 
 // The check items of the sub-menu and the bit each one stands for.
 struct AttributeCheck {
-  std::uint8_t core::MenuTreeState::*mark;
+  std::uint8_t app::MenuTreeState::*mark;
   std::uint8_t bit;
 };
 constexpr AttributeCheck kChecks[] = {
-    {&core::MenuTreeState::attrib_archive, dos::kAttrArchive},
-    {&core::MenuTreeState::attrib_hidden, dos::kAttrHidden},
-    {&core::MenuTreeState::attrib_readonly, dos::kAttrReadOnly},
-    {&core::MenuTreeState::attrib_system, dos::kAttrSystem},
+    {&app::MenuTreeState::attrib_archive, dos::kAttrArchive},
+    {&app::MenuTreeState::attrib_hidden, dos::kAttrHidden},
+    {&app::MenuTreeState::attrib_readonly, dos::kAttrReadOnly},
+    {&app::MenuTreeState::attrib_system, dos::kAttrSystem},
 };
 
 std::uint8_t checked_bits() {
   std::uint8_t bits = 0;
   for (const AttributeCheck& check : kChecks)
-    if (core::menu_tree().*check.mark != 0) bits |= check.bit;
+    if (app::menu_tree().*check.mark != 0) bits |= check.bit;
   return bits;
 }
 
 void set_checks(std::uint8_t bits) {
   for (const AttributeCheck& check : kChecks)
-    core::menu_tree().*check.mark = (bits & check.bit) != 0 ? 1 : 0;
+    app::menu_tree().*check.mark = (bits & check.bit) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -52,14 +53,14 @@ void attribute_command_reset() { g_attributes = AttributeCommandState{}; }
 void prepare_attribute_menu() {
   const ui::MenuItem* item = ui::menu_state().current;
   g_attributes.tagged = item == nullptr || ui::hot_letter(*item) != 'C';
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (g_attributes.tagged) {
-    core::set_attribute_apply_label("Tagged Files");
+    app::set_attribute_apply_label("Tagged Files");
     set_checks(0);
     return;
   }
   const bool has_entry = w.entry_count > 0;
-  core::set_attribute_apply_label(has_entry ? w.entries[w.cursor].name : "");
+  app::set_attribute_apply_label(has_entry ? w.entries[w.cursor].name : "");
   set_checks(has_entry ? w.entries[w.cursor].attributes : 0);
 }
 
@@ -77,7 +78,7 @@ bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t att
   if (read.ok()) now = read.value & kSettableBits;
   entry.attributes = static_cast<std::uint8_t>((entry.attributes & ~kSettableBits) | now);
 
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (w.display_mode == filewin::DisplayMode::kOneColumn) redraw_visible_entry(index);
   update_entry_in_other_windows(filewin::entry_directory(w, entry), entry.name, entry);
   return taken;
@@ -85,7 +86,7 @@ bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t att
 
 void apply_attributes() {
   const std::uint8_t bits = checked_bits();
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   if (!g_attributes.tagged) {
     if (w.entry_count == 0) return;
     set_entry_attributes(w.entries[w.cursor], w.cursor, bits);

@@ -1,6 +1,6 @@
 // Set File Attributes: the read-only, hidden, system and archive bits of
 // the current file or of every tagged file, chosen through the check items
-// of the attribute sub-menu (their marks live in core::MenuTreeState).
+// of the attribute sub-menu (their marks live in app::MenuTreeState).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "fileops/copy_data.h"
 #include "fileops/paths.h"
 #include "platform/dos_devices.h"
@@ -105,7 +105,7 @@ bool may_replace(std::string_view destination, std::uint8_t existing) {
     report_open_failure(destination);
     return false;
   }
-  if (core::settings().overwrite_check != 0) {
+  if (app::settings().overwrite_check != 0) {
     ui::tone_question();
     const std::string question =
         "Overwrite " + base_name(destination) + " in target directory? (y/N): ";
@@ -264,7 +264,7 @@ bool copy_one_file(std::string_view destination, std::string_view source,
     ui::message_box(0, 0, {"You can't copy a file to itself!"});
     return false;
   }
-  VerifyScope verify(!device && core::settings().dos_verify != 0);
+  VerifyScope verify(!device && app::settings().dos_verify != 0);
   dos::DosResult<int> from = dos::dos().open_file(source, dos::OpenMode::kRead);
   if (!from.ok()) {
     report_open_failure(source);

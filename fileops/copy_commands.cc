@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/menu_tree.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
 #include "fileops/drives.h"
+#include "filewin/window_drive.h"
 #include "fileops/paths.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
@@ -38,7 +39,7 @@ struct PendingCopy {
 };
 
 std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> out;
   const int first = scope ? scope->first : 0;
   for (int i = first; i < w.entry_count; ++i) {
@@ -108,7 +109,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   if (!target) return;
   check_target_drive(*target);
   const bool device = names_device(*target);
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;
   const bool directory = target_is_directory(base, *target);
@@ -141,7 +142,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
 bool wants_update(const filewin::FileEntry& entry, const std::string& destination) {
   dos::FindData found;
   if (!dos::dos().find_first(destination, 0x16, found).ok())
-    return core::settings().update_existing_only == 0;
+    return app::settings().update_existing_only == 0;
   dos::dos().find_close(found);
   return entry.date > found.date || (entry.date == found.date && entry.time > found.time);
 }
@@ -149,10 +150,10 @@ bool wants_update(const filewin::FileEntry& entry, const std::string& destinatio
 // Puts Overwrite Check back however the command ends.
 class OverwriteCheckOff {
  public:
-  OverwriteCheckOff() : saved_(core::settings().overwrite_check) {
-    core::settings().overwrite_check = 0;
+  OverwriteCheckOff() : saved_(app::settings().overwrite_check) {
+    app::settings().overwrite_check = 0;
   }
-  ~OverwriteCheckOff() { core::settings().overwrite_check = saved_; }
+  ~OverwriteCheckOff() { app::settings().overwrite_check = saved_; }
   OverwriteCheckOff(const OverwriteCheckOff&) = delete;
   OverwriteCheckOff& operator=(const OverwriteCheckOff&) = delete;
 
@@ -167,7 +168,7 @@ void copy_files() { run_copy(filewin::begin_file_command()); }
 void copy_files(int hot_letter) { run_copy(filewin::begin_file_command(hot_letter)); }
 
 void update_target_directory() {
-  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileWindow& w = filewin::current_window();
   if (w.entry_count == 0) return;
   std::optional<std::string> target =
       ask_target("Update Target Directory", "Update which target drive/dir? ", kUpdatePromptWidth);
@@ -196,20 +197,20 @@ void update_target_directory() {
 }
 
 void refresh_free_space(std::string_view target) {
-  filewin::DriveInfo* drive = filewin::filewin_state().current.drive;
+  filewin::DriveInfo* drive = filewin::current_window().drive;
   if (target.size() >= 2 && target[1] == ':') {
     char letter = target[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter >= 'A' && letter <= 'Z') drive = drive_info_for(letter);
+    if (letter >= 'A' && letter <= 'Z') drive = filewin::drive_info_for(letter);
   }
   if (drive == nullptr) return;
   filewin::read_disk_space(*drive, drive->letter - 'A' + 1);
-  if (core::app().redraw_request == 0) core::app().redraw_request = 1;
+  if (app::app().redraw_request == 0) app::app().redraw_request = 1;
 }
 
 void register_copy_commands() {
-  core::set_menu_action(core::kActionCopyFiles, static_cast<void (*)()>(&copy_files));
-  core::set_menu_action(core::kActionUpdateTarget, &update_target_directory);
+  app::set_menu_action(app::kActionCopyFiles, static_cast<void (*)()>(&copy_files));
+  app::set_menu_action(app::kActionUpdateTarget, &update_target_directory);
 }
 
 }  // namespace fileops

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
+#include "filewin/window_drive.h"
 #include "fileops/paths.h"
 #include "filewin/display_frame.h"
 #include "filewin/filewin_state.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr int kLabelLength = 11;
 
-// The label of a drive (0 = A) padded as the disk stores it, or empty.
-void read_label(int drive, char (&field)[filewin::kVolumeLabelSize]) {
-  field[0] = '\0';
-  const dos::DosResult<std::string> found = dos::dos().find_volume_label(drive);
-  if (!found.ok() || found.value.empty()) return;
-  std::snprintf(field, sizeof field, "%-*.*s", kLabelLength, kLabelLength, found.value.c_str());
-}
-
 bool is_relative(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') return false;
   return path.empty() || (path[0] != '\\' && path[0] != '/');
@@ -41,31 +34,11 @@ const filewin::FileEntry* cursor_entry(const filewin::FileWindow& window) {
 
 }  // namespace
 
-filewin::DriveInfo* drive_info_for(char letter) {
-  filewin::FileWinState& state = filewin::filewin_state();
-  filewin::DriveInfo** link = &state.drives;
-  for (; *link != nullptr; link = &(*link)->next)
-    if ((*link)->letter == static_cast<unsigned char>(letter)) return *link;
-  // Freed with the whole list by filewin_state_reset.
-  auto* drive = new filewin::DriveInfo{};
-  drive->letter = static_cast<unsigned char>(letter);
-  *link = drive;
-  return drive;
-}
-
-void set_window_drive(char letter) {
-  filewin::DriveInfo* drive = drive_info_for(letter);
-  filewin::filewin_state().current.drive = drive;
-  const int number = letter - 'A';
-  read_label(number, drive->volume_label);
-  filewin::read_disk_space(*drive, number + 1);
-}
-
 int volume_label(char (&field)[filewin::kVolumeLabelSize],
                  std::optional<std::string_view> new_label) {
   dos::Dos& d = dos::dos();
   const int drive = d.current_drive();
-  read_label(drive, field);
+  filewin::read_volume_label(drive, field);
   if (!new_label) return 0;
   std::string padded(new_label->substr(0, kLabelLength));
   padded.resize(kLabelLength, ' ');
@@ -78,8 +51,8 @@ void set_volume_label() {
   const std::optional<std::string> typed =
       ui::input_line("Set volume label", "Enter new volume label: ", "", 0, kLabelLength, nullptr);
   if (!typed || typed->empty()) return;
-  filewin::FileWindow& window = filewin::filewin_state().current;
-  if (window.drive == nullptr) window.drive = drive_info_for(window.path[0]);
+  filewin::FileWindow& window = filewin::current_window();
+  if (window.drive == nullptr) window.drive = filewin::drive_info_for(window.path[0]);
   // A refused label shows no message: the field shows what the disk holds.
   (void)volume_label(window.drive->volume_label, *typed);
   (void)volume_label(window.drive->volume_label, std::nullopt);
@@ -95,7 +68,7 @@ void login_directory() {
       ui::input_line(nullptr, "Login to which directory? ", "", 0, ui::kMaxFieldWidth, nullptr);
   if (!typed || typed->empty()) return;
   check_target_drive(*typed);
-  const filewin::FileWindow& window = filewin::filewin_state().current;
+  const filewin::FileWindow& window = filewin::current_window();
   std::string path = *typed;
   const filewin::FileEntry* entry = cursor_entry(window);
   if (window.multi_directory_mode != filewin::MultiDirectoryMode::kOff && entry != nullptr &&
@@ -105,7 +78,7 @@ void login_directory() {
     refuse_invalid_target(resolved, *typed);
     path = resolved.directory;
   }
-  (void)change_directory_or_report(path);
+  (void)filewin::change_directory_or_report(path);
 }
 
 void login_drive() {
@@ -114,7 +87,7 @@ void login_drive() {
   if (key < 'A' || key > 'Z') return;
   const std::string path{static_cast<char>(key), ':'};
   check_target_drive(path);
-  (void)change_directory_or_report(path);
+  (void)filewin::change_directory_or_report(path);
 }
 
 void toggle_dos_verify() {

@@ -9,15 +9,6 @@
 
 namespace fileops {
 
-// The DriveInfo of a drive letter (upper case), appended to the drives'
-// list with zero figures when the letter is met for the first time.  The
-// records live until the file windows are reset.
-filewin::DriveInfo* drive_info_for(char letter);
-
-// Makes the letter's DriveInfo the current window's drive and refreshes
-// its volume label and disk figures (all zero for a drive that gives none).
-void set_window_drive(char letter);
-
 // Reads the volume label of the process's current drive into `field`
 // (blank-padded to 11 characters as the disk stores it, empty when there is
 // none).  With `new_label` the label is then renamed to it, or created when

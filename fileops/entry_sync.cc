@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/display_entries.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -42,13 +42,12 @@ void update_window(filewin::FileWindow& window, std::string_view directory,
                                              (changed.attributes & kChangeableBits));
     // Any pending bit makes the next refresh draw the window again.
     window.pending_redraw |= filewin::kPendingInsert;
-    core::app().redraw_request = 1;
+    app::app().redraw_request = 1;
   }
 }
 
 }  // namespace
 
-filewin::FileWindow& current_window() { return filewin::filewin_state().current; }
 
 bool acts_on(const filewin::FileEntry& entry, bool tagged_scope) {
   if (filewin::entry_removed(entry)) return false;
@@ -56,7 +55,7 @@ bool acts_on(const filewin::FileEntry& entry, bool tagged_scope) {
 }
 
 void redraw_visible_entry(int index) {
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (!filewin::entry_visible(w, index)) return;
   if (index == w.cursor)
     filewin::highlight_entry(index);

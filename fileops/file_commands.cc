@@ -1,6 +1,6 @@
 #include "fileops/file_commands.h"
 
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
 #include "fileops/attributes.h"
 #include "fileops/date_time.h"
 #include "fileops/erase.h"
@@ -14,24 +14,24 @@ namespace {
 void leave_attributes_unchanged() {}
 
 struct FileCommand {
-  core::MenuAction action;
+  app::MenuAction action;
   ui::MenuHandler handler;
 };
 
 constexpr FileCommand kFileCommands[] = {
-    {core::kActionEraseFiles, erase_files},
-    {core::kActionRenameFiles, rename_move_files},
-    {core::kActionSetDateTime, set_files_date_time},
-    {core::kActionAttribPrepare, prepare_attribute_menu},
-    {core::kActionAttribApply, apply_attributes},
-    {core::kActionAttribQuit, leave_attributes_unchanged},
+    {app::kActionEraseFiles, erase_files},
+    {app::kActionRenameFiles, rename_move_files},
+    {app::kActionSetDateTime, set_files_date_time},
+    {app::kActionAttribPrepare, prepare_attribute_menu},
+    {app::kActionAttribApply, apply_attributes},
+    {app::kActionAttribQuit, leave_attributes_unchanged},
 };
 
 }  // namespace
 
 void register_file_commands() {
   for (const FileCommand& command : kFileCommands)
-    core::set_menu_action(command.action, command.handler);
+    app::set_menu_action(command.action, command.handler);
 }
 
 }  // namespace fileops

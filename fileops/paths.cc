@@ -70,7 +70,7 @@ std::string entry_path(const filewin::FileWindow& window, const filewin::FileEnt
 }
 
 std::string entry_path(const filewin::FileEntry& entry) {
-  return entry_path(filewin::filewin_state().current, entry);
+  return entry_path(filewin::current_window(), entry);
 }
 
 void cut_to_8_3(std::string& name) {
@@ -196,7 +196,7 @@ bool is_device_name(std::string_view path) {
 void check_target_drive(std::string_view target) {
   if (target.size() < 2 || target[1] != ':') return;
   const char letter = upper(target[0]);
-  if (letter == upper(filewin::filewin_state().current.path[0])) return;
+  if (letter == upper(filewin::current_window().path[0])) return;
   bool valid = false;
   if (letter >= 'A' && letter <= 'Z') {
     // A drive without a medium must fail the test, not ask Retry or Abort.

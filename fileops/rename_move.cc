@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
@@ -53,7 +54,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
     refuse_invalid_target(to, target);
   }
   filewin::show_status(filewin::StatusField::kLeft, {"Renaming ", name});
-  const std::string from = entry_path(current_window(), item.entry);
+  const std::string from = entry_path(filewin::current_window(), item.entry);
   if (!dos::dos().rename(from, to.path).ok()) {
     ui::message_box(ui::kMessageSystemError, 0, {"Unable to rename or move ", name, ": "});
     return;
@@ -67,7 +68,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
 void rename_move_files() {
   const std::optional<filewin::CommandScope> scope = filewin::begin_file_command();
   if (!scope) return;
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   const filewin::FileEntry& cursor_entry = w.entries[w.cursor];
   const std::optional<std::string> target = ask_target(scope->tagged, cursor_entry.name);
   if (!target) return;

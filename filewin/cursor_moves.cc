@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
@@ -75,14 +75,14 @@ void shift_top_window(int rows) {
 
 // Find File writes to the status line only for the moment of the write.
 void find_status(const char* text) {
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   show_status(StatusField::kLeft, {"=", text});
-  core::app().screen_ready = false;
+  app::app().screen_ready = false;
 }
 
 int end_find_file(int result) {
-  core::app().find_file_active = false;
-  core::app().screen_ready = true;
+  app::app().find_file_active = false;
+  app::app().screen_ready = true;
   draw_status_line(kLineStyleBottom);
   return result;
 }
@@ -95,7 +95,7 @@ int find_character(char ch) {
     return -1;
   state.find_text[state.find_length++] = ch;
   state.find_text[state.find_length] = '\0';
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   for (int k = 0; k < window.entry_count; ++k) {
     if (std::strncmp(window.entries[k].name, state.find_text, state.find_length) != 0) continue;
     set_cursor(window, k);
@@ -114,17 +114,17 @@ CursorMovesState& cursor_moves_state() { return state; }
 void cursor_moves_reset() { state = CursorMovesState{}; }
 
 void place_text_cursor() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   const int per_column = window.rows_per_column > 0 ? window.rows_per_column : 1;
   const int offset = window.cursor - window.first_visible;
-  core::AppState& app = core::app();
+  app::AppState& app = app::app();
   app.cursor_update_request = true;
   app.cursor_update_row = window.first_entry_row + offset % per_column;
   app.cursor_update_column = 7 + (offset / per_column) * window.column_width;
 }
 
 void move_cursor(ui::KeyCode key) {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int count = window.entry_count;
   if (count == 0) return;
   key = plain_key(key, window.display_mode == DisplayMode::kOneColumn);
@@ -176,7 +176,7 @@ void move_cursor(ui::KeyCode key) {
 
 int find_file_key(ui::KeyCode key) {
   if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-  core::AppState& app = core::app();
+  app::AppState& app = app::app();
   if (key == '=') {
     state.find_length = 0;
     state.find_text[0] = '\0';
@@ -204,7 +204,7 @@ int find_file_key(ui::KeyCode key) {
 }
 
 void cycle_extra_info() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int before = count_one_column_windows();
   switch (window.display_mode) {
     case DisplayMode::kNormal: window.display_mode = DisplayMode::kOneColumn; break;
@@ -218,7 +218,7 @@ void cycle_extra_info() {
   } else if (before > 0 && after == 0) {
     shift_top_window(1);
   }
-  core::derived_settings().extra_info_heading = after > 0;
+  app::derived_settings().extra_info_heading = after > 0;
   compute_layout(window);
   draw_window(window, true);
   place_text_cursor();

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
+#include "app/memory.h"
 #include "filewin/filewin_state.h"
 #include "filewin/mask.h"
 #include "filewin/sort.h"
@@ -86,13 +86,13 @@ bool store_found_directory(ReadContext& context, std::string_view path) {
     }
   }
   if (list->path_count >= kMaxDirectoryPaths) return false;
-  list->paths[list->path_count] = core::duplicate_string(path);
+  list->paths[list->path_count] = app::duplicate_string(path);
   context.directory = list->path_count++;
   return true;
 }
 
 DirectoryList* new_directory_list() {
-  auto* list = static_cast<DirectoryList*>(core::allocate_or_die(sizeof(DirectoryList)));
+  auto* list = static_cast<DirectoryList*>(app::allocate_or_die(sizeof(DirectoryList)));
   *list = DirectoryList{};
   list->share_count = 1;
   return list;
@@ -106,12 +106,12 @@ void release_directory_list(FileWindow& window) {
     --list->share_count;
     return;
   }
-  for (std::uint16_t k = 0; k < list->path_count; ++k) core::release_memory(list->paths[k]);
-  core::release_memory(list);
+  for (std::uint16_t k = 0; k < list->path_count; ++k) app::release_memory(list->paths[k]);
+  app::release_memory(list);
 }
 
 void read_directory() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   window.selected_bytes = 0;
   ReadContext context;
   context.window = &window;

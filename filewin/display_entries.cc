@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -83,7 +83,7 @@ std::string two_column_details(const FileEntry& entry) {
   return text;
 }
 
-bool name_ext_on() { return core::settings().name_ext_columns != 0; }
+bool name_ext_on() { return app::settings().name_ext_columns != 0; }
 
 void show_entry_directory(const FileWindow& window, const FileEntry& entry) {
   ui::set_position(kPathRow, kPathColumn);
@@ -140,7 +140,7 @@ void draw_entry(const FileWindow& window, const FileEntry& entry, bool highlight
 }
 
 void draw_entry(const FileEntry& entry, bool highlight) {
-  draw_entry(filewin_state().current, entry, highlight);
+  draw_entry(current_window(), entry, highlight);
 }
 
 void highlight_entry(const FileWindow& window, int index) {
@@ -155,8 +155,8 @@ void unhighlight_entry(const FileWindow& window, int index) {
   place_entry(window, index, false);
 }
 
-void highlight_entry(int index) { highlight_entry(filewin_state().current, index); }
-void unhighlight_entry(int index) { unhighlight_entry(filewin_state().current, index); }
+void highlight_entry(int index) { highlight_entry(current_window(), index); }
+void unhighlight_entry(int index) { unhighlight_entry(current_window(), index); }
 
 void show_cursor_entry(const FileWindow& window, bool highlight) {
   if (window.entry_count > 0) {
@@ -173,7 +173,7 @@ void show_cursor_entry(const FileWindow& window, bool highlight) {
   ui::select_role(previous);
 }
 
-void show_cursor_entry(bool highlight) { show_cursor_entry(filewin_state().current, highlight); }
+void show_cursor_entry(bool highlight) { show_cursor_entry(current_window(), highlight); }
 
 void draw_window(const FileWindow& window, bool highlight) {
   int bar_row = kFrameBottomRow;
@@ -181,7 +181,7 @@ void draw_window(const FileWindow& window, bool highlight) {
     draw_title_line(window.top_row, title_of(window), 0);
     bar_row = window.first_entry_row - 1;
   }
-  draw_mouse_bar(bar_row, core::settings().use_mouse != 0);
+  draw_mouse_bar(bar_row, app::settings().use_mouse != 0);
 
   const int previous = ui::select_role(ui::kRoleNormal);
   const int per_column = window.rows_per_column > 0 ? window.rows_per_column : 1;
@@ -205,7 +205,7 @@ void draw_window(const FileWindow& window, bool highlight) {
   show_cursor_entry(window, highlight);
 }
 
-void draw_window(bool highlight) { draw_window(filewin_state().current, highlight); }
+void draw_window(bool highlight) { draw_window(current_window(), highlight); }
 
 int screen_window_count() {
   const int count = filewin_state().window_count;
@@ -237,7 +237,7 @@ void refresh_windows(bool only_changed) {
       window.pending_redraw = 0;
     } else if (k == 0 && !has_title_line(window)) {
       // Row 6 was restored above; an unchanged top window still shows the bar there.
-      draw_mouse_bar(kFrameBottomRow, core::settings().use_mouse != 0);
+      draw_mouse_bar(kFrameBottomRow, app::settings().use_mouse != 0);
     }
   }
   map_entry_storage(state.current);

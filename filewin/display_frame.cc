@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/filewin_state.h"
 #include "filewin/number_text.h"
 #include "filewin/status_line.h"
@@ -81,7 +81,7 @@ void draw_frame() {
 }
 
 void draw_disk_totals() {
-  const DriveInfo* drive = filewin_state().current.drive;
+  const DriveInfo* drive = current_window().drive;
   ui::set_position(4, 2);
   if (drive == nullptr) {
     ui::put_repeated(' ', 10);
@@ -94,7 +94,7 @@ void draw_disk_totals() {
 }
 
 void draw_window_totals() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   ui::set_position(4, 31);
   put_scaled_number(window.selected_files, 5);
   ui::set_position(4, 44);
@@ -106,7 +106,7 @@ void draw_window_totals() {
 }
 
 void draw_frame_values() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   ui::set_position(kPathRow, 1);
   put_fixed(window.drive != nullptr ? window.drive->volume_label : "", 11);
   if (window.multi_directory_mode == MultiDirectoryMode::kOff) {
@@ -128,7 +128,7 @@ void draw_frame_values() {
 }
 
 void update_disk_free() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   if (window.drive == nullptr || !dos::dos_installed()) return;
   const char letter = window.path[0];
   if (letter < 'A' || letter > 'Z') return;
@@ -153,7 +153,7 @@ std::string attribute_flags(std::uint8_t attributes) {
 }
 
 void draw_extra_info_heading() {
-  if (!core::app().screen_ready) return;
+  if (!app::app().screen_ready) return;
   draw_side_borders(kHeadingRow);
   const int previous = ui::select_role(ui::kRoleHeading);
   ui::put_string(kHeading);

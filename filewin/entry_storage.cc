@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "platform/dos.h"
 #include "ui/prompts.h"
-#include "viewer/ems.h"
+#include "app/ems.h"
 
 namespace filewin {
 
@@ -15,15 +15,15 @@ namespace {
 
 // Pages for the request when expanded memory is to be used, else 0.
 std::uint16_t ems_pages_for(std::size_t bytes) {
-  core::Settings& s = core::settings();
+  app::Settings& s = app::settings();
   if (s.use_ems == 0) return 0;
-  if (viewer::ems_state().page_frame == 0 && viewer::ems_detect() == 0) {
+  if (app::ems_state().page_frame == 0 && app::ems_detect() == 0) {
     s.use_ems = 0;  // no manager: conventional memory for the rest of the run
     return 0;
   }
   std::size_t pages = std::min<std::size_t>((bytes + kEntryPageBytes - 1) / kEntryPageBytes,
                                             kMaxEntryPages);
-  return static_cast<std::uint16_t>(std::min<std::size_t>(pages, viewer::ems_unallocated_pages()));
+  return static_cast<std::uint16_t>(std::min<std::size_t>(pages, app::ems_unallocated_pages()));
 }
 
 bool take_ems(FileWindow& window, std::uint16_t requested) {
@@ -31,10 +31,10 @@ bool take_ems(FileWindow& window, std::uint16_t requested) {
   // More entries than the page frame can show at once go into a DOS block.
   if (std::size_t{requested} > std::size_t{kMaxEntryPages} * kEntriesPerPage) return false;
   std::uint16_t handle = 0;
-  if (pages == 0 || !viewer::ems_allocate(pages, handle)) return false;
+  if (pages == 0 || !app::ems_allocate(pages, handle)) return false;
   window.ems_handle = handle;
   window.ems_pages = static_cast<std::uint8_t>(pages);
-  window.entries = reinterpret_cast<FileEntry*>(viewer::ems_frame());
+  window.entries = reinterpret_cast<FileEntry*>(app::ems_frame());
   window.capacity = std::min<std::uint16_t>(static_cast<std::uint16_t>(pages * kEntriesPerPage),
                                             requested);
   map_entry_storage(window);
@@ -81,7 +81,7 @@ std::uint16_t allocate_entry_storage(FileWindow& window, std::uint16_t requested
 
 void free_entry_storage(FileWindow& window) {
   if (window.ems_pages != 0) {
-    viewer::ems_free(window.ems_handle);
+    app::ems_free(window.ems_handle);
   } else if (window.entries != nullptr) {
     (void)dos::dos().free_memory(reinterpret_cast<std::uint8_t*>(window.entries));
   }
@@ -93,16 +93,16 @@ void free_entry_storage(FileWindow& window) {
 
 void map_entry_storage(const FileWindow& window) {
   for (std::uint8_t page = 0; page < window.ems_pages; ++page)
-    viewer::ems_map_page(window.ems_handle, page, page);
+    app::ems_map_page(window.ems_handle, page, page);
 }
 
 void copy_entry_storage(const FileWindow& from, FileWindow& to) {
   if (from.ems_pages != 0 && to.ems_pages != 0) {
-    std::uint8_t* frame = viewer::ems_frame();
+    std::uint8_t* frame = app::ems_frame();
     for (int n = std::min(from.ems_pages, to.ems_pages); n >= 1; --n) {
       auto page = static_cast<std::uint16_t>(n - 1);
-      viewer::ems_map_page(from.ems_handle, page, 0);
-      viewer::ems_map_page(to.ems_handle, page, 1);
+      app::ems_map_page(from.ems_handle, page, 0);
+      app::ems_map_page(to.ems_handle, page, 1);
       std::memcpy(frame + kEntryPageBytes, frame, kEntryPageBytes);
     }
   } else {

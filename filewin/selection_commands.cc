@@ -1,7 +1,7 @@
 #include "filewin/selection_commands.h"
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "ui/screen.h"
@@ -17,7 +17,7 @@ constexpr int kAttributeFieldColumn = 68;
 
 void reread_and_redraw() {
   read_directory();
-  core::app().redraw_request = -1;
+  app::app().redraw_request = -1;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string selection_attribute_text(std::uint8_t selection) {
 }
 
 void load_attribute_checks() {
-  std::uint8_t selection = filewin_state().current.selection_attributes;
+  std::uint8_t selection = current_window().selection_attributes;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
     state.attribute_checks[k] = (selection & kAttributeCheckBits[k]) != 0 ? 1 : 0;
 }
@@ -48,14 +48,14 @@ void apply_attribute_checks() {
   std::uint8_t selection = 0;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
     if (state.attribute_checks[k] != 0) selection |= kAttributeCheckBits[k];
-  filewin_state().current.selection_attributes = selection;
+  current_window().selection_attributes = selection;
   ui::put_string_at(selection_attribute_text(selection), kAttributeFieldRow, kAttributeFieldColumn);
   reread_and_redraw();
 }
 
 void reset_selection_to_defaults() {
-  FileWindow& window = filewin_state().current;
-  window.selection_attributes = core::selection_mask(core::settings());
+  FileWindow& window = current_window();
+  window.selection_attributes = app::selection_mask(app::settings());
   window.mask[0] = '\0';
   window.mask_polarity = 1;
   reread_and_redraw();

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "platform/dos.h"
 #include "ui/screen.h"
 
@@ -68,7 +68,7 @@ void draw_status_line(int style) {
   if (!help.empty()) {
     int column = 40 - static_cast<int>(help.size()) / 2;
     ui::put_string_at(help, row, column < 0 ? 0 : column);
-  } else if (core::app().find_file_active) {
+  } else if (app::app().find_file_active) {
     ui::put_string_at(kFindFileHint, row, 28);
   } else {
     ui::put_string_at(kHelpHint, row, 30);
@@ -81,14 +81,14 @@ void draw_status_line(int style) {
 }
 
 void show_status(StatusField field, std::initializer_list<std::string_view> texts) {
-  if (!core::app().screen_ready) return;
+  if (!app::app().screen_ready) return;
   std::string text;
   for (std::string_view part : texts) text.append(part);
   write_field(field, text);
 }
 
 void clear_status(StatusField field) {
-  if (!core::app().screen_ready) return;
+  if (!app::app().screen_ready) return;
   write_field(field, {});
 }
 

@@ -2,7 +2,7 @@
 // message fields and the texts it shows when no message is up.
 //
 // The field writers (`show_status`, `clear_status`) write nothing while
-// core::app().screen_ready is false: before the first screen is drawn, and
+// app::app().screen_ready is false: before the first screen is drawn, and
 // while Find File owns the left field.
 #pragma once
 

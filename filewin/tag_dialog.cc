@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
 #include "filewin/date_fields.h"
 #include "platform/dos.h"
 #include "ui/date_text.h"
@@ -116,17 +116,17 @@ void tag_by_date_time() {
 }
 
 void install_tag_commands() {
-  core::set_menu_action(core::kActionTagCurrent, tag_current_file);
-  core::set_menu_action(core::kActionTagDateTime, tag_by_date_time);
-  core::set_menu_action(core::kActionTagInvert, invert_tags);
-  core::set_menu_action(core::kActionTagModified, tag_modified);
-  core::set_menu_action(core::kActionTagName, tag_by_name);
-  core::set_menu_action(core::kActionTagToday, tag_today);
-  core::set_menu_action(core::kActionUntagAll, untag_all);
-  core::set_menu_action(core::kActionSelectTagged, select_tagged);
-  core::set_menu_action(core::kActionMaskEnter, enter_file_mask);
-  core::set_menu_action(core::kActionMaskClear, clear_mask);
-  core::set_menu_action(core::kActionMaskInvert, invert_mask);
+  app::set_menu_action(app::kActionTagCurrent, tag_current_file);
+  app::set_menu_action(app::kActionTagDateTime, tag_by_date_time);
+  app::set_menu_action(app::kActionTagInvert, invert_tags);
+  app::set_menu_action(app::kActionTagModified, tag_modified);
+  app::set_menu_action(app::kActionTagName, tag_by_name);
+  app::set_menu_action(app::kActionTagToday, tag_today);
+  app::set_menu_action(app::kActionUntagAll, untag_all);
+  app::set_menu_action(app::kActionSelectTagged, select_tagged);
+  app::set_menu_action(app::kActionMaskEnter, enter_file_mask);
+  app::set_menu_action(app::kActionMaskClear, clear_mask);
+  app::set_menu_action(app::kActionMaskInvert, invert_mask);
 }
 
 }  // namespace filewin

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/menu_tree.h"
-#include "fileops/drives.h"
+#include "app/menu_tree.h"
+#include "filewin/window_drive.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
@@ -65,13 +65,13 @@ namespace {
 // The window's drive logged in again: its label and figures as they are now.
 void log_in_drive(const FileWindow& window) {
   const char letter = window.path[0];
-  if (letter >= 'A' && letter <= 'Z' && dos::dos_installed()) fileops::set_window_drive(letter);
+  if (letter >= 'A' && letter <= 'Z' && dos::dos_installed()) set_window_drive(letter);
 }
 
 }  // namespace
 
 void reread_current_window() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   read_current_path(window);
   log_in_drive(window);
   read_directory();
@@ -82,24 +82,24 @@ void reread_current_window() {
 }
 
 void reread_and_redraw_all() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   read_current_path(window);
   log_in_drive(window);
   read_directory();
   compute_layout(window);
   draw_frame();
-  ui::draw_menu_bar(core::main_menu_bar());
+  ui::draw_menu_bar(app::main_menu_bar());
   draw_frame_values();
   refresh_windows(false);
 }
 
 void install_window_commands() {
-  core::set_menu_action(core::kActionWindowOpen, open_window);
-  core::set_menu_action(core::kActionWindowClose, close_window);
-  core::set_menu_action(core::kActionWindowExpand, expand_window);
-  core::set_menu_action(core::kActionWindowNext, next_window);
-  core::set_menu_action(core::kActionWindowPrev, previous_window);
-  core::set_menu_action(core::kActionRereadDirectory, reread_and_redraw_all);
+  app::set_menu_action(app::kActionWindowOpen, open_window);
+  app::set_menu_action(app::kActionWindowClose, close_window);
+  app::set_menu_action(app::kActionWindowExpand, expand_window);
+  app::set_menu_action(app::kActionWindowNext, next_window);
+  app::set_menu_action(app::kActionWindowPrev, previous_window);
+  app::set_menu_action(app::kActionRereadDirectory, reread_and_redraw_all);
   install_window_path_hook();
   cursor_moves_state().switch_window = [](int index, bool highlight) {
     switch_to_window(index, highlight);

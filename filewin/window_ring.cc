@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/settings.h"
-#include "fileops/directory_change.h"
+#include "app/settings.h"
+#include "filewin/directory_change.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -45,7 +45,7 @@ void recount_entries(FileWindow& window) {
 // Enters the current window's drive and directory; abandons the command
 // with the system's reason when that fails.
 void enter_current_path() {
-  if (!fileops::change_drive_and_directory(filewin_state().current.path))
+  if (!change_drive_and_directory(current_window().path))
     ui::message_box(ui::kMessageSystemError, 1, {"Unable to read specified directory: "});
 }
 
@@ -140,7 +140,7 @@ void divide_screen() {
 }
 
 bool window_drive_available(const FileWindow& window) {
-  const FileWindow& current = filewin_state().current;
+  const FileWindow& current = current_window();
   const char letter = window.path[0];
   if (letter == current.path[0]) return true;
   if (letter < 'A' || letter > 'Z') return false;
@@ -161,7 +161,7 @@ void open_window() {
   fresh.capacity = 0;
   fresh.ems_pages = 0;
   fresh.ems_handle = 0;
-  if (allocate_entry_storage(fresh, core::settings().files_per_window) == 0) {
+  if (allocate_entry_storage(fresh, app::settings().files_per_window) == 0) {
     map_entry_storage(state.current);
     ui::message_box(0, 1, {kNoMemory});
   }

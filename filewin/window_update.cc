@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "filewin/mask.h"
@@ -92,7 +92,7 @@ void add_to_window(FileWindow& window, std::string_view directory, const std::st
   ++window.selected_files;
   window.selected_bytes += entry.size;
   window.pending_redraw |= kPendingInsert;
-  core::app().redraw_request = 1;
+  app::app().redraw_request = 1;
 }
 
 void remove_from_window(FileWindow& window, std::string_view directory, const std::string& name) {
@@ -104,7 +104,7 @@ void remove_from_window(FileWindow& window, std::string_view directory, const st
   for (int k = 0; k < found; ++k) before += entry_removed(window.entries[k]) ? 1 : 0;
   discard_entry(window, window.entries[found]);
   window.pending_redraw |= kPendingCompact;
-  core::app().redraw_request = 1;
+  app::app().redraw_request = 1;
   if (window.cursor > found - before) --window.cursor;
 }
 
@@ -150,7 +150,7 @@ void discard_entry(FileWindow& window, FileEntry& entry) {
   entry.name[0] = '\0';
 }
 
-void discard_entry(FileEntry& entry) { discard_entry(filewin_state().current, entry); }
+void discard_entry(FileEntry& entry) { discard_entry(current_window(), entry); }
 
 void compact_entries(FileWindow& window) {
   std::uint16_t write = 0;
@@ -166,6 +166,6 @@ void compact_entries(FileWindow& window) {
   window.entry_count = write;
 }
 
-void compact_entries() { compact_entries(filewin_state().current); }
+void compact_entries() { compact_entries(current_window()); }
 
 }  // namespace filewin

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/dialogs.h"
-#include "core/settings.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
 #include "ui/screen.h"
 
 namespace {
@@ -41,24 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(f);
 
   ui::screen_reset();
-  core::settings_reset();
-  core::core_dialogs().message = count_message;
+  app::settings_reset();
+  app::app_dialogs().message = count_message;
   g_messages = 0;
-  core::settings_load();
+  app::settings_load();
 
-  const core::Settings& s = core::settings();
-  bool accepted = size > 0 && data[0] == core::kSettingsVersion;
+  const app::Settings& s = app::settings();
+  bool accepted = size > 0 && data[0] == app::kSettingsVersion;
   check(g_messages == (accepted ? 0 : 1));
-  check(s.version == core::kSettingsVersion);
+  check(s.version == app::kSettingsVersion);
   check(std::strlen(s.editor_hook) <= 40 && std::strlen(s.viewer_hook) <= 40);
   check(std::strlen(s.tree_write_drives) <= 5);
-  for (const core::PointAndGoEntry& e : s.point_and_go_table)
+  for (const app::PointAndGoEntry& e : s.point_and_go_table)
     check(std::strlen(e.extensions) <= 11 && std::strlen(e.prototype) <= 50);
-  for (const core::UdkEntry& e : s.udk_table) check(std::strlen(e.prototype) <= 50);
+  for (const app::UdkEntry& e : s.udk_table) check(std::strlen(e.prototype) <= 50);
   check(s.sort_key <= 4 && s.extra_file_info <= 2);
   check(s.files_per_window >= 100 && s.files_per_window <= 2515);
   check(std::memcmp(ui::screen().role_attributes.data(), s.color_scheme, 10) == 0);
-  if (accepted && size >= core::kSettingsSize) {
+  if (accepted && size >= app::kSettingsSize) {
     // A valid full record comes through unchanged in its colours.
     check(std::memcmp(s.color_scheme, data + 12, 10) == 0);
   }

@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
+# Includes point down the layers of docs/architecture.md.
+scripts/check_layers.sh
+scripts/check_layers_selftest.sh
+
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 

@@ -3,7 +3,7 @@
 // one walker over static tables of MenuItem.
 //
 // A menu is an array of MenuItem ending with an entry whose label is null.
-// Tables are data owned by whoever installs the bar (core/menu_tree.h holds
+// Tables are data owned by whoever installs the bar (app/menu_tree.h holds
 // the main one); the walker only reads them, except that a toggle without a
 // handler flips its flag byte.  Handlers take no arguments and learn how they
 // were invoked through current_entry().

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dialogs.h"
-#include "core/settings.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
 
 namespace core {
 namespace {
@@ -33,14 +33,14 @@ struct Case {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
+    app::settings_reset();
     command_line_reset();
     g_messages.clear();
-    core_dialogs().message = log_message;
+    app::app_dialogs().message = log_message;
   }
   void TearDown() override {
-    core_dialogs_reset();
-    settings_reset();
+    app::app_dialogs_reset();
+    app::settings_reset();
     command_line_reset();
   }
 
@@ -89,17 +89,17 @@ TEST_F(CommandLineTest, OptionsTable) {
     EXPECT_EQ(got.mask_polarity, c.polarity) << c.label;
     EXPECT_EQ(got.line_mode, c.line_mode) << c.label;
     EXPECT_EQ(got.tree_start, c.tree) << c.label;
-    EXPECT_EQ(settings().use_ems, c.use_ems) << c.label;
-    EXPECT_EQ(settings().snow_check, c.snow_check) << c.label;
+    EXPECT_EQ(app::settings().use_ems, c.use_ems) << c.label;
+    EXPECT_EQ(app::settings().snow_check, c.snow_check) << c.label;
     EXPECT_EQ(g_messages, c.messages) << c.label;
   }
 }
 
 TEST_F(CommandLineTest, BadOptionStillSetsWhatFollows) {
-  settings().use_ems = 0;
+  app::settings().use_ems = 0;
   std::vector<std::string> args = {"/X/E"};
   run(args);
-  EXPECT_EQ(settings().use_ems, 1);
+  EXPECT_EQ(app::settings().use_ems, 1);
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0], "Bad command option: /X/E -- skipped!");
 }

@@ -8,22 +8,22 @@
 #include <filesystem>
 #include <string>
 
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "core/key_dispatch.h"
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
 #include "core/open_directory.h"
 #include "core/quit.h"
-#include "core/shutdown.h"
+#include "app/shutdown.h"
 #include "core/startup.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/layout.h"
 #include "filewin/tagging.h"
 #include "filewin/window_ring.h"
-#include "tests/core/ending_dos.h"
+#include "support/ending_dos.h"
 #include "tests/filewin/dirread_fixture.h"
 #include "ui/interrupts.h"
 #include "ui/menu.h"
-#include "viewer/ems.h"
+#include "app/ems.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
       tmp.write_file(std::string("c/A/B/") + name, "data");
     ui::menu_reset();
     ui::menu_state().bar_row = 0;
-    ui::draw_menu_bar(core::main_menu_bar());
+    ui::draw_menu_bar(app::main_menu_bar());
     core::dispatch_reset();
-    core::shutdown_reset();
+    app::shutdown_reset();
     core::startup_reset();
     core::startup_state().original_directory = "C:\\";
     open_window("C:\\");
@@ -53,20 +53,20 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
   }
   void TearDown() override {
     dos::set_dos(host.get());
-    core::menu_tree_reset();
+    app::menu_tree_reset();
     ui::menu_reset();
     ui::interrupts_reset();
     core::dispatch_reset();
-    core::shutdown_reset();
+    app::shutdown_reset();
     core::startup_reset();
     DirReadFixture::TearDown();
   }
 
-  static FileWindow& window() { return filewin::filewin_state().current; }
+  static FileWindow& window() { return filewin::current_window(); }
 
   // The window on `path`, as a change of directory leaves it.
   static void show(const char* path) {
-    ASSERT_TRUE(fileops::change_drive_and_directory(path)) << path;
+    ASSERT_TRUE(filewin::change_drive_and_directory(path)) << path;
     filewin::reread_current_window();
   }
   static int index_of(const std::string& name) {
@@ -204,10 +204,33 @@ TEST_F(MainLoopTest, PlusMinusAndF2TagAndMoveDown) {
   EXPECT_EQ(refused(), 0);
 }
 
+TEST_F(MainLoopTest, F5AndF6StepToTheNextAndPreviousTaggedEntryWrapping) {
+  show("C:\\A\\B");  // FILE ONE TWO ZZ, three of them tagged
+  for (const char* name : {"FILE.TXT", "TWO.TXT", "ZZ.TXT"})
+    filewin::tag_range(index_of(name), index_of(name), true);
+  struct Case {
+    const char* from;
+    ui::KeyCode key;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"ONE.TXT", ui::kKeyF5, "TWO.TXT"},  {"ONE.TXT", ui::kKeyF6, "FILE.TXT"},
+      {"TWO.TXT", ui::kKeyF5, "ZZ.TXT"},   {"TWO.TXT", ui::kKeyF6, "FILE.TXT"},
+      {"ZZ.TXT", ui::kKeyF5, "FILE.TXT"},  {"FILE.TXT", ui::kKeyF6, "ZZ.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.key == ui::kKeyF5 ? " F5" : " F6"));
+    put_cursor(c.from);
+    EXPECT_EQ(core::dispatch_key(c.key), LoopStep::kGoOn);
+    EXPECT_EQ(cursor_name(), c.to);
+  }
+  EXPECT_EQ(refused(), 0);
+}
+
 TEST_F(MainLoopTest, FileWindowKeysOnlyBeepWhileTheWindowsAreCovered) {
   show("C:\\A\\B");
   filewin::tag_range(index_of("ONE.TXT"), index_of("ONE.TXT"), true);
-  for (bool* mode : {&core::app().colour_setup_active, &core::app().file_window_hidden}) {
+  for (bool* mode : {&app::app().colour_setup_active, &app::app().file_window_hidden}) {
     *mode = true;
     int n = 0;
     const ui::KeyCode keys[] = {'+',        '-',        ui::kKeyF2,    '=',
@@ -220,7 +243,7 @@ TEST_F(MainLoopTest, FileWindowKeysOnlyBeepWhileTheWindowsAreCovered) {
       EXPECT_STREQ(window().path, "C:\\A\\B");
       EXPECT_EQ(cursor_name(), "FILE.TXT") << key;
       EXPECT_EQ(window().tagged_files, 1);
-      EXPECT_FALSE(core::app().find_file_active);
+      EXPECT_FALSE(app::app().find_file_active);
     }
     *mode = false;
     core::dispatch_reset();
@@ -230,7 +253,7 @@ TEST_F(MainLoopTest, FileWindowKeysOnlyBeepWhileTheWindowsAreCovered) {
 TEST_F(MainLoopTest, MenuKeysRunTheirEntryAndUnknownShortcutsBeep) {
   show("C:\\A\\B");
   put_cursor("FILE.TXT");
-  core::set_menu_action(core::kActionExtraFileInfo, filewin::cycle_extra_info);
+  app::set_menu_action(app::kActionExtraFileInfo, filewin::cycle_extra_info);
   core::dispatch_key(ui::kKeyAltA + ('I' - 'A'));  // Extra File Info
   EXPECT_EQ(window().display_mode, filewin::DisplayMode::kOneColumn);
   EXPECT_EQ(refused(), 0);
@@ -247,7 +270,7 @@ TEST_F(MainLoopTest, EscLeavesBarModeAsksToQuitOrExits) {
   EXPECT_EQ(core::dispatch_key(ui::kKeyEsc), LoopStep::kGoOn);
   EXPECT_TRUE(box_showed(std::string(core::kQuitQuestion)));
 
-  core::settings().esc_exits = 1;
+  app::settings().esc_exits = 1;
   EXPECT_EQ(core::dispatch_key(ui::kKeyEsc), LoopStep::kLeave);
 }
 
@@ -275,11 +298,11 @@ TEST_F(MainLoopTest, StarTogglesBarModeAndArrowsWalkTheBar) {
 TEST_F(MainLoopTest, FindFileTakesKeysEscOnlyEndsItAndAltQStillLeaves) {
   show("C:\\A\\B");
   EXPECT_EQ(core::handle_event('='), LoopStep::kGoOn);
-  ASSERT_TRUE(core::app().find_file_active);
+  ASSERT_TRUE(app::app().find_file_active);
   core::handle_event('t');
   EXPECT_EQ(cursor_name(), "TWO.TXT");
   EXPECT_EQ(core::handle_event(ui::kKeyEsc), LoopStep::kGoOn);  // no Quit question
-  EXPECT_FALSE(core::app().find_file_active);
+  EXPECT_FALSE(app::app().find_file_active);
   EXPECT_STREQ(window().path, "C:\\A\\B");
 
   core::handle_event('=');
@@ -357,7 +380,7 @@ TEST_F(MainLoopTest, QuitAsksAndReturnsToTheStartDirectoryUnlessE) {
     SCOPED_TRACE(c.start + std::string(" ") + *c.answers.begin());
     dos::set_dos(host.get());
     show(c.start);
-    core::shutdown_reset();
+    app::shutdown_reset();
     ui::test::feed_reset();
     ui::test::feed(c.answers);
     dos::set_dos(&ending);

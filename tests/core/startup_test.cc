@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ending_dos.h"
-#include "core/info_screen.h"
-#include "core/shutdown.h"
+#include "support/ending_dos.h"
+#include "app/info_screen.h"
+#include "app/shutdown.h"
 #include "core/typed_keys.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
-#include "viewer/ems.h"
+#include "app/ems.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void record_leave() {
   ++seen.leaves;
   seen.handlers_installed_at_leave = ui::interrupt_state().installed;
   int handles = 0;
-  for (std::uint16_t h : viewer::ems_state().ems_handles) handles += h != 0;
+  for (std::uint16_t h : app::ems_state().ems_handles) handles += h != 0;
   seen.ems_handles_at_leave = handles;
 }
 const ui::ScreenBackend kRecordingBackend{&record_flush, &record_leave, nullptr};
@@ -58,20 +58,20 @@ class StartupTest : public ::testing::Test {
     ui::screen_reset();
     ui::interrupts_reset();
     ui::prompts_reset();
-    viewer::ems_reset();
-    core::shutdown_reset();
+    app::ems_reset();
+    app::shutdown_reset();
     core::startup_reset();
-    core::info_screen_state().step_pause_ms = 0;
+    app::info_screen_state().step_pause_ms = 0;
     ui::screen_attach_backend(&kRecordingBackend);
   }
   void TearDown() override {
     ui::screen_attach_backend(nullptr);
     ui::flush_keys();
-    viewer::ems_free_all();
-    viewer::ems_reset();
+    app::ems_free_all();
+    app::ems_reset();
     ui::interrupts_reset();
-    core::shutdown_reset();
-    core::info_screen_reset();
+    app::shutdown_reset();
+    app::info_screen_reset();
     ui::screen_reset();
   }
   // Runs the call to the program's end and gives its exit code.
@@ -91,8 +91,8 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, ShutdownReleasesMemoryAndHandlersBeforeGivingTheDisplayBack) {
   ui::install_handlers();
   std::uint16_t handle = 0;
-  bool have_ems = viewer::ems_detect() != 0 && viewer::ems_allocate(2, handle);
-  EXPECT_EQ(exit_code_of([] { core::shutdown(7); }), 7);
+  bool have_ems = app::ems_detect() != 0 && app::ems_allocate(2, handle);
+  EXPECT_EQ(exit_code_of([] { app::shutdown(7); }), 7);
   EXPECT_EQ(seen.leaves, 1);
   EXPECT_FALSE(seen.handlers_installed_at_leave);
   if (have_ems) {
@@ -102,14 +102,14 @@ TEST_F(StartupTest, ShutdownReleasesMemoryAndHandlersBeforeGivingTheDisplayBack)
 }
 
 TEST_F(StartupTest, ShutdownReachedAgainWhileReleasingOnlyEnds) {
-  core::shutdown_state().shutting_down = true;
-  EXPECT_EQ(exit_code_of([] { core::shutdown(0); }), 0);
+  app::shutdown_state().shutting_down = true;
+  EXPECT_EQ(exit_code_of([] { app::shutdown(0); }), 0);
   EXPECT_EQ(seen.leaves, 0);
 }
 
 TEST_F(StartupTest, FatalErrorShowsThePrintableTextAndEndsWith4) {
   test::TypedKeys keys("\x1b");
-  EXPECT_EQ(exit_code_of([] { core::fatal_error("\r\nFolimare ran out of memory!\r\n$"); }), 4);
+  EXPECT_EQ(exit_code_of([] { app::fatal_error("\r\nFolimare ran out of memory!\r\n$"); }), 4);
   EXPECT_TRUE(any_frame_has("Folimare ran out of memory!"));
   EXPECT_TRUE(any_frame_has("Press ESC to continue"));
   for (const std::string& f : seen.frames) EXPECT_EQ(f.find('$'), std::string::npos) << f;
@@ -118,11 +118,11 @@ TEST_F(StartupTest, FatalErrorShowsThePrintableTextAndEndsWith4) {
 }
 
 TEST_F(StartupTest, SecondFatalErrorWritesBothMessagesRawAndEndsWith4) {
-  core::ShutdownState& state = core::shutdown_state();
+  app::ShutdownState& state = app::shutdown_state();
   state.fatal_pending = true;
   state.pending_message = "\r\nfirst trouble\r\n$";
   ui::set_position(5, 10);
-  EXPECT_EQ(exit_code_of([] { core::fatal_error("\r\nsecond trouble\r\n$"); }), 4);
+  EXPECT_EQ(exit_code_of([] { app::fatal_error("\r\nsecond trouble\r\n$"); }), 4);
   ASSERT_FALSE(seen.frames.empty());
   const std::string& raw = seen.frames.front();
   EXPECT_NE(raw.find("\nfirst trouble"), std::string::npos) << raw;
@@ -137,7 +137,7 @@ TEST_F(StartupTest, SecondFatalErrorWritesBothMessagesRawAndEndsWith4) {
 TEST_F(StartupTest, ConsoleTextFollowsCarriageReturnLineFeedAndDollar) {
   ui::clear_screen();
   ui::set_position(3, 5);
-  core::write_console_text("\r\nAB\r\nCD$EF");
+  app::write_console_text("\r\nAB\r\nCD$EF");
   EXPECT_EQ(ui::row_text(4, 0, 3), "AB ");
   EXPECT_EQ(ui::row_text(5, 0, 3), "CD ");
   EXPECT_EQ(ui::row_text(5, 2, 2), "  ");  // nothing after the "$"
@@ -145,7 +145,7 @@ TEST_F(StartupTest, ConsoleTextFollowsCarriageReturnLineFeedAndDollar) {
 
   // The last row does not scroll: a line feed there stays on it.
   ui::set_position(24, 0);
-  core::write_console_text("X\r\nY");
+  app::write_console_text("X\r\nY");
   EXPECT_EQ(ui::row_text(24, 0, 2), "Y ");
 }
 
@@ -160,7 +160,7 @@ TEST_F(StartupTest, MessageTextDropsTheFraming) {
       {"\r\n$", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(core::message_text(c.framed), c.text) << c.framed;
+  for (const Case& c : cases) EXPECT_EQ(app::message_text(c.framed), c.text) << c.framed;
 }
 
 TEST_F(StartupTest, RecoveryPointClosesWhatTheAbandonedCommandOpened) {
@@ -234,7 +234,7 @@ TEST_F(StartupTest, StartupScreenShowsTheInformationAndTakesAKey) {
   ui::push_back_key('x');
   core::show_startup_screen(false, false);
   EXPECT_NE(ui::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
-  EXPECT_EQ(ui::row_text(4, 1, 79), core::logo_row(0));
+  EXPECT_EQ(ui::row_text(4, 1, 79), app::logo_row(0));
   EXPECT_FALSE(seen.frames.empty());  // shown before the wait
 }
 

@@ -44,13 +44,13 @@ class AttributesTest : public FileOpsFixture {
     FileOpsFixture::TearDown();
   }
   static std::uint8_t checks() {
-    const core::MenuTreeState& t = core::menu_tree();
+    const app::MenuTreeState& t = app::menu_tree();
     return static_cast<std::uint8_t>((t.attrib_archive ? 0x20 : 0) | (t.attrib_hidden ? 0x02 : 0) |
                                      (t.attrib_readonly ? 0x01 : 0) | (t.attrib_system ? 0x04 : 0));
   }
-  static std::string apply_label() { return core::menu_tree().attrib_label.data(); }
+  static std::string apply_label() { return app::menu_tree().attrib_label.data(); }
   static void apply(const char* scope) {
-    choose({"Files", kMenu, scope, core::menu_tree().attrib_label.data()});
+    choose({"Files", kMenu, scope, app::menu_tree().attrib_label.data()});
   }
   static int bits(const filewin::FileWindow& w, const char* name) {
     return entry(w, name).attributes & 0x3F;
@@ -72,7 +72,7 @@ TEST_F(AttributesTest, CurrentFileThroughTheMenuKeepsItsOtherBits) {
   read_first_window();
   open_second_window();
   put_cursor_on("ALPHA.TXT");
-  ui::draw_menu_bar(core::main_menu_bar());
+  ui::draw_menu_bar(app::main_menu_bar());
   ui::test::feed({"r", "c"});
   EXPECT_EQ(ui::menu_key(ui::kKeyAltA), 1);
   EXPECT_EQ(ui::menu_state().level, -1);
@@ -157,7 +157,7 @@ TEST_F(AttributesTest, BreakStopsTheTaggedFilesWhenTheUserAgrees) {
     filewin::read_directory();
     tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
     choose({"Files", kMenu, kTagged});
-    core::menu_tree().attrib_readonly = 1;
+    app::menu_tree().attrib_readonly = 1;
     breaking.calls = 0;
     breaking.break_at = c.break_at;
     ui::test::feed_reset();
@@ -201,10 +201,10 @@ TEST_F(AttributesTest, RefusedChangeShowsWhatTheDiskHas) {
     ui::test::feed_reset();
     if (c.refused) ui::test::feed({"\x1b"});
     choose({"Files", kMenu, kCurrent});
-    core::menu_tree().attrib_archive = (c.wanted & 0x20) != 0;
-    core::menu_tree().attrib_hidden = (c.wanted & 0x02) != 0;
-    core::menu_tree().attrib_readonly = (c.wanted & 0x01) != 0;
-    core::menu_tree().attrib_system = (c.wanted & 0x04) != 0;
+    app::menu_tree().attrib_archive = (c.wanted & 0x20) != 0;
+    app::menu_tree().attrib_hidden = (c.wanted & 0x02) != 0;
+    app::menu_tree().attrib_readonly = (c.wanted & 0x01) != 0;
+    app::menu_tree().attrib_system = (c.wanted & 0x04) != 0;
     apply(kCurrent);
     EXPECT_EQ(box_showed("Unable to set attributes for F.TXT: "), c.refused);
     EXPECT_EQ(attributes_of("C:\\RAM\\F.TXT"), c.on_disk);

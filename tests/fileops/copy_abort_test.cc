@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "core/shutdown.h"
+#include "app/shutdown.h"
 #include "support/wrapped_drive.h"
 #include "tests/fileops/copy_fixture.h"
 
@@ -32,7 +32,7 @@ class FaultingDrive final : public test::WrappedDrive {
 };
 
 // What the critical-error box does when the answer is Abort.
-dos::CriticalAnswer answer_abort(const dos::CriticalError&) { core::shutdown(1); }
+dos::CriticalAnswer answer_abort(const dos::CriticalError&) { app::shutdown(1); }
 
 class CopyAbortTest : public CopyFixture {
  protected:
@@ -53,7 +53,7 @@ TEST_F(CopyAbortTest, AbortLeavesNoUnfinishedCopy) {
   tmp.write_file("c/old.txt", "a replacement");
   mount_faulting_d();
   tmp.write_file("d/old.txt", "kept as it was");
-  core::settings().overwrite_check = 0;
+  app::settings().overwrite_check = 0;
   for (const char* name : {"NEW.TXT", "OLD.TXT"}) {
     SCOPED_TRACE(name);
     const std::string destination = std::string("D:\\") + name;

@@ -124,7 +124,7 @@ TEST_F(CopyCommandTest, CurrentFileToThePrinter) {
   tmp.write_file("print.sh", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
   ASSERT_EQ(::chmod((tmp / "print.sh").c_str(), 0755), 0);
   ::setenv("FMPRINT", (tmp / "print.sh").c_str(), 1);
-  core::settings().overwrite_check = 1;
+  app::settings().overwrite_check = 1;
   filewin::FileWindow& w = state().current;
   const int entries_before = w.entry_count;
   for (const char* typed : {"prn\r", "PRN:\r"}) {
@@ -185,8 +185,8 @@ TEST_F(CopyCommandTest, UpdateCopiesMissingAndNewerFilesOnly) {
     stamp("C:\\BETA.TXT", 0x2A21, 0x6000);
     stamp("C:\\SUB\\BETA.TXT", 0x2A22, 0x0000);   // a day later
     filewin::reread_current_window();
-    core::settings().update_existing_only = static_cast<std::uint8_t>(existing_only);
-    core::settings().overwrite_check = 1;
+    app::settings().update_existing_only = static_cast<std::uint8_t>(existing_only);
+    app::settings().overwrite_check = 1;
     feed({"sub\r"});
     update_target_directory();
     EXPECT_TRUE(answers_used());  // no overwrite question
@@ -195,7 +195,7 @@ TEST_F(CopyCommandTest, UpdateCopiesMissingAndNewerFilesOnly) {
     EXPECT_EQ(find("C:\\SUB\\ALPHA.TXT").time, 0x6000);
     EXPECT_EQ(tmp.read_file("c/SUB/BETA.TXT"), "newer");
     EXPECT_EQ(std::filesystem::exists(tmp / "c/SUB/GAMMA.DOC"), existing_only == 0);
-    EXPECT_EQ(core::settings().overwrite_check, 1);  // put back
+    EXPECT_EQ(app::settings().overwrite_check, 1);  // put back
   }
   // A target that is not a directory ends the command.
   ui::test::feed_reset();
@@ -207,7 +207,7 @@ TEST_F(CopyCommandTest, UpdateCopiesMissingAndNewerFilesOnly) {
 TEST_F(CopyCommandTest, UpdateIntoItsOwnDirectoryCopiesNothing) {
   stamp("C:\\ALPHA.TXT", 0x2A21, 0x6000);
   filewin::reread_current_window();
-  core::settings().update_existing_only = 0;
+  app::settings().update_existing_only = 0;
   // "." is the window's own directory: every file is found and none is
   // newer than itself, so nothing is copied and nothing is said.
   feed({".\r"});

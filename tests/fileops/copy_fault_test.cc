@@ -57,7 +57,7 @@ class CopyFaultTest : public CopyFixture {
  protected:
   void SetUp() override {
     CopyFixture::SetUp();
-    core::settings().overwrite_check = 0;
+    app::settings().overwrite_check = 0;
     tmp.write_file("c/SUB/ALPHA.TXT", "the old copy");
     tmp.write_file("c/BIG.DAT", std::string(300000, 'x'));
   }
@@ -130,7 +130,7 @@ TEST_F(CopyFaultTest, ReadErrorIsReportedAndNotTakenForTheEnd) {
 }
 
 TEST_F(CopyFaultTest, VerifyReadsTheCopyBackAndDropsOneThatDiffers) {
-  core::settings().dos_verify = 1;
+  app::settings().dos_verify = 1;
   CorruptingWrites writes(*host);
   dos::set_dos(&writes);
   feed({"\x1b"});
@@ -154,7 +154,7 @@ TEST_F(CopyFaultTest, TargetFileSystemFillingUpKeepsTheOldFile) {
   tmp.write_file("d/BIG.DAT", "old big on d");
   for (int verify : {0, 1}) {
     SCOPED_TRACE(verify);
-    core::settings().dos_verify = static_cast<std::uint8_t>(verify);
+    app::settings().dos_verify = static_cast<std::uint8_t>(verify);
     ui::test::feed_reset();
     feed({"\x1b"});
     EXPECT_FALSE(copy_one_file("D:\\BIG.DAT", "C:\\BIG.DAT", data(), 65535, 0x2A21, 0, 0));

@@ -31,7 +31,7 @@ TEST_F(CopyFileTest, CopyGetsBytesDateTimeAndAttributesPlusArchive) {
 }
 
 TEST_F(CopyFileTest, AttributesRoundTripOverATargetMarkedHiddenAndSystem) {
-  core::settings().overwrite_check = 0;
+  app::settings().overwrite_check = 0;
   const std::uint8_t cases[] = {0,
                                 dos::kAttrArchive,
                                 dos::kAttrHidden,
@@ -69,7 +69,7 @@ TEST_F(CopyFileTest, OverwriteQuestionAndOverwriteCheck) {
                                       << (c.answer ? c.answer : "none"));
     ui::test::feed_reset();
     tmp.write_file("c/SUB/BETA.TXT", "old target");
-    core::settings().overwrite_check = c.check ? 1 : 0;
+    app::settings().overwrite_check = c.check ? 1 : 0;
     if (c.answer) feed({c.answer});
     EXPECT_EQ(copy_one_file("C:\\SUB\\BETA.TXT", "C:\\BETA.TXT", data(), 65535, 0, 0, 0),
               c.replaced);
@@ -118,7 +118,7 @@ TEST_F(CopyFileTest, CopyKeepsTheSourceHostNameUnderTheSameDosName) {
 TEST_F(CopyFileTest, RefusedTargetsAndVanishedSourceLeaveFilesAlone) {
   tmp.write_file("c/SUB/LOCKED.TXT", "locked");
   ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\LOCKED.TXT", dos::kAttrReadOnly).ok());
-  core::settings().overwrite_check = 0;
+  app::settings().overwrite_check = 0;
   struct Case {
     const char* destination;
     const char* source;
@@ -149,7 +149,7 @@ TEST_F(CopyFileTest, RefusedTargetsAndVanishedSourceLeaveFilesAlone) {
 TEST_F(CopyFileTest, OverwriteQuestionOnlyForFiles) {
   tmp.write_file("c/SUB/LOCKED.TXT", "locked");
   ASSERT_TRUE(dos::dos().set_attributes("C:\\SUB\\LOCKED.TXT", dos::kAttrReadOnly).ok());
-  core::settings().overwrite_check = 1;
+  app::settings().overwrite_check = 1;
   feed({"y", "\x1b"});
   EXPECT_FALSE(copy_one_file("C:\\SUB\\LOCKED.TXT", "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
   EXPECT_TRUE(box_showed("Overwrite LOCKED.TXT in target directory? (y/N): "));
@@ -182,8 +182,8 @@ TEST_F(CopyFileTest, LargeFilesCopyExactlyWithAndWithoutVerify) {
   tmp.write_file("c/BIG.DAT", big);
   for (int verify : {0, 1}) {
     SCOPED_TRACE(verify);
-    core::settings().dos_verify = static_cast<std::uint8_t>(verify);
-    core::settings().overwrite_check = 0;
+    app::settings().dos_verify = static_cast<std::uint8_t>(verify);
+    app::settings().overwrite_check = 0;
     ASSERT_TRUE(copy_one_file("C:\\SUB\\BIG.DAT", "C:\\BIG.DAT", data(), 65535, 0, 0, 0));
     EXPECT_TRUE(tmp.read_file("c/SUB/BIG.DAT") == big);  // the source's host name
     EXPECT_FALSE(dos::dos().verify());  // switched back off

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "fileops/copy.h"
 #include "platform/host_dos.h"
 #include "tests/filewin/ring_fixture.h"
@@ -25,8 +25,8 @@ class CopyFixture : public filewin::testing::RingFixture {
  protected:
   void SetUp() override {
     RingFixture::SetUp();
-    core::settings().overwrite_check = 1;
-    core::settings().dos_verify = 0;
+    app::settings().overwrite_check = 1;
+    app::settings().dos_verify = 0;
     dos::dos().set_verify(false);
   }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/display_entries.h"
 #include "filewin/layout.h"
 #include "filewin/status_line.h"
@@ -201,7 +201,7 @@ TEST_F(DateTimeTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
       {2, "\r", {"ALPHA.TXT", "BETA.TXT"}},
   };
   read_first_window();
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   WatchedDos& watched = wrap_dos<WatchedDos>();
   tag({"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"});
   int year = 1990;

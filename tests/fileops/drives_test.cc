@@ -1,6 +1,8 @@
 // Drives, volume labels, logging in to directories and drives, and the
 // verify flag, over real folders with the prompts answered by typed keys.
 #include "fileops/drives.h"
+#include "filewin/directory_change.h"
+#include "filewin/window_drive.h"
 
 #include <sys/xattr.h>
 
@@ -9,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "fileops/directory_change.h"
+#include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
 #include "filewin/status_line.h"
 #include "filewin/window_ring.h"
 #include "tests/fileops/drives_fixture.h"
@@ -52,10 +54,10 @@ class DrivesTest : public testing::DrivesFixture {
 
 TEST_F(DrivesTest, DriveInfoRecordsAreKeptInOrderOfCreation) {
   filewin::filewin_state_reset();
-  filewin::DriveInfo* c = drive_info_for('C');
-  filewin::DriveInfo* d = drive_info_for('D');
+  filewin::DriveInfo* c = filewin::drive_info_for('C');
+  filewin::DriveInfo* d = filewin::drive_info_for('D');
   EXPECT_NE(c, d);
-  EXPECT_EQ(drive_info_for('C'), c);
+  EXPECT_EQ(filewin::drive_info_for('C'), c);
   EXPECT_EQ(filewin::filewin_state().drives, c);
   EXPECT_EQ(c->next, d);
   EXPECT_EQ(d->next, nullptr);
@@ -65,19 +67,19 @@ TEST_F(DrivesTest, DriveInfoRecordsAreKeptInOrderOfCreation) {
 
 TEST_F(DrivesTest, SetWindowDriveReadsLabelAndSpace) {
   ASSERT_EQ(::setxattr(d_root.c_str(), "user.DOSLABEL", "DATA", 4, 0), 0);
-  set_window_drive('D');
+  filewin::set_window_drive('D');
   filewin::DriveInfo* d = window().drive;
-  ASSERT_EQ(d, drive_info_for('D'));
+  ASSERT_EQ(d, filewin::drive_info_for('D'));
   EXPECT_STREQ(d->volume_label, "DATA       ");
   EXPECT_GT(d->total_bytes, 0u);
   EXPECT_GT(d->bytes_per_cluster, 0u);
 
-  set_window_drive('C');
+  filewin::set_window_drive('C');
   EXPECT_STREQ(window().drive->volume_label, "");
 
   // A drive that gives no figures is all zero, also after having had some.
   d->total_bytes = d->free_bytes = 99;
-  set_window_drive('E');
+  filewin::set_window_drive('E');
   EXPECT_EQ(window().drive->total_bytes, 0u);
   EXPECT_EQ(window().drive->free_bytes, 0u);
   EXPECT_EQ(window().drive->bytes_per_cluster, 0u);
@@ -100,7 +102,7 @@ TEST_F(DrivesTest, VolumeLabelCreatesRenamesAndReportsFailure) {
 }
 
 TEST_F(DrivesTest, SetVolumeLabelShowsWhatTheDiskHolds) {
-  set_window_drive('C');
+  filewin::set_window_drive('C');
   EXPECT_FALSE(run(set_volume_label, {"newlab\r"}));
   EXPECT_TRUE(box_showed("Set volume label"));
   EXPECT_TRUE(box_showed("Enter new volume label: "));
@@ -134,7 +136,7 @@ TEST_F(DrivesTest, LoginDirectory) {
   EXPECT_STREQ(window().path, "D:\\DATA");
   EXPECT_EQ(dos::dos().current_drive(), 3);
   EXPECT_EQ(names(window()), std::vector<std::string>{"IN.TXT"});
-  EXPECT_EQ(window().drive, drive_info_for('D'));
+  EXPECT_EQ(window().drive, filewin::drive_info_for('D'));
   EXPECT_STREQ(filewin::filewin_state().ring[1].path, "D:\\DATA");
   EXPECT_STREQ(filewin::filewin_state().ring[0].path, "C:\\DOC\\SUB");
 
@@ -175,12 +177,12 @@ TEST_F(DrivesTest, DriveWhoseMediumWentAwayIsNotEntered) {
     SCOPED_TRACE(path);
     ui::test::feed_reset();
     ui::test::feed({"\x1b"});
-    EXPECT_FALSE(change_directory_or_report(path));
+    EXPECT_FALSE(filewin::change_directory_or_report(path));
     EXPECT_TRUE(box_showed(std::string("Can't change to ") + path + " - No such file or directory"));
     EXPECT_EQ(dos::dos().current_drive(), 2);
     EXPECT_EQ(dos_cwd(), "C:\\");
     EXPECT_STREQ(window().path, "C:\\");
-    EXPECT_EQ(window().drive, drive_info_for('C'));
+    EXPECT_EQ(window().drive, filewin::drive_info_for('C'));
     EXPECT_EQ(names(window()), listed);
   }
   // Login New Directory asks the drive first and names it.
@@ -230,24 +232,24 @@ TEST_F(DrivesTest, LoginDrive) {
 
   EXPECT_FALSE(run(login_drive, {"d"}));  // that drive's own directory
   EXPECT_STREQ(window().path, "D:\\DATA");
-  EXPECT_EQ(window().drive, drive_info_for('D'));
+  EXPECT_EQ(window().drive, filewin::drive_info_for('D'));
 }
 
 TEST_F(DrivesTest, ChangeDriveAndDirectory) {
   tmp.make_dir("d/DATA");
   // A drive without its medium does not stay current.
-  EXPECT_FALSE(change_drive_and_directory("B:"));
+  EXPECT_FALSE(filewin::change_drive_and_directory("B:"));
   EXPECT_EQ(dos_cwd(), "C:\\");
-  EXPECT_FALSE(change_drive_and_directory("E:"));
+  EXPECT_FALSE(filewin::change_drive_and_directory("E:"));
   EXPECT_EQ(dos_cwd(), "C:\\");
-  EXPECT_FALSE(change_drive_and_directory("d:\\missing"));
+  EXPECT_FALSE(filewin::change_drive_and_directory("d:\\missing"));
   EXPECT_EQ(dos::dos_last_error(), dos::kErrNoEntry);
   EXPECT_EQ(dos_cwd(), "C:\\");
-  EXPECT_TRUE(change_drive_and_directory("d:\\data"));
+  EXPECT_TRUE(filewin::change_drive_and_directory("d:\\data"));
   EXPECT_EQ(dos_cwd(), "D:\\DATA");
-  EXPECT_TRUE(change_drive_and_directory("C:"));
+  EXPECT_TRUE(filewin::change_drive_and_directory("C:"));
   EXPECT_EQ(dos_cwd(), "C:\\");
-  EXPECT_TRUE(change_drive_and_directory("D:"));
+  EXPECT_TRUE(filewin::change_drive_and_directory("D:"));
   EXPECT_EQ(dos_cwd(), "D:\\DATA");
 }
 
@@ -267,11 +269,11 @@ TEST_F(DrivesTest, ToggleDosVerifyTwiceRestoresFlagAndStatusLine) {
 
 TEST_F(DrivesTest, CommandsAreAttachedToTheMenu) {
   register_drive_commands();
-  EXPECT_EQ(core::menu_action(core::kActionLoginDirectory), &login_directory);
-  EXPECT_EQ(core::menu_action(core::kActionLoginDrive), &login_drive);
-  EXPECT_EQ(core::menu_action(core::kActionVolumeLabel), &set_volume_label);
-  EXPECT_EQ(core::menu_action(core::kActionToggleVerify), &toggle_dos_verify);
-  core::menu_tree_reset();
+  EXPECT_EQ(app::menu_action(app::kActionLoginDirectory), &login_directory);
+  EXPECT_EQ(app::menu_action(app::kActionLoginDrive), &login_drive);
+  EXPECT_EQ(app::menu_action(app::kActionVolumeLabel), &set_volume_label);
+  EXPECT_EQ(app::menu_action(app::kActionToggleVerify), &toggle_dos_verify);
+  app::menu_tree_reset();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/number_text.h"
 #include "filewin/status_line.h"
 #include "platform/terminal.h"
@@ -236,7 +236,7 @@ TEST_F(EraseTest, StatusNamesEachEntryAndTheFreeSpaceIsReadAfterwards) {
   read_first_window();
   filewin::reread_current_window();  // logs the drive in
   ASSERT_NE(current().drive, nullptr);
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   WatchedDos& watched = wrap_dos<WatchedDos>();
   tag({"ALPHA.TXT", "GAMMA.DOC"});
   ui::test::feed({"y"});

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/menu_tree.h"
+#include "app/menu_tree.h"
 #include "fileops/file_commands.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
@@ -28,7 +28,7 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
  protected:
   void SetUp() override {
     DirReadFixture::SetUp();
-    core::settings().files_per_window = 200;
+    app::settings().files_per_window = 200;
     tmp.write_file("c/ALPHA.TXT", "aaaa");
     tmp.write_file("c/BETA.TXT", "bb");
     tmp.write_file("c/GAMMA.DOC", "g");
@@ -37,14 +37,14 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
     dos::set_dos(nullptr);
     host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, root}, {3, drive_d}}), 8192);
     dos::set_dos(host.get());
-    core::menu_tree_reset();
+    app::menu_tree_reset();
     ui::menu_reset();
     register_file_commands();
   }
   void TearDown() override {
     filewin::expand_window();
     ui::menu_reset();
-    core::menu_tree_reset();
+    app::menu_tree_reset();
     DirReadFixture::TearDown();
   }
 
@@ -72,7 +72,7 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
   }
   test::FaultyDos& faulty_dos() { return wrap_dos<test::FaultyDos>(); }
 
-  static filewin::FileWindow& current() { return filewin::filewin_state().current; }
+  static filewin::FileWindow& current() { return filewin::current_window(); }
   static filewin::FileWindow& slot(int index) {
     return filewin::filewin_state().ring[static_cast<std::size_t>(index)];
   }
@@ -106,7 +106,7 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
 
   // The entry reached by following labels from the main bar.
   static ui::MenuItem* menu_item(std::initializer_list<const char*> labels) {
-    ui::MenuItem* items = core::main_menu_bar();
+    ui::MenuItem* items = app::main_menu_bar();
     ui::MenuItem* found = nullptr;
     for (const char* label : labels) {
       found = nullptr;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/status_line.h"
 #include "filewin/window_menu_commands.h"
 #include "tests/fileops/fileops_fixture.h"
@@ -221,7 +221,7 @@ TEST_F(RenameMoveTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
       {2, "\r", {"ALPHA.TXT", "BETA.TXT"}},
   };
   read_first_window();
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   WatchedDos& watched = wrap_dos<WatchedDos>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.break_at);

@@ -154,9 +154,9 @@ TEST_F(DirectoryReadTest, AnUnreadableDirectoryGivesAnEmptyWindow) {
 }
 
 TEST_F(DirectoryReadTest, AFullWindowReportsSkippedNamesEvenWhenNothingWasSkipped) {
-  core::settings().use_ems = 1;
+  app::settings().use_ems = 1;
   dos::ems_driver_reset(8);
-  viewer::ems_reset();
+  app::ems_reset();
   FileWindow& w = open_window("C:\\", 0x77, 10);
   ASSERT_EQ(w.ems_pages, 1);
   struct Case {
@@ -191,7 +191,7 @@ TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenI
   } spy(*host);
   dos::set_dos(&spy);
   for (bool ready : {false, true}) {
-    core::app().screen_ready = ready;
+    app::app().screen_ready = ready;
     spy.seen.clear();
     ui::put_string_at(std::string(80, '#'), 24, 0);
     read_directory();

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/directory_read.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -28,7 +28,7 @@
 #include "ui/mouse.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
-#include "viewer/ems.h"
+#include "app/ems.h"
 
 namespace filewin::testing {
 
@@ -46,31 +46,31 @@ class DirReadFixture : public ::testing::Test {
     ui::prompts_reset();
     ui::test::feed_reset();
     term::clock_set_ticks(500);
-    core::app_state_reset();
-    core::settings_reset();
-    core::settings().use_ems = 0;
-    core::settings().sound_effects = 0;
+    app::app_state_reset();
+    app::settings_reset();
+    app::settings().use_ems = 0;
+    app::settings().sound_effects = 0;
     filewin_state_reset();
     dos::ems_driver_reset(0);
-    viewer::ems_reset();
+    app::ems_reset();
     start_dos(8192);
   }
   void TearDown() override {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     release_directory_list(w);
     free_entry_storage(w);
     filewin_state_reset();
     dos::set_dos(nullptr);
     host.reset();
-    viewer::ems_reset();
+    app::ems_reset();
     dos::ems_driver_reset();
     term::set_input_source(nullptr);
     term::clock_reset();
     ui::keyboard_reset();
     ui::mouse_reset();
     ui::prompts_reset();
-    core::settings_reset();
-    core::app_state_reset();
+    app::settings_reset();
+    app::app_state_reset();
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 
@@ -86,7 +86,7 @@ class DirReadFixture : public ::testing::Test {
   // The current window on `path` with its own storage.
   FileWindow& open_window(const char* path, std::uint8_t selection = 0x77,
                           std::uint16_t requested = 1000) {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     std::snprintf(w.path, sizeof w.path, "%s", path);
     w.selection_attributes = selection;
     w.sort_key = SortKey::kName;

@@ -85,13 +85,13 @@ TEST_F(DisplayTest, MoveOnScreenRedrawsTwoEntriesAndPlacesTheTextCursor) {
   EXPECT_EQ(changed_cells(before), 30);  // the attributes of two 15-column entries
   EXPECT_EQ(attr_at(8, 1), role_attr(ui::kRoleHighlighted));
   EXPECT_EQ(attr_at(7, 1), role_attr(ui::kRoleNormal));
-  EXPECT_TRUE(core::app().cursor_update_request);
-  EXPECT_EQ(core::app().cursor_update_row, 8);
-  EXPECT_EQ(core::app().cursor_update_column, 7);
+  EXPECT_TRUE(app::app().cursor_update_request);
+  EXPECT_EQ(app::app().cursor_update_row, 8);
+  EXPECT_EQ(app::app().cursor_update_column, 7);
 
   move_cursor(ui::kKeyRight);  // entry 18: row 8, second column
-  EXPECT_EQ(core::app().cursor_update_row, 8);
-  EXPECT_EQ(core::app().cursor_update_column, 22);
+  EXPECT_EQ(app::app().cursor_update_row, 8);
+  EXPECT_EQ(app::app().cursor_update_column, 22);
 
   // Scrolling by one shifts every column.
   move_cursor(ui::kKeyEnd);
@@ -108,7 +108,7 @@ TEST_F(DisplayTest, EmptyWindowIgnoresEveryCursorKey) {
     EXPECT_EQ(w.cursor, 0);
   }
   EXPECT_EQ(changed_cells(before), 0);
-  EXPECT_FALSE(core::app().cursor_update_request);
+  EXPECT_FALSE(app::app().cursor_update_request);
 }
 
 TEST_F(DisplayTest, FindFileSearchesAsTheNameIsTyped) {
@@ -143,14 +143,14 @@ TEST_F(DisplayTest, FindFileSearchesAsTheNameIsTyped) {
     EXPECT_EQ(w.cursor, s.cursor) << s.key;
     const std::string field = s.field;
     EXPECT_EQ(ui::row_text(status, 3, static_cast<int>(field.size())), field) << s.key;
-    EXPECT_TRUE(core::app().find_file_active);
-    EXPECT_FALSE(core::app().screen_ready);  // "Ready!" must not overwrite the text
+    EXPECT_TRUE(app::app().find_file_active);
+    EXPECT_FALSE(app::app().screen_ready);  // "Ready!" must not overwrite the text
   }
   EXPECT_EQ(ui::row_text(status, 28, 49), "Find File: ALPHANUMERIC searches, ESC/other quits");
   EXPECT_EQ(attr_at(7, 31), role_attr(ui::kRoleHighlighted));  // ZOO: two rows per column
   EXPECT_EQ(find_file_key(ui::kKeyEnter), ui::kKeyEnter);  // the caller opens the entry
-  EXPECT_FALSE(core::app().find_file_active);
-  EXPECT_TRUE(core::app().screen_ready);
+  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_TRUE(app::app().screen_ready);
   EXPECT_EQ(ui::row_text(status, 30, 19), " Press F1 for Help ");
 }
 
@@ -161,18 +161,18 @@ TEST_F(DisplayTest, FindFileEndsOnEscAndExtendedKeysAndLimitsTheText) {
   EXPECT_EQ(cursor_moves_state().find_length, 12u);
   EXPECT_EQ(find_file_key('M'), -1);  // a 13th character
   EXPECT_EQ(find_file_key(ui::kKeyDown), ui::kKeyDown);
-  EXPECT_FALSE(core::app().find_file_active);
+  EXPECT_FALSE(app::app().find_file_active);
 
   EXPECT_EQ(find_file_key('='), 0);
   EXPECT_EQ(find_file_key('b'), 0);
   EXPECT_EQ(w.cursor, 1);
   EXPECT_EQ(find_file_key(ui::kKeyEsc), 0);
-  EXPECT_FALSE(core::app().find_file_active);
-  EXPECT_TRUE(core::app().screen_ready);
+  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_TRUE(app::app().screen_ready);
 }
 
 TEST_F(DisplayTest, ClicksOnTheWindowAndItsBar) {
-  core::settings().use_mouse = 1;
+  app::settings().use_mouse = 1;
   FileWindow& w = use_entries(12);  // three rows per column
   draw_frame();
   draw_window(true);
@@ -271,7 +271,7 @@ TEST_F(DisplayTest, ExtraFileInfoCyclesModesAndTakesTheHeadingRow) {
     EXPECT_EQ(w.top_row, s.first_entry_row);
     EXPECT_EQ(w.entry_rows, s.entry_rows);
     EXPECT_EQ(w.height, s.entry_rows);
-    EXPECT_EQ(core::derived_settings().extra_info_heading, s.heading);
+    EXPECT_EQ(app::derived_settings().extra_info_heading, s.heading);
     EXPECT_EQ(ui::row_text(7, 7, 4) == "NAME", s.heading);
     EXPECT_EQ(w.screen_columns, s.mode == DisplayMode::kOneColumn ? 1 : s.mode == DisplayMode::kTwoColumns ? 2 : 5);
   }

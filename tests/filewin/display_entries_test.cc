@@ -106,7 +106,7 @@ TEST_F(DisplayTest, WindowOfTwelveEntriesFillsFourColumns) {
   EXPECT_EQ(ui::screen().role, ui::kRoleNormal);
 
   // The tagged directory under the cursor is highlighted, not tagged.
-  filewin_state().current.cursor = 4;
+  current_window().cursor = 4;
   show_cursor_entry(true);
   EXPECT_EQ(attr_at(8, 16), role_attr(ui::kRoleHighlighted));
   EXPECT_EQ(ui::row_text(8, 16, 8), "\x1a F004\\ ");
@@ -130,7 +130,7 @@ TEST_F(DisplayTest, EmptyWindowShowsNoFiles) {
 }
 
 TEST_F(DisplayTest, TitleLinesAndMouseBar) {
-  core::settings().use_mouse = 1;
+  app::settings().use_mouse = 1;
   FileWindow& w = use_entries(3);
   draw_frame();
   draw_window(true);
@@ -205,7 +205,7 @@ TEST_F(DisplayTest, RefreshWithNothingChangedKeepsTheMouseBar) {
   w.top_row = 7;
   w.first_entry_row = 7;
   w.entry_rows = 17;
-  core::settings().use_mouse = 1;
+  app::settings().use_mouse = 1;
   ui::clear_screen();
   refresh_windows(false);
   const std::string bar = ui::row_text(6, 56, 23);

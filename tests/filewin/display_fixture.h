@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
@@ -26,17 +26,17 @@ class DisplayTest : public ::testing::Test {
   void SetUp() override {
     ui::screen_reset();
     ui::keyboard_reset();
-    core::app_state_reset();
-    core::settings_reset();
-    core::settings().use_mouse = 0;
-    core::settings().name_ext_columns = 0;
+    app::app_state_reset();
+    app::settings_reset();
+    app::settings().use_mouse = 0;
+    app::settings().name_ext_columns = 0;
     filewin_state_reset();
     status_line_reset();
     cursor_moves_reset();
-    core::app().screen_ready = true;
+    app::app().screen_ready = true;
   }
   void TearDown() override {
-    filewin_state().current = FileWindow{};
+    current_window() = FileWindow{};
     filewin_state_reset();
   }
 
@@ -60,7 +60,7 @@ class DisplayTest : public ::testing::Test {
   }
 
   FileWindow& use_window(DisplayMode mode = DisplayMode::kNormal) {
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     w = window_over(entries);
     std::strcpy(w.path, "C:\\WORK");
     w.top_row = 7;

@@ -107,11 +107,11 @@ TEST_F(DisplayTest, MultiDirectoryFrameLeavesThePathField) {
 
 TEST_F(DisplayTest, ExtraInfoHeadingOnlyOnAReadyScreen) {
   ui::clear_screen();
-  core::app().screen_ready = false;
+  app::app().screen_ready = false;
   draw_extra_info_heading();
   EXPECT_EQ(ui::row_text(kHeadingRow), repeat(' ', 80));
 
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   draw_extra_info_heading();
   EXPECT_EQ(ui::row_text(kHeadingRow),
             "\xb3      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   \xb3");

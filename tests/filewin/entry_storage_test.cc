@@ -14,9 +14,9 @@ using testing::make_entry;
 class EntryStorageTest : public DirReadFixture {
  protected:
   void use_ems(int pages) {
-    core::settings().use_ems = 1;
+    app::settings().use_ems = 1;
     dos::ems_driver_reset(pages);
-    viewer::ems_reset();
+    app::ems_reset();
   }
   static void fill(FileWindow& w, int count, char tag) {
     for (int k = 0; k < count; ++k) {
@@ -45,14 +45,14 @@ TEST_F(EntryStorageTest, CapacityFollowsPagesOrTheDosBlock) {
     ui::test::feed_reset();
     if (!c.message.empty()) ui::test::feed({"\x1b"});
     if (c.ems_pages >= 0) use_ems(c.ems_pages);
-    else core::settings().use_ems = 0;
+    else app::settings().use_ems = 0;
     FileWindow w;
     EXPECT_EQ(allocate_entry_storage(w, c.requested), c.capacity);
     EXPECT_EQ(w.capacity, c.capacity);
     EXPECT_EQ(w.ems_pages, c.pages);
     EXPECT_EQ(box_showed(c.message), !c.message.empty());
     if (c.ems_pages == 0) {
-      EXPECT_EQ(core::settings().use_ems, 0);  // off for the run
+      EXPECT_EQ(app::settings().use_ems, 0);  // off for the run
     }
     // Every slot can be written and read back.
     fill(w, w.capacity, 'E');
@@ -61,7 +61,7 @@ TEST_F(EntryStorageTest, CapacityFollowsPagesOrTheDosBlock) {
     free_entry_storage(w);
     EXPECT_EQ(w.entries, nullptr);
     EXPECT_EQ(host->arena().largest_free(), host->arena().size());
-    EXPECT_EQ(viewer::ems_unallocated_pages(), c.ems_pages > 0 ? c.ems_pages : 0);
+    EXPECT_EQ(app::ems_unallocated_pages(), c.ems_pages > 0 ? c.ems_pages : 0);
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(EntryStorageTest, CopyMovesEntriesBetweenEveryKindOfStorage) {
   FileWindow ems_a, ems_b, block_a, block_b;
   ASSERT_EQ(allocate_entry_storage(ems_a, 1000), 1000);
   ASSERT_EQ(allocate_entry_storage(ems_b, 600), 600);
-  core::settings().use_ems = 0;
+  app::settings().use_ems = 0;
   ASSERT_EQ(allocate_entry_storage(block_a, 1000), 1000);
   ASSERT_EQ(allocate_entry_storage(block_b, 300), 300);
   map_entry_storage(ems_a);
@@ -119,7 +119,7 @@ TEST_F(EntryStorageTest, CopyMovesEntriesBetweenEveryKindOfStorage) {
   map_entry_storage(ems_b);
   EXPECT_STREQ(ems_b.entries[0].name, "A0");
   for (FileWindow* w : {&ems_a, &ems_b, &block_a, &block_b}) free_entry_storage(*w);
-  EXPECT_EQ(viewer::ems_unallocated_pages(), 16);
+  EXPECT_EQ(app::ems_unallocated_pages(), 16);
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST_F(RingDivideTest, SingleWindowTakesTheWholeArea) {
   };
   for (const Case& c : cases) {
     use_windows(1, 25);
-    filewin_state().current.display_mode = c.mode;
-    filewin_state().current.multi_directory_mode = c.multi;
+    current_window().display_mode = c.mode;
+    current_window().multi_directory_mode = c.multi;
     divide_screen();
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     EXPECT_EQ(w.top_row, c.top);
     EXPECT_EQ(w.height, c.height);
     EXPECT_EQ(w.first_entry_row, c.first_entry);
@@ -101,7 +101,7 @@ TEST_F(RingDivideTest, SingleWindowTakesTheWholeArea) {
 
 TEST_F(RingDivideTest, OneColumnWindowAnywhereGivesRowSevenToTheHeading) {
   use_windows(3, 25);
-  filewin_state().current.display_mode = DisplayMode::kOneColumn;  // the bottom window
+  current_window().display_mode = DisplayMode::kOneColumn;  // the bottom window
   divide_screen();
   EXPECT_EQ(window(0).top_row, 8);
   EXPECT_EQ(window(0).height, 5);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "app/settings.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "filewin/window_ring.h"
@@ -17,7 +17,7 @@ class RingFixture : public DirReadFixture {
  protected:
   void SetUp() override {
     DirReadFixture::SetUp();
-    core::settings().files_per_window = 200;
+    app::settings().files_per_window = 200;
     tmp.write_file("c/ALPHA.TXT", "aaaa");
     tmp.write_file("c/BETA.TXT", "bb");
     tmp.write_file("c/GAMMA.DOC", "g");

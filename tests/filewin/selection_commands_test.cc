@@ -28,18 +28,18 @@ TEST_F(SelectionCommandsTest, ChecksRoundTripAndReadTheWindowAgain) {
   EXPECT_EQ(ui::row_text(5, 68, 11), "  . H . . D");
   ASSERT_EQ(w.entry_count, 1);
   EXPECT_STREQ(w.entries[0].name, "SUB");
-  EXPECT_EQ(core::app().redraw_request, -1);
+  EXPECT_EQ(app::app().redraw_request, -1);
 }
 
 TEST_F(SelectionCommandsTest, ResetToDefaultsTakesTheSettingsAndClearsTheMask) {
   tmp.write_file("c/plain.txt", "1");
   tmp.make_dir("c/sub");
-  core::settings().select_directory = 0;
+  app::settings().select_directory = 0;
   FileWindow& w = open_window("C:\\", dos::kAttrDirectory);
   std::snprintf(w.mask, sizeof w.mask, "*.C");
   w.mask_polarity = 0;
   reset_selection_to_defaults();
-  EXPECT_EQ(w.selection_attributes, core::selection_mask(core::settings()));
+  EXPECT_EQ(w.selection_attributes, app::selection_mask(app::settings()));
   EXPECT_EQ(w.selection_attributes & dos::kAttrDirectory, 0);
   EXPECT_EQ(w.mask[0], '\0');
   EXPECT_EQ(w.mask_polarity, 1);

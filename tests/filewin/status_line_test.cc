@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/selection_commands.h"
 #include "ui/screen.h"
 
@@ -13,13 +13,13 @@ class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::screen_reset();
-    core::app_state_reset();
+    app::app_state_reset();
     status_line_reset();
     ui::put_string_at(std::string(80, '#'), 24, 0);
   }
   void TearDown() override {
     status_line_reset();
-    core::app_state_reset();
+    app::app_state_reset();
   }
   static std::uint8_t attr_at(int column) { return ui::cell_attr(ui::cell_at(24, column)); }
   static std::uint8_t role(int r) { return ui::screen().role_attributes[static_cast<std::size_t>(r)]; }
@@ -30,7 +30,7 @@ TEST_F(StatusLineTest, FieldsAreWrittenOnlyWhileTheScreenIsReady) {
   clear_status(StatusField::kRight);
   EXPECT_EQ(ui::row_text(24), std::string(80, '#'));
 
-  core::app().screen_ready = true;
+  app::app().screen_ready = true;
   show_status(StatusField::kLeft, {"copying ", "A.TXT"});
   EXPECT_EQ(ui::row_text(24, 0, 30), "###copying A.TXT            ##");
   EXPECT_EQ(attr_at(3), role(ui::kRoleHeading));
@@ -60,7 +60,7 @@ TEST_F(StatusLineTest, StylesAndTheTextsOfTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    core::app().find_file_active = c.find_file;
+    app::app().find_file_active = c.find_file;
     status_line_state().help_status = c.help;
     draw_status_line(c.style);
     EXPECT_EQ(ui::row_text(24), c.text);

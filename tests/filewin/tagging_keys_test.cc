@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
 #include "filewin/tagging.h"
@@ -24,7 +24,7 @@ class TaggingKeysTest : public ::testing::Test {
     ui::keyboard_reset();
     ui::set_hangup_hook([] {});
     ui::test::feed_reset();
-    core::app_state_reset();
+    app::app_state_reset();
     filewin_state_reset();
     tagging_reset();
     entries = {
@@ -34,7 +34,7 @@ class TaggingKeysTest : public ::testing::Test {
         make_entry("C.TXT", 3, 3, 0, 0, dos::kAttrArchive),
         make_entry("D.DOC", 4, 4000),
     };
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     w = window_over(entries);
     w.selected_files = static_cast<std::uint16_t>(entries.size());
     w.top_row = 7;
@@ -48,7 +48,7 @@ class TaggingKeysTest : public ::testing::Test {
     filewin_state_reset();
     tagging_reset();
   }
-  static FileWindow& w() { return filewin_state().current; }
+  static FileWindow& w() { return current_window(); }
   std::vector<bool> tags() const {
     std::vector<bool> out;
     for (const FileEntry& e : entries) out.push_back(entry_tagged(e));

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/menu_tree.h"
-#include "core/settings.h"
+#include "app/app_state.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -29,24 +29,24 @@ class WindowMenuCommandsTest : public RingFixture {
  protected:
   void SetUp() override {
     RingFixture::SetUp();
-    core::settings().use_mouse = 0;
-    core::menu_tree_reset();
+    app::settings().use_mouse = 0;
+    app::menu_tree_reset();
     ui::menu_reset();
     status_line_reset();
     cursor_moves_reset();
     selection_commands_reset();
-    core::app().screen_ready = true;
+    app::app().screen_ready = true;
     divide_screen();
     draw_frame();
     draw_frame_values();
     draw_window(true);
-    ui::draw_menu_bar(core::main_menu_bar());
+    ui::draw_menu_bar(app::main_menu_bar());
     install_file_window_menu_commands();
   }
   void TearDown() override {
     EXPECT_EQ(ui::menu_state().level, -1);
     ui::menu_reset();
-    core::menu_tree_reset();
+    app::menu_tree_reset();
     selection_commands_reset();
     RingFixture::TearDown();
   }
@@ -60,7 +60,7 @@ class WindowMenuCommandsTest : public RingFixture {
   // The names as the screen shows the current window's entries, without
   // the tag field and trailing blanks.
   static std::vector<std::string> shown() {
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     std::vector<std::string> out;
     for (int k = 0; k < w.entry_count; ++k) {
       const EntryCell cell = entry_cell(w, k);
@@ -81,7 +81,7 @@ class WindowMenuCommandsTest : public RingFixture {
     return 0;
   }
 
-  static std::array<std::uint8_t, 7> sort_marks() { return core::menu_tree().sort_marks; }
+  static std::array<std::uint8_t, 7> sort_marks() { return app::menu_tree().sort_marks; }
 };
 
 TEST_F(WindowMenuCommandsTest, SortPullDownReordersKeepsTheCursorAndMovesTheMarks) {
@@ -203,7 +203,7 @@ TEST_F(WindowMenuCommandsTest, ByAttributeChangesWhatIsListed) {
   EXPECT_EQ(names(w), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}));
   EXPECT_EQ(ui::row_text(5, 68, 11), "N R H S A .");
   EXPECT_EQ(ui::row_text(4, 31, 5), "    3");
-  EXPECT_EQ(core::app().redraw_request, -1);
+  EXPECT_EQ(app::app().redraw_request, -1);
   // The sub-menu showed the window's selection when it opened.
   ASSERT_GE(ui::test::key_feed().snapshots.size(), 3u);
   EXPECT_EQ(mark_of(ui::test::key_feed().snapshots[2], "Directory"), ui::kCheckMark);
@@ -215,13 +215,13 @@ TEST_F(WindowMenuCommandsTest, ByAttributeChangesWhatIsListed) {
   EXPECT_EQ(w.entry_count, 3);
   // Opening again shows the window's selection, not the dropped ticks.
   run_menu('o', {"c", "a", "q"});
-  EXPECT_EQ(core::menu_tree().select_directory, 0);
-  EXPECT_EQ(core::menu_tree().select_normal, 1);
+  EXPECT_EQ(app::menu_tree().select_directory, 0);
+  EXPECT_EQ(app::menu_tree().select_normal, 1);
 }
 
 TEST_F(WindowMenuCommandsTest, ResetToDefaultsTakesTheSettingsAndClearsTheMask) {
   FileWindow& w = state().current;
-  core::settings().select_directory = 0;
+  app::settings().select_directory = 0;
   std::snprintf(w.mask, sizeof w.mask, "*.DOC");
   w.mask_polarity = 0;
   w.selection_attributes = dos::kAttrDirectory;
@@ -229,7 +229,7 @@ TEST_F(WindowMenuCommandsTest, ResetToDefaultsTakesTheSettingsAndClearsTheMask) 
   ASSERT_EQ(ui::row_text(4, 68, 6), "~*.DOC");
 
   run_menu('o', {"c", "r"});
-  EXPECT_EQ(w.selection_attributes, core::selection_mask(core::settings()));
+  EXPECT_EQ(w.selection_attributes, app::selection_mask(app::settings()));
   EXPECT_EQ(w.mask[0], '\0');
   EXPECT_EQ(w.mask_polarity, 1);
   EXPECT_EQ(names(w), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}));
@@ -263,8 +263,8 @@ TEST_F(WindowMenuCommandsTest, StartupExtraFileInfoIsARadioPairOverTheSetting) {
   for (const auto& step : steps) {
     // Other > Setup Parameters > Startup Defaults, the item, then out.
     run_menu('o', {"s", "s", step.key, kEsc, kEsc, kEsc});
-    EXPECT_EQ(core::settings().extra_file_info, step.setting) << step.key;
-    EXPECT_EQ(core::menu_tree().extra_info_marks, step.marks) << step.key;
+    EXPECT_EQ(app::settings().extra_file_info, step.setting) << step.key;
+    EXPECT_EQ(app::menu_tree().extra_info_marks, step.marks) << step.key;
   }
   // The open pull-down was redrawn: after "2" the first item lost its mark.
   const std::vector<ui::test::Snapshot>& shots = ui::test::key_feed().snapshots;
@@ -275,18 +275,18 @@ TEST_F(WindowMenuCommandsTest, StartupExtraFileInfoIsARadioPairOverTheSetting) {
 }
 
 TEST_F(WindowMenuCommandsTest, NameExtToggleRequestsARedrawOfEveryWindow) {
-  ASSERT_EQ(core::settings().name_ext_columns, 0);
+  ASSERT_EQ(app::settings().name_ext_columns, 0);
   // Other > Setup Parameters > Other Options > Display files as NAME    EXT.
   run_menu('o', {"s", "o", "d", kEsc, kEsc, kEsc});
-  EXPECT_EQ(core::settings().name_ext_columns, 1);
-  EXPECT_EQ(core::app().redraw_request, -1);
+  EXPECT_EQ(app::settings().name_ext_columns, 1);
+  EXPECT_EQ(app::app().redraw_request, -1);
   refresh_windows(false);  // what the main loop does for the request
   EXPECT_EQ(shown()[0], "ALPHA    TXT");
 
-  core::app().redraw_request = 0;
+  app::app().redraw_request = 0;
   run_menu('o', {"s", "o", "d", kEsc, kEsc, kEsc});
-  EXPECT_EQ(core::settings().name_ext_columns, 0);
-  EXPECT_EQ(core::app().redraw_request, -1);
+  EXPECT_EQ(app::settings().name_ext_columns, 0);
+  EXPECT_EQ(app::app().redraw_request, -1);
 }
 
 }  // namespace

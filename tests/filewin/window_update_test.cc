@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "tests/filewin/entry_fixture.h"
@@ -16,13 +16,13 @@ class WindowUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     filewin_state_reset();
-    core::app_state_reset();
+    app::app_state_reset();
   }
   void TearDown() override {
-    for (FileWindow* w : {&filewin_state().current, &filewin_state().ring[1], &filewin_state().ring[2]})
+    for (FileWindow* w : {&current_window(), &filewin_state().ring[1], &filewin_state().ring[2]})
       release_directory_list(*w);
     filewin_state_reset();
-    core::app_state_reset();
+    app::app_state_reset();
   }
   // A window on `path` over `storage` (capacity its size) holding `names`.
   static FileWindow window_on(const char* path, std::vector<FileEntry>& storage,
@@ -67,7 +67,7 @@ TEST_F(WindowUpdateTest, AddInsertsSortedIntoEveryWindowShowingTheDirectory) {
   EXPECT_EQ(s.current.entries[1].sequence, 3);
   EXPECT_EQ(s.current.entries[1].attributes, dos::kAttrArchive);  // untagged
   EXPECT_EQ(s.current.pending_redraw, kPendingInsert);
-  EXPECT_EQ(core::app().redraw_request, 1);
+  EXPECT_EQ(app::app().redraw_request, 1);
   // The same name in the second window is replaced: totals change once.
   EXPECT_EQ(names(s.ring[1]), (std::vector<std::string>{"B.TXT"}));
   EXPECT_EQ(s.ring[1].selected_files, 1);
@@ -124,7 +124,7 @@ TEST_F(WindowUpdateTest, RemoveMarksTheEntryAndCompactKeepsTheOrder) {
   EXPECT_EQ(s.current.tagged_bytes, 0u);
   EXPECT_EQ(s.current.cursor, 2);
   EXPECT_EQ(s.current.pending_redraw, kPendingCompact);
-  EXPECT_EQ(core::app().redraw_request, 1);
+  EXPECT_EQ(app::app().redraw_request, 1);
   // A second removal before compaction counts the gap already there.
   remove_file_from_windows("C:\\", "C");
   EXPECT_EQ(s.current.cursor, 1);

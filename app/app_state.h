@@ -1,0 +1,36 @@
+// Program-wide flags that the main loop examines and the commands raise.
+//
+// One record for the whole run; tests reset it with app_state_reset().
+// Each module that owns a flag changes it only through its own commands
+// (the tree window sets tree_mode, the viewer viewer_open, ...).
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+struct AppState {
+  // 0 none; positive: redraw the windows that changed and the frame values;
+  // negative: redraw every window.
+  std::int16_t redraw_request = 0;
+  // Move the hardware cursor here before the next key.
+  bool cursor_update_request = false;
+  int cursor_update_row = 0;
+  int cursor_update_column = 0;
+  // 0 until the first full screen has been drawn; status-line writers and
+  // the Extra File Info heading write nothing while it is 0.
+  bool screen_ready = false;
+
+  bool find_file_active = false;
+  bool tree_mode = false;
+  bool viewer_open = false;
+  bool colour_setup_active = false;
+  bool bar_mode = false;
+  bool file_window_hidden = false;
+  bool run_from_enter = false;
+};
+
+AppState& app();
+void app_state_reset();
+
+}  // namespace app

@@ -1,0 +1,109 @@
+// The main bar, the action slots and the marks of the main menu tree.
+#include "app/menu_tree.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/info_screen.h"
+#include "app/menu_tree_tables.h"
+#include "app/settings.h"
+
+namespace app {
+
+namespace {
+MenuTreeState g_tree;
+bool g_tree_ready = false;
+}  // namespace
+
+MenuTreeState& menu_tree() { return g_tree; }
+
+namespace menu_tables {
+namespace {
+
+ui::MenuItem main_bar[] = {
+    pulldown("Dir", 'D', dir_menu, kActionNone, 0, ui::kMenuBarEntry),
+    pulldown("Files", 'F', files_menu, kActionNone, 0, ui::kMenuBarEntry),
+    command("Help", 'H', kActionHelp, 0, ui::kMenuBarEntry),
+    pulldown("Other", 'O', other_menu, kActionNone, 0, ui::kMenuBarEntry),
+    pulldown("Sort", 'S', sort_menu, kActionSortMarks, 0, ui::kMenuBarEntry),
+    pulldown("Tag/Untag", 'T', tag_menu, kActionNone, 0, ui::kMenuBarEntry),
+    pulldown("Windows", 'W', windows_menu, kActionNone, 0, ui::kMenuBarEntry),
+    pulldown("Xecute", 'X', xecute_menu, kActionNone, 0, ui::kMenuBarEntry),
+    command("Quit", 'Q', kActionQuit, ui::kKeyAltQ, ui::kMenuBarEntry),
+    end_of_menu(),
+};
+
+// The shared attribute pull-down is reached twice; each visit is harmless
+// for the walkers below, which only set fields.
+void walk(ui::MenuItem* items, void (*visit)(ui::MenuItem&), int depth) {
+  if (!items || depth >= ui::kMaxMenuDepth) return;
+  for (ui::MenuItem* item = items; item->label; ++item) {
+    visit(*item);
+    walk(item->submenu, visit, depth + 1);
+  }
+}
+
+// A radio toggle flipped on its own would show a mark that its command
+// never set; until that command is attached, it only refuses.
+void refuse_unattached() { ui::tone_refused(); }
+
+void attach(ui::MenuItem& item) {
+  if (item.action == kActionNone) return;
+  ui::MenuHandler handler = g_tree.actions[item.action];
+  if (!handler && item.kind == ui::kMenuToggle) handler = refuse_unattached;
+  item.handler = handler;
+}
+
+}  // namespace
+}  // namespace menu_tables
+
+ui::MenuItem* main_menu_bar() {
+  // The shared layer's own actions and the refusing radio toggles are in place
+  // before the bar is first used.
+  if (!g_tree_ready) menu_tree_reset();
+  return menu_tables::main_bar;
+}
+
+void for_each_menu_item(void (*visit)(ui::MenuItem& item)) {
+  menu_tables::walk(menu_tables::main_bar, visit, 0);
+}
+
+void set_menu_action(MenuAction action, ui::MenuHandler handler) {
+  if (action == kActionNone || action >= kActionCount) return;
+  // A first use of the tree sets it up; actions attached before that must
+  // not be wiped by it.
+  if (!g_tree_ready) menu_tree_reset();
+  g_tree.actions[action] = handler;
+  for_each_menu_item(menu_tables::attach);
+}
+
+ui::MenuHandler menu_action(MenuAction action) {
+  if (action >= kActionCount) return nullptr;
+  return g_tree.actions[action];
+}
+
+void set_attribute_apply_label(std::string_view name) {
+  std::snprintf(g_tree.attrib_label.data(), g_tree.attrib_label.size(), "Change Attrib's for %.*s",
+                static_cast<int>(name.size()), name.data());
+}
+
+void sync_startup_marks() {
+  const Settings& s = settings();
+  g_tree.startup_sort_marks.fill(0);
+  if (s.sort_key < 5) g_tree.startup_sort_marks[s.sort_key] = 1;
+  g_tree.startup_sort_marks[s.sort_descending ? 6 : 5] = 1;
+  g_tree.extra_info_marks = {static_cast<std::uint8_t>(s.extra_file_info == 1),
+                             static_cast<std::uint8_t>(s.extra_file_info == 2)};
+}
+
+void menu_tree_reset() {
+  g_tree = MenuTreeState{};
+  g_tree_ready = true;
+  set_attribute_apply_label("");
+  g_tree.actions[kActionInformation] = show_information_screen;
+  g_tree.actions[kActionWriteSetup] = settings_write;
+  for_each_menu_item(menu_tables::attach);
+  sync_startup_marks();
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+// The main menu tree: the bar (Dir, Files, Help, Other, Sort, Tag/Untag,
+// Windows, Xecute, Quit) and every pull-down below it, as static tables for
+// the walker of ui/menu.h.
+//
+// Entries whose command lives in another subsystem carry an action number
+// and no handler; that subsystem attaches its function with
+// set_menu_action when it starts, so the tables never name its code.  An
+// entry still unattached does nothing (and menu_key reports it unused, so
+// the main loop beeps).  Toggles point straight at the settings bytes their
+// labels name; the marks of the attribute, selection and sort pull-downs
+// live in MenuTreeState for the commands that own them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "ui/menu.h"
+
+namespace app {
+
+enum MenuAction : std::uint16_t {
+  kActionNone = 0,
+  // Dir
+  kActionLoginDirectory,
+  kActionLoginDrive,
+  kActionRereadDirectory,
+  kActionShowTree,
+  kActionShowDirs,  // "Show All Dirs" / "Show Sub Dirs": read the hot letter
+  kActionUpdateTarget,
+  // Files
+  kActionAttribPrepare,  // Current File / Tagged Files: read the hot letter
+  kActionAttribQuit,
+  kActionAttribApply,
+  kActionCopyFiles,      // C current, T tagged
+  kActionSetDateTime,    // C current, T tagged
+  kActionEditFile,
+  kActionEraseFiles,     // C current, T tagged
+  kActionExtraFileInfo,
+  kActionRenameFiles,    // C current, T tagged
+  kActionViewFile,
+  kActionExecuteFile,    // Files > Xecute File and Xecute > Current File
+  // Help
+  kActionHelp,
+  // Other
+  kActionSelectPrepare,
+  kActionSelectReset,
+  kActionSelectQuit,
+  kActionSelectApply,
+  kActionMaskEnter,
+  kActionMaskClear,
+  kActionMaskInvert,
+  kActionInformation,
+  kActionVolumeLabel,
+  kActionToggleVerify,
+  kActionScreenColors,
+  kActionFilesPerWindow,
+  kActionTableSetup,     // P point-and-go, U user-defined keys
+  kActionStartupExtraInfo,
+  kActionStartupSort,
+  kActionTreeDrives,
+  kActionProgramHook,    // E editor, V viewer
+  kActionViewDefault,    // A ASCII, H hex
+  kActionNameExt,
+  kActionWriteSetup,
+  // Sort
+  kActionSortMarks,      // the bar entry's handler, before its pull-down
+  kActionSort,
+  // Tag/Untag
+  kActionTagCurrent,
+  kActionTagDateTime,
+  kActionTagInvert,
+  kActionTagModified,
+  kActionTagName,
+  kActionTagToday,
+  kActionUntagAll,
+  kActionSelectTagged,
+  // Windows
+  kActionWindowOpen,
+  kActionWindowClose,
+  kActionWindowExpand,
+  kActionWindowNext,
+  kActionWindowPrev,
+  // Xecute
+  kActionDosCommand,
+  kActionDosShell,
+  // Quit
+  kActionQuit,
+  kActionCount
+};
+
+// Marks shown by pull-downs whose commands keep their own state.
+struct MenuTreeState {
+  // Set File Attributes: the change being prepared.
+  std::uint8_t attrib_archive = 0, attrib_hidden = 0, attrib_readonly = 0, attrib_system = 0;
+  // Selection Criteria > by Attribute.
+  std::uint8_t select_normal = 0, select_archive = 0, select_directory = 0, select_hidden = 0,
+               select_readonly = 0, select_system = 0;
+  // Sort: by Name, by Ext, by Date, by Size, Unsorted, Ascending, Descending.
+  std::array<std::uint8_t, 7> sort_marks{};
+  // Startup Defaults > Sort Options, same order.
+  std::array<std::uint8_t, 7> startup_sort_marks{};
+  // Startup Defaults: Extra File Info (1 col), (2 col).
+  std::array<std::uint8_t, 2> extra_info_marks{};
+  // "Change Attrib's for " and the file name or "Tagged Files".
+  std::array<char, 48> attrib_label{};
+  std::array<ui::MenuHandler, kActionCount> actions{};
+};
+
+MenuTreeState& menu_tree();
+// Marks cleared, every action detached except this layer's own (information
+// screen, Write Setup To Disk), the Startup Defaults marks read from the
+// settings.  Safe to call again at any time.
+void menu_tree_reset();
+
+// The first entry of the main bar.
+ui::MenuItem* main_menu_bar();
+
+// Attaches (or with null detaches) the handler of every entry with the
+// action.
+void set_menu_action(MenuAction action, ui::MenuHandler handler);
+ui::MenuHandler menu_action(MenuAction action);
+
+// The attribute pull-down's apply entry: "Change Attrib's for " + name.
+void set_attribute_apply_label(std::string_view name);
+
+// The Startup Defaults marks from the settings' sort key, direction and
+// Extra File Info.
+void sync_startup_marks();
+
+// Calls `visit` on every entry of the tree once per place it is reached.
+void for_each_menu_item(void (*visit)(ui::MenuItem& item));
+
+}  // namespace app

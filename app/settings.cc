@@ -1,0 +1,208 @@
+#include "app/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "app/dialogs.h"
+#include "app/program_files.h"
+#include "platform/dos.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace app {
+namespace {
+
+constexpr std::uint8_t kMonoDefaults[kSchemeSize] = {0x07, 0x70, 0x0F, 0x70, 0x70,
+                                                     0x07, 0x0F, 0x07, 0x0F, 0x70};
+constexpr std::uint8_t kColorDefaults[kSchemeSize] = {0x0F, 0x20, 0x1E, 0x70, 0x17,
+                                                      0x1A, 0x4F, 0x70, 0x0E, 0x0C};
+constexpr std::uint16_t kDefaultFilesPerWindow = 1000;
+constexpr std::uint16_t kMinFilesPerWindow = 100;
+constexpr std::uint16_t kMaxFilesPerWindow = 2515;
+constexpr int kTargetDirWidth = 65;
+
+struct SettingsState {
+  Settings record = settings_defaults();
+  DerivedSettings derived;
+  ActivePathHook active_path = nullptr;
+};
+
+SettingsState g_settings;
+
+std::uint8_t* bytes_of(Settings& s) { return reinterpret_cast<std::uint8_t*>(&s); }
+
+template <std::size_t N>
+void terminate_text(char (&field)[N]) {
+  field[N - 1] = '\0';
+}
+
+// The DOS current directory as "C:\DIR".
+std::string dos_current_path() {
+  dos::Dos& d = dos::dos();
+  std::string path(1, static_cast<char>('A' + d.current_drive()));
+  path += ":\\";
+  dos::DosResult<std::string> dir = d.current_directory(0);
+  if (dir.ok()) path += dir.value;
+  return path;
+}
+
+// A DOS directory and a name, with a backslash between them unless the
+// directory is empty or already ends in one of "\", "/" or ":".
+std::string join_dos_path(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty()) {
+    char last = path.back();
+    if (last != '\\' && last != '/' && last != ':') path += '\\';
+  }
+  path += name;
+  return path;
+}
+
+std::string settings_message(std::string_view before, std::string_view after) {
+  std::string text(before);
+  text += kSettingsFileName;
+  text += after;
+  return text;
+}
+
+// Creates the settings file in a DOS directory through the DOS layer and
+// writes the record into it; false when it cannot be created.
+bool create_settings_file(std::string_view directory, Settings& s) {
+  dos::Dos& d = dos::dos();
+  dos::DosResult<int> handle =
+      d.create_file(join_dos_path(directory, kSettingsFileName), 0, dos::CreateMode::kReplace);
+  if (!handle.ok()) return false;
+  (void)d.write_file(handle.value, bytes_of(s), kSettingsSize);
+  (void)d.close_file(handle.value);
+  return true;
+}
+
+// The current role colours go back into the scheme they were loaded from.
+void store_role_attributes(Settings& s) {
+  const ui::ScreenState& screen = ui::screen();
+  std::uint8_t* scheme = screen.working_mode == 3 ? s.color_scheme : s.mono_scheme;
+  std::memcpy(scheme, screen.role_attributes.data(), kSchemeSize);
+}
+
+}  // namespace
+
+Settings settings_defaults() {
+  Settings s;
+  std::memset(&s, 0, sizeof s);
+  s.version = kSettingsVersion;
+  s.snow_check = 1;
+  std::memcpy(s.mono_scheme, kMonoDefaults, kSchemeSize);
+  std::memcpy(s.color_scheme, kColorDefaults, kSchemeSize);
+  s.files_per_window = kDefaultFilesPerWindow;
+  s.overwrite_check = 1;
+  s.use_ems = 1;
+  s.select_normal = 1;
+  s.select_archive = 1;
+  s.select_directory = 1;
+  s.select_readonly = 1;
+  s.sound_effects = 1;
+  s.use_mouse = 1;
+  return s;
+}
+
+Settings& settings() { return g_settings.record; }
+DerivedSettings& derived_settings() { return g_settings.derived; }
+
+void settings_reset() { g_settings = SettingsState{}; }
+
+void set_active_path_hook(ActivePathHook hook) { g_settings.active_path = hook; }
+
+std::uint8_t selection_mask(const Settings& s) {
+  std::uint8_t mask = 0;
+  if (s.select_readonly) mask |= 0x01;
+  if (s.select_hidden) mask |= 0x02;
+  if (s.select_system) mask |= 0x04;
+  if (s.select_directory) mask |= 0x10;
+  if (s.select_archive) mask |= 0x20;
+  if (s.select_normal) mask |= 0x40;
+  return mask;
+}
+
+void settings_sanitize(Settings& s) {
+  terminate_text(s.tree_write_drives);
+  for (PointAndGoEntry& e : s.point_and_go_table) {
+    terminate_text(e.extensions);
+    terminate_text(e.prototype);
+  }
+  for (UdkEntry& e : s.udk_table) terminate_text(e.prototype);
+  terminate_text(s.editor_hook);
+  terminate_text(s.viewer_hook);
+  if (s.sort_key > 4) s.sort_key = 0;
+  if (s.sort_descending > 1) s.sort_descending = 1;
+  if (s.extra_file_info > 2) s.extra_file_info = 0;
+  if (s.files_per_window < kMinFilesPerWindow || s.files_per_window > kMaxFilesPerWindow)
+    s.files_per_window = kDefaultFilesPerWindow;
+}
+
+void settings_derive() {
+  const Settings& s = g_settings.record;
+  DerivedSettings& d = g_settings.derived;
+  ui::load_role_attributes(ui::screen().working_mode == 3 ? s.color_scheme : s.mono_scheme);
+  d.selection_attributes = selection_mask(s);
+  d.sort_key = s.sort_key <= 4 ? s.sort_key : 0;
+  d.sort_descending = s.sort_descending != 0;
+  d.extra_file_info = s.extra_file_info <= 2 ? s.extra_file_info : 0;
+  d.extra_info_heading = d.extra_file_info == 1;
+  ui::set_sound_effects(s.sound_effects != 0);
+  ui::set_use_mouse(s.use_mouse != 0);
+}
+
+void settings_load() {
+  Settings& s = g_settings.record;
+  if (std::FILE* file = open_program_file(kSettingsFileName, "rb")) {
+    int version = std::fgetc(file);
+    if (version == kSettingsVersion) {
+      // A short file fills only the first part; the rest keeps its values.
+      Settings loaded = s;
+      std::size_t got = std::fread(bytes_of(loaded) + 1, 1, kSettingsSize - 1, file);
+      (void)got;
+      std::fclose(file);
+      settings_sanitize(loaded);
+      s = loaded;
+    } else {
+      std::fclose(file);
+      app_dialogs().message(settings_message("Unsupported version of ", " found, defaults used"));
+    }
+  }
+  settings_derive();
+}
+
+void settings_write() {
+  Settings& s = g_settings.record;
+  std::FILE* file = open_program_file(kSettingsFileName, "r+b");
+  if (!file) {
+    std::string offered = g_settings.active_path ? g_settings.active_path() : dos_current_path();
+    std::optional<std::string> answer = app_dialogs().input(
+        settings_message("Can't find ", ", enter target directory (ENTER = current, ESC to quit):"),
+        offered, kTargetDirWidth);
+    if (!answer || answer->empty()) return;
+    // The record stays as it is when the file cannot be made, so the
+    // colours are stored into a copy first.
+    Settings written = s;
+    store_role_attributes(written);
+    if (!create_settings_file(*answer, written)) {
+      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
+      return;
+    }
+    s = written;
+    return;
+  }
+  store_role_attributes(s);
+  // Written over in place from the first byte; the file is not shortened.
+  (void)std::fwrite(bytes_of(s), 1, kSettingsSize, file);
+  std::fclose(file);
+}
+
+void settings_offer_write() {
+  ui::KeyCode answer = app_dialogs().ask("Write changed parameters to disk? (y/N): ");
+  if (answer == 'Y' || answer == 'y') settings_write();
+}
+
+}  // namespace app
