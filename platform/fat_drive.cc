@@ -128,6 +128,12 @@ std::string FatImageDrive::host_name(std::string_view path) {
   return {};
 }
 
+int FatImageDrive::check_chain_owned(std::uint32_t first) {
+  if (first == 0 || volume_->fat().is_chain_head(first)) return kErrNone;
+  volume_->mark_damaged();
+  return kErrAccess;
+}
+
 int FatImageDrive::free_chain(std::uint32_t first) {
   if (first == 0) return kErrNone;
   FatTable& fat = volume_->fat();
@@ -154,6 +160,8 @@ DosStatus FatImageDrive::remove(std::string_view path) {
   const std::uint8_t attributes = place.entry->record.attributes;
   if (attributes & (kAttrDirectory | kAttrReadOnly)) return {kErrAccess};
   if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_chain_owned(place.entry->record.first_cluster); error != kErrNone)
+    return {error};
   return {remove_entry(place)};
 }
 

@@ -77,6 +77,10 @@ class FatImageDrive final : public Drive {
   static int check_new_name(const Place& place);
   // Removes an entry with its long-name slots, then frees its clusters.
   int remove_entry(Place& place);
+  // kErrNone when the chain from `first` belongs to its entry alone
+  // (nothing else links to its start); else the volume is damaged and the
+  // answer is kErrAccess.
+  int check_chain_owned(std::uint32_t first);
   // Frees a chain of clusters and flushes the FAT.
   int free_chain(std::uint32_t first);
   // Stamp of now, as a new or changed entry takes it.

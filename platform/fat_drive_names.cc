@@ -85,6 +85,8 @@ DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
   if (target.entry->record.attributes & (kAttrDirectory | kAttrReadOnly)) return {kErrAccess};
   if (same_entry(source, target)) return {};
   if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_chain_owned(target.entry->record.first_cluster); error != kErrNone)
+    return {error};
   const std::size_t slot = target.entry->slot;
   std::uint8_t* entry = target.dir.slot(slot);
   std::memcpy(entry + 11, source.dir.slot(source.entry->slot) + 11, kFatEntryBytes - 11);
@@ -147,6 +149,7 @@ DosStatus FatImageDrive::remove_directory(std::string_view path) {
     if (!directory_empty(inside)) return {kErrAccess};
   }
   if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_chain_owned(record.first_cluster); error != kErrNone) return {error};
   return {remove_entry(place)};
 }
 

@@ -227,6 +227,8 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
     if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
     if (record.attributes & (kAttrDirectory | kAttrReadOnly)) return {nullptr, kErrAccess};
     if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
+    if (int error = check_chain_owned(record.first_cluster); error != kErrNone)
+      return {nullptr, error};
     // The entry lets go of the clusters before they are freed.
     slot = place.entry->slot;
     std::uint8_t* entry = place.dir.slot(slot);

@@ -84,13 +84,20 @@ bool FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& out) const
   return false;  // longer than the disk: it loops
 }
 
+bool FatTable::is_chain_head(std::uint32_t cluster) const {
+  if (!valid_cluster(cluster)) return false;
+  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
+    if (get(c) == cluster) return false;
+  return true;
+}
+
 bool FatTable::consistent() const {
   const std::uint32_t limit = cluster_count_ + 2;
   std::vector<std::uint8_t> incoming(limit, 0);
   for (std::uint32_t c = 2; c < limit; ++c) {
     const std::uint32_t next = get(c);
     if (next == 0 || is_bad(next) || is_end(next)) continue;
-    if (!valid_cluster(next) || incoming[next]++ != 0) return false;
+    if (!valid_cluster(next) || get(next) == 0 || incoming[next]++ != 0) return false;
   }
   // With no cluster reached twice, every chain is a path from a head (a
   // cluster nothing points to) or a loop; clusters no head reaches loop.

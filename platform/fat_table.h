@@ -41,8 +41,13 @@ class FatTable {
   // within the cluster count; `out` then holds the clusters up to there.
   bool chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
 
-  // True when no entry points outside the disk, no two chains share a
-  // cluster and no chain loops.
+  // True when no cluster of the table links to `cluster`: the start of a
+  // chain of its own (a directory entry that points into another file's
+  // chain must not free that file's clusters).
+  bool is_chain_head(std::uint32_t cluster) const;
+
+  // True when no entry points outside the disk or into a free cluster, no
+  // two chains share a cluster and no chain loops.
   bool consistent() const;
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
