@@ -45,7 +45,8 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
   return kErrNone;
 }
 
-void visit_entries(const FatDir& dir, bool (*visit)(const FatFound&, void*), void* context) {
+void visit_entries(const FatDir& dir, bool decode, bool (*visit)(const FatFound&, void*),
+                   void* context) {
   bool in_run = false;
   std::size_t run_start = 0;
   std::uint8_t run_sum = 0;
@@ -70,19 +71,48 @@ void visit_entries(const FatDir& dir, bool (*visit)(const FatFound&, void*), voi
     FatFound found;
     found.slot = i;
     found.first_slot = owned ? run_start : i;
-    found.record = decode_entry(entry);
+    if (decode) found.record = decode_entry(entry);
     if (!visit(found, context)) return;
   }
 }
 
-std::optional<FatFound> find_entry(const FatDir& dir, std::string_view name) {
+namespace {
+
+struct NameSearch {
+  const FatDir* dir;
+  std::string_view name;
+  std::uint8_t field[11];  // the name as stored, for a valid 8.3 name
+  bool by_field;
   std::optional<FatFound> result;
-  for_each_entry(dir, [&](const FatFound& found) {
-    if (dos_upper(found.record.name) != name) return true;
-    result = found;
-    return false;
-  });
-  return result;
+};
+
+bool field_matches(const std::uint8_t* stored, const std::uint8_t* wanted) {
+  for (int i = 0; i < 11; ++i) {
+    std::uint8_t c = stored[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
+
+bool visit_search(const FatFound& found, void* context) {
+  auto& search = *static_cast<NameSearch*>(context);
+  const std::uint8_t* entry = search.dir->slot(found.slot);
+  const bool match = search.by_field ? field_matches(entry, search.field)
+                                     : dos_upper(stored_name(entry)) == search.name;
+  if (!match) return true;
+  search.result = found;
+  search.result->record = decode_entry(entry);
+  return false;
+}
+
+}  // namespace
+
+std::optional<FatFound> find_entry(const FatDir& dir, std::string_view name) {
+  NameSearch search{&dir, name, {}, is_valid_dos_name(name), std::nullopt};
+  if (search.by_field) encode_name(name, search.field);
+  visit_entries(dir, false, visit_search, &search);
+  return search.result;
 }
 
 std::optional<FatFound> find_label(const FatDir& dir) {
@@ -102,7 +132,7 @@ bool directory_empty(const FatDir& dir) {
 }
 
 int store_slot(FatVolume& volume, const FatDir& dir, std::size_t i) {
-  return volume.write(dir.slot_offset(i), dir.slot(i), kFatEntryBytes);
+  return volume.write_entry(dir.slot_offset(i), dir.slot(i));
 }
 
 int free_slots(FatVolume& volume, FatDir& dir, std::size_t first, std::size_t last) {

@@ -70,12 +70,15 @@ int take_slot(FatVolume& volume, FatDir& dir, std::size_t& slot);
 
 // --- template definition ---
 
-void visit_entries(const FatDir& dir, bool (*visit)(const FatFound&, void*), void* context);
+// With `decode` false the record is left empty (for a search by name).
+void visit_entries(const FatDir& dir, bool decode, bool (*visit)(const FatFound&, void*),
+                   void* context);
 
 template <class Visit>
 void for_each_entry(const FatDir& dir, Visit visit) {
   visit_entries(
-      dir, [](const FatFound& found, void* context) { return (*static_cast<Visit*>(context))(found); },
+      dir, true,
+      [](const FatFound& found, void* context) { return (*static_cast<Visit*>(context))(found); },
       &visit);
 }
 

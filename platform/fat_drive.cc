@@ -176,6 +176,8 @@ DiskSpace FatImageDrive::space() {
   return space;
 }
 
+void FatImageDrive::hold_paths(bool on) { volume_->hold(on); }
+
 std::optional<std::string> FatImageDrive::host_path(std::string_view path) {
   (void)path;
   return std::nullopt;

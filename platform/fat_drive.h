@@ -58,6 +58,8 @@ class FatImageDrive final : public Drive {
   DosStatus set_label(std::string_view label) override;
   DiskSpace space() override;
   std::optional<std::string> host_path(std::string_view path) override;
+  // See FatVolume::hold.
+  void hold_paths(bool on) override;
 
   const std::string& image() const { return volume_->image_path(); }
 

@@ -29,8 +29,6 @@ static int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDri
     }
     encode_name(to.leaf, from.dir.slot(found.slot));
     if (int error = store_slot(volume, from.dir, found.slot); error != kErrNone) return error;
-    if (std::shared_ptr<FatNode> node = volume.find_node(old_offset))
-      std::memcpy(node->name, from.dir.slot(found.slot), sizeof node->name);
     volume.note_written();
     return kErrNone;
   }
@@ -43,7 +41,7 @@ static int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDri
   const std::uint64_t new_offset = to.dir.slot_offset(slot);
   volume.move_node(old_offset, new_offset);
   if (std::shared_ptr<FatNode> node = volume.find_node(new_offset))
-    std::memcpy(node->name, to.dir.slot(slot), sizeof node->name);
+    std::memcpy(node->entry, to.dir.slot(slot), sizeof node->entry);
   volume.note_written();
   return error;
 }
@@ -98,7 +96,7 @@ DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
   const std::uint64_t target_offset = target.dir.slot_offset(slot);
   volume_->move_node(source.dir.slot_offset(found.slot), target_offset);
   if (std::shared_ptr<FatNode> node = volume_->find_node(target_offset))
-    std::memcpy(node->name, entry, sizeof node->name);
+    std::memcpy(node->entry, entry, sizeof node->entry);
   const int freed = free_chain(target.entry->record.first_cluster);
   volume_->note_written();
   return {freed};

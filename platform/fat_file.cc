@@ -88,14 +88,13 @@ int FatFile::write_zeros(std::uint64_t from, std::uint64_t to) {
 
 int FatFile::update_entry(bool data_changed, DosDate date, DosTime time) {
   std::uint8_t entry[kFatEntryBytes];
-  if (int error = volume_->read(node_->entry_offset, entry, sizeof entry); error != kErrNone)
-    return error;
+  std::memcpy(entry, node_->entry, sizeof entry);
   if (data_changed) {
     set_entry_data(entry, node_->first_cluster, node_->size);
     entry[11] |= kAttrArchive;
   }
   set_entry_stamp(entry, date, time);
-  const int error = volume_->write(node_->entry_offset, entry, sizeof entry);
+  const int error = volume_->write_entry(node_->entry_offset, entry);
   volume_->note_written();
   return error;
 }
@@ -160,10 +159,7 @@ DosResult<std::uint64_t> FatFile::seek(std::int64_t offset, SeekFrom from) {
 
 DosStatus FatFile::get_date_time(DosDate& date, DosTime& time) {
   if (int error = begin(); error != kErrNone) return {error};
-  std::uint8_t entry[kFatEntryBytes];
-  if (int error = volume_->read(node_->entry_offset, entry, sizeof entry); error != kErrNone)
-    return {error};
-  const FatRecord record = decode_entry(entry);
+  const FatRecord record = decode_entry(node_->entry);
   date = record.date;
   time = record.time;
   return {};

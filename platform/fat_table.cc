@@ -6,14 +6,28 @@ namespace dos {
 
 void FatTable::load(std::vector<std::uint8_t> bytes, int bits, std::uint32_t cluster_count) {
   bytes_ = std::move(bytes);
+  base_ = bytes_;
   bits_ = bits;
   cluster_count_ = cluster_count;
   end_mark_ = bits == 12 ? 0xFFF : 0xFFFF;
   next_search_ = 2;
-  clear_dirty();
+  dirty_begin_ = dirty_end_ = 0;
   free_ = 0;
   for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
     if (get(c) == 0) ++free_;
+}
+
+void FatTable::clear_dirty() {
+  std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(dirty_begin_),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(dirty_end_),
+            base_.begin() + static_cast<std::ptrdiff_t>(dirty_begin_));
+  dirty_begin_ = dirty_end_ = 0;
+}
+
+void FatTable::revert() {
+  if (dirty_begin_ == dirty_end_) return;
+  std::vector<std::uint8_t> kept = base_;
+  load(std::move(kept), bits_, cluster_count_);
 }
 
 std::uint32_t FatTable::get(std::uint32_t cluster) const {

@@ -51,13 +51,19 @@ class FatTable {
   bool consistent() const;
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // The bytes as the image held them when loaded or last flushed.
+  const std::vector<std::uint8_t>& base() const { return base_; }
   // The changed bytes as [begin, end); begin == end when none.
   std::size_t dirty_begin() const { return dirty_begin_; }
   std::size_t dirty_end() const { return dirty_end_; }
-  void clear_dirty() { dirty_begin_ = dirty_end_ = 0; }
+  // The changes are on the image now.
+  void clear_dirty();
+  // Takes back the changes not flushed.
+  void revert();
 
  private:
   std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> base_;
   int bits_ = 12;
   std::uint32_t cluster_count_ = 0;
   std::uint32_t end_mark_ = 0xFFF;

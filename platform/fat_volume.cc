@@ -62,13 +62,17 @@ bool FatVolume::open_image(const struct stat& st) {
 }
 
 int FatVolume::refresh() {
+  if (holding_ && checked_in_hold_ && ready_) return kErrNone;
+  fat_compared_ = false;
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     close_image();
     ready_ = false;
     return kCritical + kCriticalNotReady;
   }
-  if (ready_ && !recent_ && same_as_recorded(st)) return kErrNone;
+  checked_in_hold_ = holding_;
+  if (ready_ && !recent_ && !force_check_ && same_as_recorded(st)) return kErrNone;
+  force_check_ = false;
   if (fd_ < 0 || st.st_dev != recorded_.st_dev || st.st_ino != recorded_.st_ino ||
       st.st_mode != recorded_.st_mode) {
     ready_ = false;
@@ -84,12 +88,22 @@ int FatVolume::refresh() {
 // Reads the boot sector and the FAT; when they match what is held, only
 // the time stamps are taken.
 bool FatVolume::load(const struct stat& st) {
-  std::vector<std::uint8_t> boot(kFatBootBytes);
-  if (read(0, boot.data(), boot.size()) != kErrNone) return false;
+  // Boot sector and first FAT in one read when the volume looks as it did.
+  std::vector<std::uint8_t> head(ready_ ? geometry_.fat_offset + geometry_.fat_used_bytes
+                                        : kFatBootBytes);
+  if (read(0, head.data(), head.size()) != kErrNone) return false;
+  std::vector<std::uint8_t> boot(head.begin(), head.begin() + kFatBootBytes);
   std::optional<FatGeometry> geometry = parse_boot_sector(boot.data(), boot.size());
   if (!geometry) return false;
   std::vector<std::uint8_t> table(geometry->fat_used_bytes);
-  if (read(geometry->fat_offset, table.data(), table.size()) != kErrNone) return false;
+  if (head.size() >= geometry->fat_offset + table.size()) {
+    std::copy(head.begin() + static_cast<std::ptrdiff_t>(geometry->fat_offset),
+              head.begin() + static_cast<std::ptrdiff_t>(geometry->fat_offset + table.size()),
+              table.begin());
+  } else if (read(geometry->fat_offset, table.data(), table.size()) != kErrNone) {
+    return false;
+  }
+  fat_compared_ = true;
   if (ready_ && boot == boot_ && table == fat_.bytes()) {
     record(st);
     return true;
@@ -149,6 +163,22 @@ int FatVolume::flush_fat() {
   const std::size_t begin = fat_.dirty_begin() / sector * sector;
   const std::size_t end =
       std::min(fat_.bytes().size(), (fat_.dirty_end() + sector - 1) / sector * sector);
+  // Compared in this call already: the sectors are as read.
+  std::vector<std::uint8_t> on_image(fat_compared_ ? 0 : end - begin);
+  if (!fat_compared_) {
+    if (int error = read(geometry_.fat_offset + begin, on_image.data(), on_image.size());
+      error != kErrNone) {
+      fat_.revert();
+      return error;
+    }
+    if (!std::equal(on_image.begin(), on_image.end(),
+                    fat_.base().begin() + static_cast<std::ptrdiff_t>(begin))) {
+      discard_fat_changes();
+      ++generation_;
+      force_check_ = true;
+      return kCritical + kCriticalWriteFault;
+    }
+  }
   for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
     const std::uint64_t at = geometry_.fat_offset + copy * geometry_.fat_bytes + begin;
     if (int error = write(at, fat_.bytes().data() + begin, end - begin); error != kErrNone) {
@@ -170,7 +200,20 @@ void FatVolume::discard_fat_changes() {
   fat_.load(std::move(table), geometry_.fat_bits, geometry_.cluster_count);
 }
 
+void FatVolume::hold(bool on) {
+  holding_ = on;
+  checked_in_hold_ = false;
+  if (on || !wrote_in_hold_) return;
+  wrote_in_hold_ = false;
+  force_check_ = true;
+  note_written();
+}
+
 void FatVolume::note_written() {
+  if (holding_) {
+    wrote_in_hold_ = true;
+    return;
+  }
   struct stat st {};
   if (fd_ >= 0 && ::fstat(fd_, &st) == 0) record(st);
 }
@@ -198,7 +241,7 @@ std::shared_ptr<FatNode> FatVolume::open_node(std::uint64_t entry_offset,
     it = it->second.expired() ? nodes_.erase(it) : std::next(it);
   auto node = std::make_shared<FatNode>();
   node->entry_offset = entry_offset;
-  std::memcpy(node->name, entry, sizeof node->name);
+  std::memcpy(node->entry, entry, sizeof node->entry);
   const FatRecord record = decode_entry(entry);
   node->first_cluster = record.first_cluster;
   node->size = record.size;
@@ -229,15 +272,24 @@ void FatVolume::renew_node(FatNode& node) {
   node.chain_known = false;
   std::uint8_t entry[kFatEntryBytes];
   if (read(node.entry_offset, entry, sizeof entry) != kErrNone ||
-      std::memcmp(entry, node.name, sizeof node.name) != 0 || is_long_name_entry(entry) ||
+      std::memcmp(entry, node.entry, 11) != 0 || is_long_name_entry(entry) ||
       (entry[11] & (kAttrDirectory | kAttrVolume)) != 0) {
     node.removed = true;
     nodes_.erase(node.entry_offset);
     return;
   }
+  std::memcpy(node.entry, entry, sizeof entry);
   const FatRecord record = decode_entry(entry);
   node.first_cluster = record.first_cluster;
   node.size = record.size;
+}
+
+int FatVolume::write_entry(std::uint64_t offset, const std::uint8_t* entry) {
+  const int error = write(offset, entry, kFatEntryBytes);
+  if (error == kErrNone && entry[0] != kEntryFree)
+    if (std::shared_ptr<FatNode> node = find_node(offset))
+      std::memcpy(node->entry, entry, sizeof node->entry);
+  return error;
 }
 
 }  // namespace dos

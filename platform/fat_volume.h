@@ -37,7 +37,7 @@ namespace dos {
 // What the open handles of one file share.
 struct FatNode {
   std::uint64_t entry_offset = 0;  // image offset of its directory entry
-  std::uint8_t name[11] = {};      // the entry's name field, to recognise it
+  std::uint8_t entry[32] = {};     // the entry as last written or read
   std::uint32_t first_cluster = 0;
   std::uint32_t size = 0;
   std::vector<std::uint32_t> chain;  // its clusters, valid while chain_known
@@ -76,13 +76,23 @@ class FatVolume {
   // kCriticalWriteFault.
   int write(std::uint64_t offset, const void* buffer, std::size_t count);
   // Puts the changed FAT sectors on every FAT copy, first copy first.
+  // Those sectors are read first: when another program changed them since
+  // they were read, nothing is written, the FAT is read anew and the
+  // answer is kCritical + kCriticalWriteFault (Retry works on the new FAT).
   int flush_fat();
   // Forgets changes of the FAT not yet flushed (after a failed write).
   void discard_fat_changes();
   // Takes the image's time stamps after the volume's own writes as known.
   void note_written();
+  // While held (one short operation: one file copy), the image is looked
+  // at on the first call only and the volume's own writes are taken as
+  // the only ones; after the hold the next call compares boot sector and
+  // FAT with the image again.
+  void hold(bool on);
   // Flushes the image to the host disk.
   int sync();
+  // Writes a directory entry; the node of a file open there takes it.
+  int write_entry(std::uint64_t offset, const std::uint8_t* entry);
 
   // The node of the file whose entry lies at `entry_offset`: the one its
   // open handles share, or a new one made from `entry`.
@@ -115,6 +125,12 @@ class FatVolume {
   struct stat recorded_ {};
   // The recorded change lay within one clock tick of when it was seen.
   bool recent_ = true;
+  bool holding_ = false;
+  bool checked_in_hold_ = false;
+  bool wrote_in_hold_ = false;
+  bool force_check_ = false;
+  // The FAT was compared with the image in this call (or hold).
+  bool fat_compared_ = false;
   std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
 };
 
