@@ -165,16 +165,20 @@ int take_slot(FatVolume& volume, FatDir& dir, std::size_t& slot) {
   if (found.empty()) return kErrNoSpace;
   const FatGeometry& g = volume.geometry();
   const std::uint32_t added = found[0];
-  std::vector<std::uint8_t> zeros(g.cluster_bytes, 0);
-  if (int error = volume.write(g.cluster_offset(added), zeros.data(), zeros.size());
-      error != kErrNone)
-    return error;
   std::vector<std::uint32_t> clusters;
   (void)fat.chain(dir.cluster, clusters);
   if (clusters.empty()) return kErrAccess;
   fat.set(added, fat.end_mark());
   fat.set(clusters.back(), added);
-  if (int error = volume.flush_fat(); error != kErrNone) return error;
+  // The cleared cluster goes in before the FAT links it.
+  std::vector<std::uint8_t> zeros(g.cluster_bytes, 0);
+  int error = volume.check_fat_unchanged();
+  if (error == kErrNone) error = volume.write(g.cluster_offset(added), zeros.data(), zeros.size());
+  if (error == kErrNone) error = volume.flush_fat();
+  if (error != kErrNone) {
+    volume.discard_fat_changes();
+    return error;
+  }
   slot = dir.slots();
   dir.bytes.resize(dir.bytes.size() + g.cluster_bytes, 0);
   dir.blocks.push_back(g.cluster_offset(added));

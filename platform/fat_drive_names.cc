@@ -123,11 +123,15 @@ DosStatus FatImageDrive::make_directory(std::string_view path, std::string_view 
   encode_entry(data.data(), ".", kAttrDirectory, cluster, 0, date, time);
   encode_entry(data.data() + kFatEntryBytes, "..", kAttrDirectory, place.dir.cluster, 0, date,
                time);
-  if (int error = volume_->write(g.cluster_offset(cluster), data.data(), data.size());
-      error != kErrNone)
-    return {error};
   fat.set(cluster, fat.end_mark());
-  if (int error = volume_->flush_fat(); error != kErrNone) return {error};
+  int written = volume_->check_fat_unchanged();
+  if (written == kErrNone)
+    written = volume_->write(g.cluster_offset(cluster), data.data(), data.size());
+  if (written == kErrNone) written = volume_->flush_fat();
+  if (written != kErrNone) {
+    volume_->discard_fat_changes();
+    return {written};
+  }
   encode_entry(place.dir.slot(slot), place.leaf, kAttrDirectory, cluster, 0, date, time);
   const int error = store_slot(*volume_, place.dir, slot);
   volume_->note_written();

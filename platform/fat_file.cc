@@ -128,7 +128,8 @@ DosResult<std::size_t> FatFile::write(const void* buffer, std::size_t count) {
     node.chain.insert(node.chain.end(), fresh.begin(), fresh.end());
   }
   const std::size_t part = static_cast<std::size_t>(end - start);
-  int error = start > node.size ? write_zeros(node.size, start) : kErrNone;
+  int error = volume_->check_fat_unchanged();
+  if (error == kErrNone && start > node.size) error = write_zeros(node.size, start);
   if (error == kErrNone)
     error = transfer(true, start, static_cast<std::uint8_t*>(const_cast<void*>(buffer)), part);
   if (error == kErrNone) error = volume_->flush_fat();

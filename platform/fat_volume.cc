@@ -63,7 +63,6 @@ bool FatVolume::open_image(const struct stat& st) {
 
 int FatVolume::refresh() {
   if (holding_ && checked_in_hold_ && ready_) return kErrNone;
-  fat_compared_ = false;
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     close_image();
@@ -103,7 +102,6 @@ bool FatVolume::load(const struct stat& st) {
   } else if (read(geometry->fat_offset, table.data(), table.size()) != kErrNone) {
     return false;
   }
-  fat_compared_ = true;
   if (ready_ && boot == boot_ && table == fat_.bytes()) {
     record(st);
     return true;
@@ -157,28 +155,44 @@ int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count
   return kErrNone;
 }
 
+namespace {
+
+struct SectorRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+SectorRange dirty_sectors(const FatTable& fat, std::size_t sector) {
+  return {fat.dirty_begin() / sector * sector,
+          std::min(fat.bytes().size(), (fat.dirty_end() + sector - 1) / sector * sector)};
+}
+
+}  // namespace
+
+int FatVolume::check_fat_unchanged() {
+  if (fat_.dirty_begin() == fat_.dirty_end()) return kErrNone;
+  const SectorRange range = dirty_sectors(fat_, geometry_.bytes_per_sector);
+  std::vector<std::uint8_t> on_image(range.end - range.begin);
+  if (int error = read(geometry_.fat_offset + range.begin, on_image.data(), on_image.size());
+      error != kErrNone) {
+    fat_.revert();
+    return error;
+  }
+  if (std::equal(on_image.begin(), on_image.end(),
+                 fat_.base().begin() + static_cast<std::ptrdiff_t>(range.begin)))
+    return kErrNone;
+  discard_fat_changes();
+  ++generation_;
+  force_check_ = true;
+  return kCritical + kCriticalWriteFault;
+}
+
 int FatVolume::flush_fat() {
   if (fat_.dirty_begin() == fat_.dirty_end()) return kErrNone;
-  const std::size_t sector = geometry_.bytes_per_sector;
-  const std::size_t begin = fat_.dirty_begin() / sector * sector;
-  const std::size_t end =
-      std::min(fat_.bytes().size(), (fat_.dirty_end() + sector - 1) / sector * sector);
-  // Compared in this call already: the sectors are as read.
-  std::vector<std::uint8_t> on_image(fat_compared_ ? 0 : end - begin);
-  if (!fat_compared_) {
-    if (int error = read(geometry_.fat_offset + begin, on_image.data(), on_image.size());
-      error != kErrNone) {
-      fat_.revert();
-      return error;
-    }
-    if (!std::equal(on_image.begin(), on_image.end(),
-                    fat_.base().begin() + static_cast<std::ptrdiff_t>(begin))) {
-      discard_fat_changes();
-      ++generation_;
-      force_check_ = true;
-      return kCritical + kCriticalWriteFault;
-    }
-  }
+  if (int error = check_fat_unchanged(); error != kErrNone) return error;
+  const SectorRange range = dirty_sectors(fat_, geometry_.bytes_per_sector);
+  const std::size_t begin = range.begin;
+  const std::size_t end = range.end;
   for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
     const std::uint64_t at = geometry_.fat_offset + copy * geometry_.fat_bytes + begin;
     if (int error = write(at, fat_.bytes().data() + begin, end - begin); error != kErrNone) {

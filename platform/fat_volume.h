@@ -75,10 +75,15 @@ class FatVolume {
   // kErrNone, kErrNoSpace (the host disk is full) or kCritical +
   // kCriticalWriteFault.
   int write(std::uint64_t offset, const void* buffer, std::size_t count);
-  // Puts the changed FAT sectors on every FAT copy, first copy first.
-  // Those sectors are read first: when another program changed them since
-  // they were read, nothing is written, the FAT is read anew and the
-  // answer is kCritical + kCriticalWriteFault (Retry works on the new FAT).
+  // Reads the FAT sectors changed in memory back from the image: kErrNone
+  // when the image still holds what they were before the change; when
+  // another program changed them meanwhile, the changes are dropped, the
+  // FAT is read anew and the answer is kCritical + kCriticalWriteFault
+  // (Retry works on the new FAT).  Called before data goes into clusters
+  // just taken, so no other program's clusters are written over.
+  int check_fat_unchanged();
+  // Puts the changed FAT sectors on every FAT copy, first copy first,
+  // after check_fat_unchanged.
   int flush_fat();
   // Forgets changes of the FAT not yet flushed (after a failed write).
   void discard_fat_changes();
@@ -129,8 +134,6 @@ class FatVolume {
   bool checked_in_hold_ = false;
   bool wrote_in_hold_ = false;
   bool force_check_ = false;
-  // The FAT was compared with the image in this call (or hold).
-  bool fat_compared_ = false;
   std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
 };
 

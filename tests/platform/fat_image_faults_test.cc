@@ -184,6 +184,27 @@ TEST_F(FatImageFaultsTest, ChangesOfAnotherProgramAreReadNeverOverwritten) {
   EXPECT_EQ(mtools_read(image_, "::/TAKEN.TXT"), std::string(2000, 'm'));
 }
 
+TEST_F(FatImageFaultsTest, AFatChangedDuringAHoldIsNeverWrittenOver) {
+  FatImageDrive drive(image_);
+  drive.hold_paths(true);
+  auto ours = drive.create("\\OURS.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(ours.ok());
+  // Another program takes the free clusters the drive would take next.
+  const std::string host = tmp_.write_file("host.txt", std::string(5000, 'm'));
+  mtools_put(image_, host, "::/TOOL.TXT");
+  const std::string text(3000, 'o');
+  EXPECT_EQ(ours.value->write(text.data(), text.size()).error,
+            dos::kCritical + dos::kCriticalWriteFault);
+  // Retry works on the FAT read anew.
+  EXPECT_EQ(ours.value->write(text.data(), text.size()).value, text.size());
+  ASSERT_TRUE(ours.value->close().ok());
+  drive.hold_paths(false);
+  std::string report;
+  EXPECT_TRUE(fsck_clean(image_, &report)) << report;
+  EXPECT_EQ(mtools_read(image_, "::/TOOL.TXT"), std::string(5000, 'm'));
+  EXPECT_EQ(mtools_read(image_, "::/OURS.TXT"), text);
+}
+
 TEST_F(FatImageFaultsTest, ImpossibleBootSectorsAreNotReady) {
   struct Case {
     const char* what;
