@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/dos_case.h"
 #include "platform/dos_names.h"
 #include "platform/drive.h"
 
@@ -87,11 +88,8 @@ struct NameSearch {
 };
 
 bool field_matches(const std::uint8_t* stored, const std::uint8_t* wanted) {
-  for (int i = 0; i < 11; ++i) {
-    std::uint8_t c = stored[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
+  for (int i = 0; i < 11; ++i)
+    if (to_upper(static_cast<char>(stored[i])) != static_cast<char>(wanted[i])) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/dos_case.h"
 #include "platform/fat_drive.h"
 #include "platform/host_drive.h"
 
@@ -20,7 +21,7 @@ std::vector<DriveMapping> parse_drive_table(std::string_view text) {
     start = end + 1;
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
     char letter = entry[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = dos::to_upper(letter);
     if (letter < 'A' || letter > 'Z') continue;
     table.push_back({letter - 'A', std::string(entry.substr(2))});
   }
@@ -43,7 +44,7 @@ bool names_disk_image(const std::string& path) {
   const std::size_t dot = path.find_last_of("./");
   if (dot == std::string::npos || path[dot] != '.') return false;
   std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (char& c : extension) c = to_lower(c);
   return extension == "img" || extension == "ima" || extension == "vfd" ||
          extension == "dsk" || extension == "flp";
 }
