@@ -87,20 +87,20 @@ FatRecord decode_entry(const std::uint8_t* entry) {
 void encode_name(std::string_view name, std::uint8_t out[11]) {
   std::memset(out, ' ', 11);
   if (name == "." || name == "..") {
-    std::memcpy(out, name.data(), name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) out[i] = '.';
     return;
   }
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  std::memcpy(out, base.data(), base.size() < 8 ? base.size() : 8);
-  std::memcpy(out + 8, ext.data(), ext.size() < 3 ? ext.size() : 3);
+  for (std::size_t i = 0; i < base.size() && i < 8; ++i) out[i] = static_cast<std::uint8_t>(base[i]);
+  for (std::size_t i = 0; i < ext.size() && i < 3; ++i) out[8 + i] = static_cast<std::uint8_t>(ext[i]);
   if (out[0] == kEntryFree) out[0] = 0x05;
 }
 
 void encode_label(std::string_view label, std::uint8_t out[11]) {
   std::memset(out, ' ', 11);
-  std::memcpy(out, label.data(), label.size() < 11 ? label.size() : 11);
+  for (std::size_t i = 0; i < label.size() && i < 11; ++i) out[i] = static_cast<std::uint8_t>(label[i]);
 }
 
 void encode_entry(std::uint8_t entry[32], std::string_view name, std::uint8_t attributes,

@@ -1,6 +1,10 @@
 // Image drives on images that are write protected, missing, changed by
 // another program while mounted, or damaged.
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -132,6 +136,27 @@ TEST_F(FatImageFaultsTest, AnImageWithoutWriteBitsIsAWriteProtectedDisk) {
   EXPECT_TRUE(host.close_file(made.value).ok());
   std::string report;
   EXPECT_TRUE(fsck_clean(image_, &report)) << report;
+}
+
+TEST_F(FatImageFaultsTest, AnImageOnAReadOnlyFileSystemIsWriteProtected) {
+  const std::string where = tmp_.make_dir("ro");
+  if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=2m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  const std::string image = where + "/disk.img";
+  {
+    std::ofstream out(image, std::ios::binary);
+    out << file_bytes(image_);
+  }
+  const bool remounted =
+      ::mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  if (remounted) {
+    FatImageDrive drive(image);
+    EXPECT_TRUE(drive.ready());
+    EXPECT_EQ(names(drive, "\\SUB"), (std::vector<std::string>{".", "..", "INNER.TXT"}));
+    expect_no_change_possible(drive, image, kWriteProtected);
+  }
+  ::umount2(where.c_str(), MNT_DETACH);
+  if (!remounted) GTEST_SKIP() << "cannot remount read-only";
 }
 
 TEST_F(FatImageFaultsTest, AMissingOrFormatlessImageIsNotReady) {
