@@ -11,13 +11,11 @@ bool same_entry(const FatImageDrive::Place& a, const FatImageDrive::Place& b) {
   return a.entry && b.entry && a.dir.cluster == b.dir.cluster && a.entry->slot == b.entry->slot;
 }
 
-}  // namespace
-
 // Gives the entry of `from` the name and place of `to`: in its own slot
 // when both lie in one directory, else in a new slot of the target
 // directory written before the old one is cleared (a stop between the two
 // leaves two names for one file, never none).
-static int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDrive::Place& to) {
+int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDrive::Place& to) {
   const FatFound& found = *from.entry;
   const std::uint64_t old_offset = from.dir.slot_offset(found.slot);
   if (from.dir.cluster == to.dir.cluster) {
@@ -45,6 +43,8 @@ static int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDri
   volume.note_written();
   return error;
 }
+
+}  // namespace
 
 DosStatus FatImageDrive::rename(std::string_view from, std::string_view to,
                                 std::string_view host_name) {

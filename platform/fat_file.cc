@@ -37,23 +37,23 @@ void FatFile::load_chain() {
   node.chain_known = true;
 }
 
-int FatFile::transfer(bool writing, std::uint64_t position, std::uint8_t* data,
-                      std::size_t count) {
+template <class Io>
+int FatFile::through_chain(std::uint64_t position, std::size_t count, Io io) {
   const FatGeometry& g = volume_->geometry();
   const std::vector<std::uint32_t>& chain = node_->chain;
-  while (count > 0) {
+  std::size_t done = 0;
+  while (done < count) {
     const std::size_t index = static_cast<std::size_t>(position / g.cluster_bytes);
     const std::size_t offset = static_cast<std::size_t>(position % g.cluster_bytes);
     if (index >= chain.size()) return kErrUnknown;  // the chain ends before the file
+    // Clusters that follow each other on the disk go in one call.
     std::size_t run = 1;
     while (index + run < chain.size() && chain[index + run] == chain[index] + run) ++run;
-    const std::size_t part = std::min(count, run * g.cluster_bytes - offset);
-    const std::uint64_t at = g.cluster_offset(chain[index]) + offset;
-    const int error = writing ? volume_->write(at, data, part) : volume_->read(at, data, part);
-    if (error != kErrNone) return error;
-    data += part;
+    const std::size_t part = std::min(count - done, run * g.cluster_bytes - offset);
+    if (int error = io(g.cluster_offset(chain[index]) + offset, done, part); error != kErrNone)
+      return error;
+    done += part;
     position += part;
-    count -= part;
   }
   return kErrNone;
 }
@@ -69,9 +69,11 @@ DosResult<std::size_t> FatFile::read(void* buffer, std::size_t count) {
   const std::uint64_t held = std::uint64_t{node_->chain.size()} * volume_->geometry().cluster_bytes;
   if (position_ >= held) return {0, kErrUnknown};
   const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held - position_));
-  if (int error = transfer(false, position_, static_cast<std::uint8_t*>(buffer), part);
-      error != kErrNone)
-    return {0, error};
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  const int error = through_chain(position_, part, [&](std::uint64_t at, std::size_t done, std::size_t n) {
+    return volume_->read(at, out + done, n);
+  });
+  if (error != kErrNone) return {0, error};
   position_ += part;
   return {part};
 }
@@ -80,7 +82,10 @@ int FatFile::write_zeros(std::uint64_t from, std::uint64_t to) {
   std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 65536)), 0);
   while (from < to) {
     const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, zeros.size()));
-    if (int error = transfer(true, from, zeros.data(), part); error != kErrNone) return error;
+    const int error = through_chain(from, part, [&](std::uint64_t at, std::size_t, std::size_t n) {
+      return volume_->write(at, zeros.data(), n);
+    });
+    if (error != kErrNone) return error;
     from += part;
   }
   return kErrNone;
@@ -130,8 +135,11 @@ DosResult<std::size_t> FatFile::write(const void* buffer, std::size_t count) {
   const std::size_t part = static_cast<std::size_t>(end - start);
   int error = volume_->check_fat_unchanged();
   if (error == kErrNone && start > node.size) error = write_zeros(node.size, start);
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
   if (error == kErrNone)
-    error = transfer(true, start, static_cast<std::uint8_t*>(const_cast<void*>(buffer)), part);
+    error = through_chain(start, part, [&](std::uint64_t at, std::size_t done, std::size_t n) {
+      return volume_->write(at, in + done, n);
+    });
   if (error == kErrNone) error = volume_->flush_fat();
   if (error != kErrNone) {
     // Nothing links the new clusters yet: they stay free.

@@ -34,8 +34,11 @@ class FatFile final : public DriveFile {
   // handle is closed or its file gone.
   int begin();
   void load_chain();
-  // Reads (or writes) `count` bytes at `position` through the chain.
-  int transfer(bool writing, std::uint64_t position, std::uint8_t* data, std::size_t count);
+  // Calls io(image offset, bytes done so far, part) for each run of
+  // clusters that holds `count` bytes from `position`; kErrUnknown when
+  // the chain ends first.
+  template <class Io>
+  int through_chain(std::uint64_t position, std::size_t count, Io io);
   int write_zeros(std::uint64_t from, std::uint64_t to);
   // Sets the entry's first cluster, size, stamp and archive bit.
   int update_entry(bool data_changed, DosDate date, DosTime time);
