@@ -76,7 +76,8 @@ int main() {
   fs::create_directories(root / "src");
   fs::create_directories(root / "hostdir");
   for (int k = 0; k < kFiles; ++k)
-    std::ofstream(root / "src" / file_name(k)) << std::string(kFileBytes, static_cast<char>('a' + k % 26));
+    std::ofstream(root / "src" / file_name(k))
+        << std::string(kFileBytes, static_cast<char>('a' + k % 26));
   const std::string blank = (root / "blank.img").string();
   const std::string ours = (root / "ours.img").string();
   const std::string theirs = (root / "theirs.img").string();
@@ -120,11 +121,12 @@ int main() {
   for (std::size_t round = 0; round < our_times.size(); ++round)
     ratios.push_back(our_times[round] / mcopy_times[round]);
   if (!ratios.empty())
-    std::printf("1 MB in %d files into 1.44 MB image  copy_one_file %7.4f s   mcopy %7.4f s   "
-              "ratio %.3f (rounds %.3f to %.3f)\n",
-              kFiles, median(our_times), median(mcopy_times), median(ratios),
-              *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()));
+    std::printf(
+        "1 MB in %d files into 1.44 MB image  copy_one_file %7.4f s   mcopy %7.4f s   "
+        "ratio %.3f (rounds %.3f to %.3f)\n",
+        kFiles, median(our_times), median(mcopy_times), median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()));
 
   if (only == "copy") {
     fs::remove_all(root);
@@ -155,15 +157,17 @@ int main() {
       const bool image = (turn == 0) == (round % 2 == 0);
       const auto start = Clock::now();
       for (int i = 0; i < kListings; ++i)
-        if (list(image ? "A:\\*.*" : "C:\\*.*") != kRootEntries) std::fprintf(stderr, "short listing\n");
+        if (list(image ? "A:\\*.*" : "C:\\*.*") != kRootEntries)
+          std::fprintf(stderr, "short listing\n");
       (image ? image_times : host_times).push_back(seconds_since(start) / kListings);
     }
   }
   dos::set_dos(nullptr);
-  std::printf("listing a root of %d entries           image %7.1f us   host directory %7.1f us   "
-              "ratio %.3f\n",
-              kRootEntries, median(image_times) * 1e6, median(host_times) * 1e6,
-              median(image_times) / median(host_times));
+  std::printf(
+      "listing a root of %d entries           image %7.1f us   host directory %7.1f us   "
+      "ratio %.3f\n",
+      kRootEntries, median(image_times) * 1e6, median(host_times) * 1e6,
+      median(image_times) / median(host_times));
   fs::remove_all(root);
   return 0;
 }

@@ -22,9 +22,9 @@
 namespace dos {
 
 struct FatDir {
-  std::uint32_t cluster = 0;             // first cluster; 0 for the root
-  std::vector<std::uint8_t> bytes;       // every slot, 32 bytes each
-  std::vector<std::uint64_t> blocks;     // image offset of each cluster (the root: one)
+  std::uint32_t cluster = 0;          // first cluster; 0 for the root
+  std::vector<std::uint8_t> bytes;    // every slot, 32 bytes each
+  std::vector<std::uint64_t> blocks;  // image offset of each cluster (the root: one)
   std::size_t block_bytes = 0;
 
   std::size_t slots() const { return bytes.size() / kFatEntryBytes; }

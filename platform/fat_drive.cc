@@ -55,8 +55,7 @@ int FatImageDrive::locate(std::string_view path, Place& place) {
     if (i > start) {
       if (have_leaf) {
         // The name before this one must be a directory to go into.
-        if (!place.entry || !(place.entry->record.attributes & kAttrDirectory))
-          return kErrNoEntry;
+        if (!place.entry || !(place.entry->record.attributes & kAttrDirectory)) return kErrNoEntry;
         const std::uint32_t cluster = place.entry->record.first_cluster;
         if (!volume_->fat().valid_cluster(cluster)) {
           volume_->mark_damaged();

@@ -56,7 +56,8 @@ DosStatus FatImageDrive::rename(std::string_view from, std::string_view to,
   if (int error = locate(to, target); error != kErrNone) return {error};
   if (int error = check_new_name(target); error != kErrNone) return {error};
   // A directory is renamed where it stands.
-  if ((source.entry->record.attributes & kAttrDirectory) && source.dir.cluster != target.dir.cluster)
+  if ((source.entry->record.attributes & kAttrDirectory) &&
+      source.dir.cluster != target.dir.cluster)
     return {kErrAccess};
   if (int error = volume_->check_writable(); error != kErrNone) return {error};
   return {move_entry(*volume_, source, target)};
@@ -90,8 +91,7 @@ DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
   std::memcpy(entry + 11, source.dir.slot(source.entry->slot) + 11, kFatEntryBytes - 11);
   if (int error = store_slot(*volume_, target.dir, slot); error != kErrNone) return {error};
   const FatFound& found = *source.entry;
-  if (int error = free_slots(*volume_, source.dir, found.first_slot, found.slot);
-      error != kErrNone)
+  if (int error = free_slots(*volume_, source.dir, found.first_slot, found.slot); error != kErrNone)
     return {error};
   const std::uint64_t target_offset = target.dir.slot_offset(slot);
   volume_->move_node(source.dir.slot_offset(found.slot), target_offset);

@@ -68,20 +68,24 @@ DosResult<std::size_t> FatFile::read(void* buffer, std::size_t count) {
   // A chain shorter than the file gives what it holds, then an error.
   const std::uint64_t held = std::uint64_t{node_->chain.size()} * volume_->geometry().cluster_bytes;
   if (position_ >= held) return {0, kErrUnknown};
-  const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held - position_));
+  const std::size_t part =
+      static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held - position_));
   auto* out = static_cast<std::uint8_t*>(buffer);
-  const int error = through_chain(position_, part, [&](std::uint64_t at, std::size_t done, std::size_t n) {
-    return volume_->read(at, out + done, n);
-  });
+  const int error =
+      through_chain(position_, part, [&](std::uint64_t at, std::size_t done, std::size_t n) {
+        return volume_->read(at, out + done, n);
+      });
   if (error != kErrNone) return {0, error};
   position_ += part;
   return {part};
 }
 
 int FatFile::write_zeros(std::uint64_t from, std::uint64_t to) {
-  std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 65536)), 0);
+  std::vector<std::uint8_t> zeros(
+      static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 65536)), 0);
   while (from < to) {
-    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, zeros.size()));
+    const std::size_t part =
+        static_cast<std::size_t>(std::min<std::uint64_t>(to - from, zeros.size()));
     const int error = through_chain(from, part, [&](std::uint64_t at, std::size_t, std::size_t n) {
       return volume_->write(at, zeros.data(), n);
     });
@@ -222,7 +226,8 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
   Place place;
   if (int error = locate(path, place); error != kErrNone) return {nullptr, error};
   if (place.leaf.empty()) return {nullptr, kErrAccess};
-  const std::uint8_t wanted = static_cast<std::uint8_t>((attributes & kKeptAttributes) | kAttrArchive);
+  const std::uint8_t wanted =
+      static_cast<std::uint8_t>((attributes & kKeptAttributes) | kAttrArchive);
   DosDate date;
   DosTime time;
   now_stamp(date, time);
@@ -240,7 +245,8 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
     entry[11] = wanted;
     set_entry_data(entry, 0, 0);
     set_entry_stamp(entry, date, time);
-    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone) return {nullptr, error};
+    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone)
+      return {nullptr, error};
     if (std::shared_ptr<FatNode> open = volume_->find_node(place.dir.slot_offset(slot))) {
       open->first_cluster = 0;
       open->size = 0;
@@ -250,9 +256,11 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
   } else {
     if (int error = check_new_name(place); error != kErrNone) return {nullptr, error};
     if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
-    if (int error = take_slot(*volume_, place.dir, slot); error != kErrNone) return {nullptr, error};
+    if (int error = take_slot(*volume_, place.dir, slot); error != kErrNone)
+      return {nullptr, error};
     encode_entry(place.dir.slot(slot), place.leaf, wanted, 0, 0, date, time);
-    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone) return {nullptr, error};
+    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone)
+      return {nullptr, error};
   }
   volume_->note_written();
   auto node = volume_->open_node(place.dir.slot_offset(slot), place.dir.slot(slot));

@@ -38,10 +38,8 @@ std::optional<FatGeometry> parse_boot_sector(const std::uint8_t* sector, std::si
   g.fat_bytes = std::uint64_t{sectors_per_fat} * bytes_per_sector;
   g.root_offset = g.fat_offset + g.fat_bytes * fats;
   g.root_entries = root_entries;
-  const std::uint64_t root_sectors =
-      (g.root_bytes() + bytes_per_sector - 1) / bytes_per_sector;
-  const std::uint64_t data_sector =
-      reserved + std::uint64_t{sectors_per_fat} * fats + root_sectors;
+  const std::uint64_t root_sectors = (g.root_bytes() + bytes_per_sector - 1) / bytes_per_sector;
+  const std::uint64_t data_sector = reserved + std::uint64_t{sectors_per_fat} * fats + root_sectors;
   if (data_sector >= total) return std::nullopt;
   g.data_offset = data_sector * bytes_per_sector;
   g.volume_bytes = std::uint64_t{total} * bytes_per_sector;
@@ -92,15 +90,19 @@ void encode_name(std::string_view name, std::uint8_t out[11]) {
   }
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  for (std::size_t i = 0; i < base.size() && i < 8; ++i) out[i] = static_cast<std::uint8_t>(base[i]);
-  for (std::size_t i = 0; i < ext.size() && i < 3; ++i) out[8 + i] = static_cast<std::uint8_t>(ext[i]);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  for (std::size_t i = 0; i < base.size() && i < 8; ++i)
+    out[i] = static_cast<std::uint8_t>(base[i]);
+  for (std::size_t i = 0; i < ext.size() && i < 3; ++i)
+    out[8 + i] = static_cast<std::uint8_t>(ext[i]);
   if (out[0] == kEntryFree) out[0] = 0x05;
 }
 
 void encode_label(std::string_view label, std::uint8_t out[11]) {
   std::memset(out, ' ', 11);
-  for (std::size_t i = 0; i < label.size() && i < 11; ++i) out[i] = static_cast<std::uint8_t>(label[i]);
+  for (std::size_t i = 0; i < label.size() && i < 11; ++i)
+    out[i] = static_cast<std::uint8_t>(label[i]);
 }
 
 void encode_entry(std::uint8_t entry[32], std::string_view name, std::uint8_t attributes,

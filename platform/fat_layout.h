@@ -27,15 +27,15 @@ struct FatGeometry {
   std::uint32_t bytes_per_sector = 0;
   std::uint32_t cluster_bytes = 0;
   std::uint32_t fat_count = 0;
-  std::uint64_t fat_offset = 0;    // the first FAT copy
-  std::uint64_t fat_bytes = 0;     // one copy
+  std::uint64_t fat_offset = 0;      // the first FAT copy
+  std::uint64_t fat_bytes = 0;       // one copy
   std::uint64_t fat_used_bytes = 0;  // its part that holds entries, whole sectors
   std::uint64_t root_offset = 0;
   std::uint32_t root_entries = 0;
-  std::uint64_t data_offset = 0;   // cluster 2
-  std::uint32_t cluster_count = 0; // data clusters: numbers 2 .. cluster_count + 1
-  std::uint64_t volume_bytes = 0;  // total sectors times sector size
-  int fat_bits = 0;                // 12 or 16
+  std::uint64_t data_offset = 0;    // cluster 2
+  std::uint32_t cluster_count = 0;  // data clusters: numbers 2 .. cluster_count + 1
+  std::uint64_t volume_bytes = 0;   // total sectors times sector size
+  int fat_bits = 0;                 // 12 or 16
   std::uint8_t media = 0;
   // The extended boot signature (29h) is there: the boot sector keeps a
   // copy of the volume label at offset 43.

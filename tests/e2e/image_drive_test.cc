@@ -69,7 +69,8 @@ TEST(ImageDriveE2E, CopyRenameAndEraseInsideAFloppyImage) {
   ASSERT_TRUE(t.wait_for([&] {
     return e2e::ready(t) && run(mtools + "mdir -b -i '" + image + "' ::/", listing) == 0 &&
            listing.find("BETA.TXT") != std::string::npos;
-  })) << t.screen_text() << listing;
+  })) << t.screen_text()
+      << listing;
 
   // Log into the floppy: its label and its files.
   t.send(keys::alt('g'));

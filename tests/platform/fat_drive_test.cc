@@ -119,15 +119,16 @@ TEST_P(FatDriveTest, ToolsSeeEveryChangeTheDriveMakes) {
   EXPECT_EQ(mtools_read(image_, "::/SUB/INNER.TXT"), "inner");
 
   // Attributes and a date mtools must read back.
-  ASSERT_TRUE(drive_->set_attributes("\\SMALL.TXT", dos::kAttrReadOnly | dos::kAttrHidden |
-                                                        dos::kAttrSystem)
-                  .ok());
+  ASSERT_TRUE(
+      drive_
+          ->set_attributes("\\SMALL.TXT", dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem)
+          .ok());
   {
     auto file = drive_->open("\\BIG.DAT", OpenMode::kReadWrite);
     ASSERT_TRUE(file.ok());
-    ASSERT_TRUE(file.value->set_date_time(dos::make_dos_date(1999, 12, 31),
-                                          dos::make_dos_time(23, 58, 0))
-                    .ok());
+    ASSERT_TRUE(
+        file.value->set_date_time(dos::make_dos_date(1999, 12, 31), dos::make_dos_time(23, 58, 0))
+            .ok());
     ASSERT_TRUE(file.value->close().ok());
   }
   expect_tools_agree({"\\"});
@@ -160,10 +161,10 @@ TEST_P(FatDriveTest, FilesPutInByMtoolsShowTheSame) {
             0)
       << out;
   mtools_put(image_, host, "::/TOOLDIR/DEEP.TXT");
-  ASSERT_EQ(run_command("MTOOLS_SKIP_CHECK=1 mattrib -i " + shell_quote(image_) +
-                            " +r +h ::/FROMTOOL.TXT",
-                        &out),
-            0)
+  ASSERT_EQ(
+      run_command(
+          "MTOOLS_SKIP_CHECK=1 mattrib -i " + shell_quote(image_) + " +r +h ::/FROMTOOL.TXT", &out),
+      0)
       << out;
   ASSERT_EQ(run_command("MTOOLS_SKIP_CHECK=1 mlabel -i " + shell_quote(image_) + " ::TOOLS", &out),
             0)

@@ -76,23 +76,26 @@ class FatImageFaultsTest : public ::testing::Test {
     ASSERT_TRUE(drive.make_directory("\\SUB").ok());
     write_file(drive, "\\SUB\\INNER.TXT", "inner");
     const std::string boot = file_bytes(image_).substr(0, dos::kFatBootBytes);
-    geometry_ = *dos::parse_boot_sector(reinterpret_cast<const std::uint8_t*>(boot.data()),
-                                        boot.size());
+    geometry_ =
+        *dos::parse_boot_sector(reinterpret_cast<const std::uint8_t*>(boot.data()), boot.size());
   }
   // Sets a 12-bit FAT entry on every copy.
   void set_fat(std::uint32_t cluster, std::uint32_t value) {
     const std::size_t at = cluster + cluster / 2;
     std::string fat = file_bytes(image_).substr(geometry_.fat_offset, geometry_.fat_bytes);
-    unsigned pair = static_cast<unsigned char>(fat[at]) | static_cast<unsigned char>(fat[at + 1]) << 8;
+    unsigned pair = static_cast<unsigned char>(fat[at]) | static_cast<unsigned char>(fat[at + 1])
+                                                              << 8;
     pair = cluster & 1 ? (pair & 0x000F) | (value << 4) : (pair & 0xF000) | value;
     for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
       const std::size_t base = geometry_.fat_offset + copy * geometry_.fat_bytes + at;
-      put_bytes(image_, base, std::string{static_cast<char>(pair & 0xFF), static_cast<char>(pair >> 8)});
+      put_bytes(image_, base,
+                std::string{static_cast<char>(pair & 0xFF), static_cast<char>(pair >> 8)});
     }
   }
   std::uint32_t first_cluster(const std::string& path) {
     // The first cluster sits at offset 26 of the entry's root slot.
-    const std::string root = file_bytes(image_).substr(geometry_.root_offset, geometry_.root_bytes());
+    const std::string root =
+        file_bytes(image_).substr(geometry_.root_offset, geometry_.root_bytes());
     for (std::size_t at = 0; at < root.size(); at += 32)
       if (root.compare(at, 11, path == "\\FILE.TXT" ? "FILE    TXT" : "SUB        ") == 0)
         return dos::load16(reinterpret_cast<const std::uint8_t*>(root.data() + at + 26));
@@ -197,11 +200,13 @@ TEST_F(FatImageFaultsTest, ChangesOfAnotherProgramAreReadNeverOverwritten) {
   const std::vector<MtoolsEntry> seen = mtools_list(image_, "::/");
   EXPECT_EQ(seen.size(), 18u);
   for (int round = 0; round < 8; ++round)
-    EXPECT_EQ(mtools_read(image_, "::/TOOL" + std::to_string(round) + ".TXT"), std::string(2000, 'm'));
+    EXPECT_EQ(mtools_read(image_, "::/TOOL" + std::to_string(round) + ".TXT"),
+              std::string(2000, 'm'));
 
   // The open file removed by the other program: its handle writes nothing.
   std::string out;
-  ASSERT_EQ(run_command("MTOOLS_SKIP_CHECK=1 mdel -i " + shell_quote(image_) + " ::/FILE.TXT", &out), 0)
+  ASSERT_EQ(
+      run_command("MTOOLS_SKIP_CHECK=1 mdel -i " + shell_quote(image_) + " ::/FILE.TXT", &out), 0)
       << out;
   mtools_put(image_, host, "::/TAKEN.TXT");
   EXPECT_EQ(held.value->write("x", 1).error, dos::kErrAccess);

@@ -73,9 +73,9 @@ bool fsck_clean(const std::string& image, std::string* report) {
 
 std::vector<MtoolsEntry> mtools_list(const std::string& image, const std::string& directory) {
   std::string listing;
-  run_command(std::string(kMtools) + "mdir -a -i " + shell_quote(image) + " " +
-                  shell_quote(directory),
-              &listing);
+  run_command(
+      std::string(kMtools) + "mdir -a -i " + shell_quote(image) + " " + shell_quote(directory),
+      &listing);
   std::string attributes;
   run_command(std::string(kMtools) + "mattrib -i " + shell_quote(image) + " " +
                   shell_quote(directory + "/*"),

@@ -42,7 +42,7 @@ bool fsck_clean(const std::string& image, std::string* report = nullptr);
 
 // An entry as mdir and mattrib show it.
 struct MtoolsEntry {
-  std::string name;        // "NAME.EXT" as mdir prints it
+  std::string name;  // "NAME.EXT" as mdir prints it
   bool directory = false;
   unsigned long size = 0;
   std::string stamp;       // "YYYY-MM-DD HH:MM"
