@@ -20,6 +20,7 @@
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
 #include "platform/tty_input.h"
+#include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
 #include "ui/date_text.h"
 #include "ui/interrupts.h"
@@ -43,6 +44,8 @@ const Reset kResets[] = {
     core::dispatch_reset,
     core::startup_reset,
     core::command_line_reset,
+    // setup/
+    setup::setup_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
