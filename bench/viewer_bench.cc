@@ -31,6 +31,9 @@ constexpr long long kNeedleAt = kFileSize - (1LL << 20);
 constexpr char kNeedle[] = "ZQXJ-rare-needle";
 constexpr int kRounds = 5;
 
+// The text of the file's last line number, set when the file is made.
+std::string g_last_line;
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -66,6 +69,8 @@ bool make_big_file(const std::string& path) {
       buffer.clear();
     }
   }
+  std::snprintf(text, sizeof text, "line %09lld ", line - 1);
+  g_last_line = text;
   bool ok = std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
   return std::fclose(f) == 0 && ok;
 }
@@ -151,9 +156,7 @@ bool measure_fm(const bench::PtyFixture& f, const std::string& big, const char* 
   const long long read_before = proc_field(t.pid(), "io", "rchar:");
   const auto start = Clock::now();
   t.send(e2e::keys::kEnd);
-  if (!t.wait_for([&] { return t.row(23).find("nothing to find.") != std::string::npos &&
-                               t.row(2).rfind("line 000000001", 0) != 0; }, 30000))
-    return false;
+  if (!t.wait_for([&] { return t.row(23).rfind(g_last_line, 0) == 0; }, 30000)) return false;
   out.end_ms = seconds_since(start) * 1000;
   out.end_read = proc_field(t.pid(), "io", "rchar:") - read_before;
   t.send(e2e::keys::kPageUp);
@@ -179,7 +182,7 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
     if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; }, 30000))
       return false;
     t.send(e2e::keys::kF7);
-    if (!t.wait_for_text("Search", 10000)) return false;
+    if (!t.wait_for_text("Enter search string", 10000)) return false;
     // The last string typed stays in the field: type it only once.
     if (round == 0) t.send(kNeedle);
     if (!t.wait_for([&] { return t.unread_input() == 0 && needle_shown(t); }, 10000)) return false;
@@ -187,7 +190,8 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
     t.send("\r");
     if (!t.wait_for([&] {
           const std::string s = t.screen_text();
-          return s.find("holds the") != std::string::npos && s.find("Search") == std::string::npos;
+          return s.find("holds the") != std::string::npos &&
+                 s.find("Enter search string") == std::string::npos;
         }, 60000))
       return false;
     find.push_back(seconds_since(start));
@@ -198,8 +202,7 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
   const long long read_before = proc_field(t.pid(), "io", "rchar:");
   const auto start = Clock::now();
   t.send(e2e::keys::kEnd);
-  if (!t.wait_for([&] { return t.screen_text().find("line 000000001") == std::string::npos &&
-                               t.screen_text().find("nothing to find.") != std::string::npos; }, 30000))
+  if (!t.wait_for([&] { return t.screen_text().find(g_last_line) != std::string::npos; }, 30000))
     return false;
   end_ms = seconds_since(start) * 1000;
   end_read = proc_field(t.pid(), "io", "rchar:") - read_before;
