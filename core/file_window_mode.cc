@@ -17,13 +17,11 @@ namespace core {
 
 namespace {
 
-filewin::FileWindow& window() { return filewin::filewin_state().current; }
-
-bool has_entries() { return window().entry_count > 0; }
+bool has_entries() { return filewin::current_window().entry_count > 0; }
 
 LoopStep enter_key(ui::KeyCode) {
   // Running or viewing a file comes with the programs and the viewer.
-  if (!has_entries() || open_directory_entry(window().cursor) == 0) refuse_key();
+  if (!has_entries() || open_directory_entry(filewin::current_window().cursor) == 0) refuse_key();
   return LoopStep::kGoOn;
 }
 
@@ -54,7 +52,7 @@ LoopStep root_key(ui::KeyCode) {
 }
 
 LoopStep open_key(ui::KeyCode) {
-  if (!has_entries() || open_directory_entry(window().cursor) == 0) refuse_key();
+  if (!has_entries() || open_directory_entry(filewin::current_window().cursor) == 0) refuse_key();
   return LoopStep::kGoOn;
 }
 
