@@ -99,8 +99,7 @@ bool append_block(int handle, std::int64_t offset) {
     if (block.buffer != nullptr || attach_memory(block)) break;
     if (b.last == 0) {
       b.last = -1;
-      ui::message_box(0, 1, {"No memory for view buffer"});
-      return false;
+      ui::abandon_command(0, {"No memory for view buffer"});
     }
     // The cache keeps the blocks it has and reuses them from now on.
     b.capacity = b.last;

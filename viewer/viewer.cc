@@ -53,14 +53,10 @@ Target cursor_target() {
 
 [[noreturn]] void cannot_open(const Target& t, int error) {
   dos::set_dos_last_error(error);
-  ui::message_box(ui::kMessageSystemError, 1, {"Can't open ", t.name, ": "});
-  throw ui::AbandonCommand{1};  // not reached: the box abandons
+  ui::abandon_command(ui::kMessageSystemError, {"Can't open ", t.name, ": "});
 }
 
-[[noreturn]] void empty_file() {
-  ui::message_box(0, 1, {"This file is empty!"});
-  throw ui::AbandonCommand{1};
-}
+[[noreturn]] void empty_file() { ui::abandon_command(0, {"This file is empty!"}); }
 
 // The file is open but the viewer could not be shown: give everything back.
 void undo_open(bool screen_saved) {

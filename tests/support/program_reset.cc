@@ -29,6 +29,8 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/view_buffer.h"
+#include "viewer/viewer_state.h"
 
 namespace test {
 
@@ -43,6 +45,9 @@ const Reset kResets[] = {
     core::dispatch_reset,
     core::startup_reset,
     core::command_line_reset,
+    // viewer/
+    viewer::viewer_reset,
+    viewer::view_buffer_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
