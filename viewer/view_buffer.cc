@@ -235,6 +235,27 @@ int view_prev_byte(int handle) {
   }
 }
 
+void view_buffer_resize(int handle, std::int64_t size) {
+  ViewBufferState& b = g_buffer;
+  if (b.last < 0) return;
+  bool changed = false;
+  for (int i = 0; i <= b.last; ++i) {
+    ViewBlock& block = b.view_blocks[static_cast<std::size_t>(i)];
+    const std::int64_t there = std::clamp<std::int64_t>(size - block.file_offset, 0, kBlock);
+    if (there < block.count) {
+      block.count = static_cast<std::uint16_t>(there);
+      changed = true;
+    } else if (there > block.count) {
+      read_block(handle, block, block.file_offset);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  const std::int64_t offset = view_tell();
+  select_block(b.current);
+  place(offset);
+}
+
 std::span<const std::uint8_t> view_ahead() {
   const ViewBufferState& b = g_buffer;
   if (b.position == nullptr || b.position >= b.current_end) return {};

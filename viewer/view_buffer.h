@@ -71,6 +71,11 @@ int view_next_byte(int handle);
 // One step back, then the byte there; -1 at the start of the file.
 int view_prev_byte(int handle);
 
+// The file is now `size` bytes long: blocks lose the bytes past it, and a
+// block that held fewer bytes than the file now has there is read again.
+// The position keeps its offset.
+void view_buffer_resize(int handle, std::int64_t size);
+
 // The fast path: the bytes of the current block from the position to the
 // end of its data, and from its start to the position.  Moving within them
 // (view_skip, view_back) never reads the file.

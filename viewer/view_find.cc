@@ -149,6 +149,7 @@ void view_find(bool forward) {
     ui::message_box(0, 0, {"No find string has been selected"});
     return;
   }
+  view_sync_file();
   filewin::show_status(filewin::StatusField::kLeft, {"Searching..."});
   const std::int64_t page_end = view_tell();
   std::int64_t start = 0;

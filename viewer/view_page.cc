@@ -24,14 +24,16 @@ void clear_text_area() {
     ui::put_repeated_at(' ', ui::kScreenColumns, row, 0);
 }
 
-// The size of the file now, for End; the size known so far when the
-// system cannot tell.
-void refresh_file_size() {
-  const dos::DosResult<std::uint64_t> end = dos::dos().seek_file(st().handle, 0, dos::SeekFrom::kEnd);
-  if (end.ok()) st().file_size = static_cast<std::int64_t>(end.value);
-}
-
 }  // namespace
+
+void view_sync_file() {
+  ViewerState& s = st();
+  if (s.handle < 0) return;
+  const dos::DosResult<std::uint64_t> end = dos::dos().seek_file(s.handle, 0, dos::SeekFrom::kEnd);
+  if (!end.ok()) return;
+  s.file_size = static_cast<std::int64_t>(end.value);
+  view_buffer_resize(s.handle, s.file_size);
+}
 
 int text_rows() { return ui::screen().screen_rows - 3; }
 int last_text_row() { return ui::screen().screen_rows - 2; }
@@ -72,9 +74,13 @@ void view_status() {
   filewin::show_status(filewin::StatusField::kRight, {text});
 }
 
-void view_next_page() { view_show_page(); }
+void view_next_page() {
+  view_sync_file();
+  view_show_page();
+}
 
 void view_prev_page() {
+  view_sync_file();
   const std::int64_t end = view_tell();
   seek(st().view_top);
   if (view_back_lines(text_rows()) > 0) view_show_page();
@@ -82,6 +88,7 @@ void view_prev_page() {
 }
 
 void view_next_line() {
+  view_sync_file();
   ViewerState& s = st();
   if (view_at_end()) return;
   if (s.view_mode == 'H') {
@@ -99,6 +106,7 @@ void view_next_line() {
 }
 
 void view_prev_line() {
+  view_sync_file();
   ViewerState& s = st();
   const std::int64_t end = view_tell();
   seek(s.view_top);
@@ -116,13 +124,14 @@ void view_prev_line() {
 }
 
 void view_top_of_file() {
+  view_sync_file();
   seek(0);
   view_show_page();
 }
 
 void view_end_of_file() {
+  view_sync_file();
   ViewerState& s = st();
-  refresh_file_size();
   if (s.view_mode == 'H') {
     seek(s.file_size);
   } else {
@@ -143,12 +152,14 @@ void view_end_of_file() {
 }
 
 void view_shift_right() {
+  view_sync_file();
   ++st().view_col;
   view_redraw_page();
   view_status();
 }
 
 void view_shift_left() {
+  view_sync_file();
   if (st().view_col <= 0) return;
   --st().view_col;
   view_redraw_page();
@@ -158,6 +169,7 @@ void view_shift_left() {
 void view_set_marker(int n) { st().view_markers[static_cast<std::size_t>(n)] = st().view_top; }
 
 void view_go_marker(int n) {
+  view_sync_file();
   ViewerState& s = st();
   s.view_top = s.view_markers[static_cast<std::size_t>(n)];
   view_align_top();
@@ -165,6 +177,7 @@ void view_go_marker(int n) {
 }
 
 void view_set_mode(char mode) {
+  view_sync_file();
   ViewerState& s = st();
   if (mode == s.view_mode) return;
   s.view_mode = mode;
@@ -174,6 +187,7 @@ void view_set_mode(char mode) {
 }
 
 void view_set_mask(std::uint8_t mask) {
+  view_sync_file();
   ViewerState& s = st();
   if (mask == s.view_mask) return;
   s.view_mask = mask;

@@ -23,6 +23,11 @@ std::string view_status_text();
 // The status text in the right-hand field of the status line.
 void view_status();
 
+// Takes the file's size now and drops what the cache holds past it, so a
+// file that shrank shows no bytes it no longer has.  Every command that
+// moves or redraws starts with it.
+void view_sync_file();
+
 void view_next_page();
 void view_prev_page();
 void view_next_line();
