@@ -13,7 +13,7 @@ status=0
 printf '%-24s %12s %8s %s\n' target executions seconds findings
 for target in fuzz/*_fuzz.cc; do
   name=$(basename "$target" .cc)
-  work="build-fuzz/corpus-$name"
+  work="$PWD/build-fuzz/corpus-$name"  # absolute: a target may change directory
   mkdir -p "$work"
   cp -rn "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   log="build-fuzz/$name.log"

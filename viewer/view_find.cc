@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "filewin/status_line.h"
 #include "ui/prompts.h"
+#include "ui/screen.h"
 #include "viewer/view_buffer.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"
@@ -151,6 +152,7 @@ void view_find(bool forward) {
   }
   view_sync_file();
   filewin::show_status(filewin::StatusField::kLeft, {"Searching..."});
+  ui::screen_flush();  // seen while a long search runs
   const std::int64_t page_end = view_tell();
   std::int64_t start = 0;
   const std::int64_t last = s.view_last_find;
