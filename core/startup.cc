@@ -43,6 +43,7 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/viewer.h"
 
 namespace core {
 namespace {
@@ -91,6 +92,7 @@ void attach_commands() {
   fileops::register_drive_commands();
   fileops::register_file_commands();
   setup::attach_setup_commands();
+  viewer::attach_viewer_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });

@@ -31,6 +31,8 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/view_buffer.h"
+#include "viewer/viewer_state.h"
 
 namespace test {
 
@@ -47,6 +49,9 @@ const Reset kResets[] = {
     core::command_line_reset,
     // setup/
     setup::setup_reset,
+    // viewer/
+    viewer::viewer_reset,
+    viewer::view_buffer_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
