@@ -36,6 +36,12 @@ namespace {
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr const char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1003l\x1b[?1006l";
+// What a child program may have left on and we do not use: every mouse
+// reporting mode, focus events, bracketed paste, insert mode, origin mode,
+// a scrolling region, another character set in G0; autowrap back on.
+constexpr const char kChildModesOff[] =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l\x1b[4l\x1b[?6l\x1b[?7h\x1b[r\x1b(B\x1b[0m";
 
 struct TerminalState {
   bool info_ready = false;
@@ -188,6 +194,7 @@ void terminal_restore() {
 
 void terminal_resume() {
   if (g_active || !g_terminal.handlers_installed) return;
+  write_all(kChildModesOff, sizeof kChildModesOff - 1);
   enter();
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);
