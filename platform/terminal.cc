@@ -121,7 +121,9 @@ void prepare_reset() {
   t.reset_length = length;
 }
 
-void enter() {
+// Keys typed ahead are dropped at the start; after a child they stay for
+// us, as DOS leaves unread keys in the keyboard buffer.
+void enter(bool drop_typed_keys) {
   TerminalState& t = g_terminal;
   struct termios raw = t.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -131,7 +133,7 @@ void enter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &raw);
   std::string start = "\x1b[?1049h\x1b[?25l";
   start += t.keypad_on;
   if (t.mouse) start += kMouseOn;
@@ -181,7 +183,7 @@ bool terminal_open() {
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return false;
   prepare_reset();
   install_handlers();
-  enter();
+  enter(true);
   return true;
 }
 
@@ -195,7 +197,7 @@ void terminal_restore() {
 void terminal_resume() {
   if (g_active || !g_terminal.handlers_installed) return;
   write_all(kChildModesOff, sizeof kChildModesOff - 1);
-  enter();
+  enter(false);
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);
 }

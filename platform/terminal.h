@@ -37,8 +37,9 @@ void terminal_restore();
 // the modes a child may have left on (mouse reporting, bracketed paste, a
 // scrolling region, ...) are switched off, then raw mode, the alternate
 // screen and our own modes are set as at terminal_open, whatever the
-// child left in the termios.  A resize is flagged, since the child may
-// have seen one.
+// child left in the termios.  Keys typed while the child ran and not read
+// by it stay to be read.  A resize is flagged, since the child may have
+// seen one.
 void terminal_resume();
 bool terminal_active();
 

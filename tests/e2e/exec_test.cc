@@ -26,6 +26,7 @@ const std::string kAltF1 = "\x1b[1;3P";
 const std::string kAltF2 = "\x1b[1;3Q";
 const std::string kShiftF1 = "\x1b[1;2P";
 const std::string kCtrlF1 = "\x1b[1;5P";
+const std::string kCtrlF2 = "\x1b[1;5Q";
 constexpr const char* kPause = "Press any key to return to FOLIMARE.";
 
 void set_text(char* field, std::size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
@@ -57,8 +58,10 @@ e2e::LaunchOptions exec_options(bool mouse = true) {
     udk(s, 0, "echo udk-output-line", true, false);              // Alt-F1
     udk(s, 1, "exec sleep 30", true, false);                      // Alt-F2
     udk(s, 10, "touch made.txt", false, true);                   // Shift-F1
-    // Ctrl-F1: a child that leaves the terminal in a mess.
-    udk(s, 20, "printf '\\033[?1049h\\033[?1000h\\033[?1006h'; stty raw -echo", false, false);
+    // Ctrl-F1 and Ctrl-F2: children that leave the terminal in a mess, and
+    // a file that shows when the window is read again after them.
+    udk(s, 20, "printf '\\033[?1000h\\033[?2004h';stty raw -echo;>m1", false, true);
+    udk(s, 21, "printf '\\033[?1049h\\033[?1003h';>m2", false, true);
     app::PointAndGoEntry& txt = s.point_and_go_table[0];
     set_text(txt.extensions, sizeof txt.extensions, "TXT");
     set_text(txt.prototype, sizeof txt.prototype, "echo viewed $c >> \"$$FMLOG\"");
@@ -261,11 +264,17 @@ TEST(ExecE2E, AChildThatLeavesTheTerminalInAMessDoesNotBreakTheFileManager) {
   const Modes running = modes(t);
   EXPECT_EQ(running.mouse, 0);
   t.send(kCtrlF1);
-  ASSERT_TRUE(t.wait_for([&] { return redrawn(t) && t.unread_input() == 0; })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return redrawn(t) && shown(t, "M1"); })) << t.screen_text();
   expect_modes(t, running, "after the child");
   // Keys still arrive decoded as before.
-  t.send(keys::kRight);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "RUN.SH"); })) << t.screen_text();
+  t.send(std::string(keys::kHome) + std::string(keys::kRight));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "README.TXT"); })) << t.screen_text();
+  // One that stays on the alternate screen with motion reporting on.
+  t.send(kCtrlF2);
+  ASSERT_TRUE(t.wait_for([&] { return redrawn(t) && shown(t, "M2"); })) << t.screen_text();
+  t.send(std::string(keys::kHome) + std::string(keys::kRight));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "M2"); })) << t.screen_text();
+  expect_modes(t, running, "after the second child");
   quit(t);
 }
 
