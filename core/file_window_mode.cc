@@ -20,15 +20,13 @@ namespace core {
 
 namespace {
 
-filewin::FileWindow& window() { return filewin::filewin_state().current; }
-
-bool has_entries() { return window().entry_count > 0; }
+bool has_entries() { return filewin::current_window().entry_count > 0; }
 
 // A directory is opened; a file is run when it is executable or has a
 // point-and-go entry.  Viewing any other file comes with the viewer.
 LoopStep enter_key(ui::KeyCode) {
   if (!has_entries()) return refuse(ui::kKeyEnter);
-  if (open_directory_entry(window().cursor) != 0) return LoopStep::kGoOn;
+  if (open_directory_entry(filewin::current_window().cursor) != 0) return LoopStep::kGoOn;
   const bool ran = exec::execute_current_file(true);
   exec::exec_state().run_from_enter = false;
   if (!ran) refuse_key();
@@ -68,7 +66,7 @@ LoopStep root_key(ui::KeyCode) {
 }
 
 LoopStep open_key(ui::KeyCode) {
-  if (!has_entries() || open_directory_entry(window().cursor) == 0) refuse_key();
+  if (!has_entries() || open_directory_entry(filewin::current_window().cursor) == 0) refuse_key();
   return LoopStep::kGoOn;
 }
 

@@ -30,7 +30,7 @@ constexpr int kCommandWidth = 76;
 constexpr int kRefuseDivisor = 11932;
 constexpr int kRefuseTicks = 5;
 
-filewin::FileWindow& window() { return filewin::filewin_state().current; }
+filewin::FileWindow& window() { return filewin::current_window(); }
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -112,14 +112,14 @@ bool point_and_go(std::string_view name, bool quiet, std::string_view extension_
     exec_state().run_from_enter = false;
     return false;
   }
-  ui::message_box(0, 1, {name, " does not have a known extension, ", kCantExecute});
+  ui::abandon_command(0, {name, " does not have a known extension, ", kCantExecute});
   return false;
 }
 
 void run_user_defined_key(ui::KeyCode code) {
   if (code < kFirstUdkCode || code >= kFirstUdkCode + kUdkEntries) return;
   const app::UdkEntry& entry = udk_entry(code);
-  if (!entry.defined) ui::message_box(0, 1, {"That UDK is not defined, ", kCantExecute});
+  if (!entry.defined) ui::abandon_command(0, {"That UDK is not defined, ", kCantExecute});
   run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
 }
 
@@ -130,7 +130,7 @@ void dos_command() {
 
 void dos_shell() {
   const std::string interpreter = dos::command_interpreter();
-  if (interpreter.empty()) ui::message_box(0, 1, {"No COMSPEC variable, can't spawn DOS shell!"});
+  if (interpreter.empty()) ui::abandon_command(0, {"No COMSPEC variable, can't spawn DOS shell!"});
   ui::screen_leave();
   dos::dos().print_string(kShellText);
   dos::ChildCommand command;
@@ -145,7 +145,7 @@ void dos_shell() {
   redraw_screen();
   if (!outcome.started) {
     dos::set_dos_last_error(outcome.error);
-    ui::message_box(ui::kMessageSystemError, 1, {"Error trying to spawn DOS shell: "});
+    ui::abandon_command(ui::kMessageSystemError, {"Error trying to spawn DOS shell: "});
   }
 }
 

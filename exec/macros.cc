@@ -148,7 +148,7 @@ Walk walk(std::string_view segment, const MacroEntries& e, Builder& out, bool ho
 }
 
 Expansion expand(std::string_view segment, const filewin::FileEntry& processed, bool host) {
-  const filewin::FileWindow& window = filewin::filewin_state().current;
+  const filewin::FileWindow& window = filewin::current_window();
   MacroEntries entries{window, current_entry(window), processed};
   Builder out(host);
   switch (walk(segment, entries, out, host)) {

@@ -32,7 +32,7 @@ constexpr std::string_view kNotRun = "Command could not be run: ";
 constexpr int kShellCannotExecute = 126;
 constexpr int kShellNotFound = 127;
 
-filewin::FileWindow& window() { return filewin::filewin_state().current; }
+filewin::FileWindow& window() { return filewin::current_window(); }
 
 // One child to run: an expansion, and whether it belongs to a run over
 // the tagged files (the interrupt check comes before each of those).
@@ -91,9 +91,9 @@ struct Failure {
 void report(const Failure& failure) {
   if (!failure.any) return;
   dos::set_dos_last_error(failure.error);
-  if (failure.interpreter.empty()) ui::message_box(ui::kMessageSystemError, 1, {kNotRun});
+  if (failure.interpreter.empty()) ui::abandon_command(ui::kMessageSystemError, {kNotRun});
   const std::string head = "Can't run " + failure.interpreter + " - ";
-  ui::message_box(ui::kMessageSystemError, 1, {head});
+  ui::abandon_command(ui::kMessageSystemError, {head});
 }
 
 }  // namespace
@@ -135,9 +135,9 @@ void redraw_screen() {
 
 void run_command_line(std::string_view command_line, bool pause, bool read) {
   if (window().tagged_files == 0 && has_tagged_macro(command_line))
-    ui::message_box(0, 1, {kNoTagged, kCantExecute});
+    ui::abandon_command(0, {kNoTagged, kCantExecute});
   const std::string interpreter = dos::command_interpreter();
-  if (interpreter.empty()) ui::message_box(0, 1, {kNoInterpreter});
+  if (interpreter.empty()) ui::abandon_command(0, {kNoInterpreter});
   const bool posix = dos::interpreter_is_posix(interpreter);
   std::vector<Run> runs = expand_all(command_line);
 
@@ -157,8 +157,7 @@ void run_command_line(std::string_view command_line, bool pause, bool read) {
   }
   if (pause && screen_left) {
     ui::flush_keys();
-    dos::dos().print_string(kPauseText);
-    dos::wait_for_any_key();
+    dos::wait_for_any_key([] { dos::dos().print_string(kPauseText); });
   }
   if (screen_left) ui::screen_reenter();
   // A break that ended a lone child has done its work.

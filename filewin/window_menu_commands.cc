@@ -64,13 +64,13 @@ void keep_attribute_selection() {}
 }  // namespace
 
 void mark_sort_menu() {
-  const std::array<bool, 7> marks = sort_menu_marks(filewin_state().current);
+  const std::array<bool, 7> marks = sort_menu_marks(current_window());
   std::array<std::uint8_t, 7>& shown = app::menu_tree().sort_marks;
   for (std::size_t k = 0; k < marks.size(); ++k) shown[k] = marks[k] ? 1 : 0;
 }
 
 void choose_window_sort(char letter) {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const bool sorting = window.entry_count != 0 && letter_changes_key(window, letter);
   if (sorting) show_status(StatusField::kLeft, {"Sorting..."});
   const SortChange change = choose_sort(window, letter);
@@ -81,7 +81,7 @@ void choose_window_sort(char letter) {
 }
 
 void leave_multi_directory_mode() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   if (window.multi_directory_mode == MultiDirectoryMode::kOff) return;
   release_directory_list(window);
   window.multi_directory_mode = MultiDirectoryMode::kOff;
@@ -89,7 +89,7 @@ void leave_multi_directory_mode() {
 }
 
 void show_directories(int letter) {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const auto old = static_cast<std::uint8_t>(window.multi_directory_mode);
   leave_multi_directory_mode();
   const std::uint8_t requested = letter == 'A' ? 1 : 2;

@@ -187,10 +187,12 @@ std::string host_working_directory() {
   return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-void wait_for_any_key() {
-  if (!::isatty(STDIN_FILENO)) return;
+void wait_for_any_key(void (*show_prompt)()) {
   struct termios saved {};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    if (show_prompt) show_prompt();
+    return;
+  }
   struct termios keys = saved;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   keys.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -198,6 +200,7 @@ void wait_for_any_key() {
   keys.c_cc[VTIME] = 0;
   // TCSAFLUSH drops what was typed before the question.
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &keys);
+  if (show_prompt) show_prompt();
   unsigned char byte = 0;
   ssize_t got;
   do got = ::read(STDIN_FILENO, &byte, 1);

@@ -59,9 +59,11 @@ bool host_file_executable(std::string_view host_path);
 // The process's working directory; "" when it cannot be read.
 std::string host_working_directory();
 
-// Drops the keys typed so far, then waits for one key on the terminal and
-// reads it whole (the rest of an escape sequence with it).  The terminal
-// is left in the mode it had.  Returns at once without a terminal.
-void wait_for_any_key();
+// Drops the keys typed so far and stops echoing, then calls `show_prompt`
+// (which may write the question), waits for one key on the terminal and
+// reads it whole (the rest of an escape sequence with it).  Every key
+// typed after the prompt's first byte counts.  The terminal is left in
+// the mode it had.  Without a terminal only the prompt is shown.
+void wait_for_any_key(void (*show_prompt)());
 
 }  // namespace dos

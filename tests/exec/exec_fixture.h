@@ -52,7 +52,7 @@ class ExecFixture : public filewin::testing::DirReadFixture {
     filewin::read_directory();
   }
 
-  static filewin::FileWindow& current() { return filewin::filewin_state().current; }
+  static filewin::FileWindow& current() { return filewin::current_window(); }
   static int index_of(const char* name) {
     const filewin::FileWindow& w = current();
     for (int k = 0; k < w.entry_count; ++k)

@@ -30,11 +30,6 @@ class WindowMenuCommandsTest : public RingFixture {
   void SetUp() override {
     RingFixture::SetUp();
     app::settings().use_mouse = 0;
-    app::menu_tree_reset();
-    ui::menu_reset();
-    status_line_reset();
-    cursor_moves_reset();
-    selection_commands_reset();
     app::app().screen_ready = true;
     divide_screen();
     draw_frame();
@@ -45,9 +40,6 @@ class WindowMenuCommandsTest : public RingFixture {
   }
   void TearDown() override {
     EXPECT_EQ(ui::menu_state().level, -1);
-    ui::menu_reset();
-    app::menu_tree_reset();
-    selection_commands_reset();
     RingFixture::TearDown();
   }
 
@@ -60,7 +52,7 @@ class WindowMenuCommandsTest : public RingFixture {
   // The names as the screen shows the current window's entries, without
   // the tag field and trailing blanks.
   static std::vector<std::string> shown() {
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     std::vector<std::string> out;
     for (int k = 0; k < w.entry_count; ++k) {
       const EntryCell cell = entry_cell(w, k);

@@ -51,8 +51,10 @@ TEST(ChildProcess, TheChildGetsDefaultSignalsTheDirectoryAndTheVariables) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGUSR1);
   sigprocmask(SIG_BLOCK, &blocked, &old_mask);
-  ChildOutcome outcome = sh("grep -E '^Sig(Ign|Blk)' /proc/$$/status > status; pwd > where; "
-                            "printf %s \"$FM_A\" > a",
+    // pwd and printf run in the shell; grep replaces it, so its status shows
+  // what the shell was given.
+  ChildOutcome outcome = sh("pwd > where; printf %s \"$FM_A\" > a; "
+                            "exec grep -E '^Sig(Ign|Blk)' /proc/self/status > status",
                             tmp.path(), {{"FM_A", "one two"}});
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGTERM, &previous, nullptr);
