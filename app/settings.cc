@@ -20,8 +20,6 @@ constexpr std::uint8_t kMonoDefaults[kSchemeSize] = {0x07, 0x70, 0x0F, 0x70, 0x7
 constexpr std::uint8_t kColorDefaults[kSchemeSize] = {0x0F, 0x20, 0x1E, 0x70, 0x17,
                                                       0x1A, 0x4F, 0x70, 0x0E, 0x0C};
 constexpr std::uint16_t kDefaultFilesPerWindow = 1000;
-constexpr std::uint16_t kMinFilesPerWindow = 100;
-constexpr std::uint16_t kMaxFilesPerWindow = 2515;
 constexpr int kTargetDirWidth = 65;
 
 struct SettingsState {

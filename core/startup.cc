@@ -37,6 +37,7 @@
 #include "platform/dos_case.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
+#include "setup/setup_commands.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -91,6 +92,7 @@ void attach_commands() {
   fileops::register_drive_commands();
   fileops::register_file_commands();
   exec::attach_exec_commands();
+  setup::attach_setup_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });

@@ -13,12 +13,13 @@ status=0
 printf '%-24s %12s %8s %s\n' target executions seconds findings
 for target in fuzz/*_fuzz.cc; do
   name=$(basename "$target" .cc)
-  work="build-fuzz/corpus-$name"
+  # Absolute, since a target may change its working directory at start.
+  work="$PWD/build-fuzz/corpus-$name"
   mkdir -p "$work"
   cp -rn "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   log="build-fuzz/$name.log"
   found=0
-  build-fuzz/"$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="build-fuzz/$name-" \
+  build-fuzz/"$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$PWD/build-fuzz/$name-" \
     "$work" >/dev/null 2>"$log" || found=1
   runs=$(grep -oE '#[0-9]+' "$log" | tail -1 | tr -d '#')
   printf '%-24s %12s %8s %s\n' "$name" "${runs:-0}" "$seconds" "$([ $found = 0 ] && echo none || echo "see $log")"

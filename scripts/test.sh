@@ -23,8 +23,8 @@ if compgen -G "fuzz/*_fuzz.cc" >/dev/null; then
   CXX=clang++ scripts/build.sh build-fuzz -DFM_FUZZ=ON -DFM_TESTS=OFF -DFM_BENCH=OFF
   for target in fuzz/*_fuzz.cc; do
     name=$(basename "$target" .cc)
-    # New inputs go to a scratch copy so the committed corpus stays as it is;
-    # its path is absolute, as a target may change the working directory.
+    # New inputs go to a scratch copy so the committed corpus stays as it is.
+    # Absolute, since a target may change its working directory at start.
     work="$PWD/build-fuzz/corpus-$name"
     rm -rf "$work" && mkdir -p "$work"
     cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true

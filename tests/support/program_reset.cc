@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
 #include "platform/tty_input.h"
+#include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
 #include "ui/date_text.h"
 #include "ui/interrupts.h"
@@ -44,6 +45,8 @@ const Reset kResets[] = {
     core::dispatch_reset,
     core::startup_reset,
     core::command_line_reset,
+    // setup/
+    setup::setup_reset,
     // exec/
     exec::exec_reset,
     // fileops/
