@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/usage.h"
+#include "exec/commands.h"
 #include "fileops/copy.h"
 #include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
@@ -91,6 +92,7 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  exec::attach_exec_commands();
   setup::attach_setup_commands();
   viewer::attach_viewer_commands();
   ui::set_menu_status_hook([](std::string_view text) {

@@ -10,6 +10,7 @@
 #include "core/command_line.h"
 #include "core/key_dispatch.h"
 #include "core/startup.h"
+#include "exec/exec_state.h"
 #include "fileops/attributes.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
@@ -51,6 +52,8 @@ const Reset kResets[] = {
     // viewer/
     viewer::viewer_reset,
     viewer::view_buffer_reset,
+    // exec/
+    exec::exec_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
