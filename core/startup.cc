@@ -32,6 +32,7 @@
 #include "filewin/tagging.h"
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
+#include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
@@ -88,6 +89,7 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  help::attach_help_commands(filewin::show_help_status);
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
