@@ -24,6 +24,11 @@ constexpr int kLastTextColumn = 78;
 // The abandon code of a topic that cannot be read.
 constexpr int kHelpAbandonCode = 1;
 
+// "Quit" closes the viewer once the menu walker is done with the entry,
+// so the walker's last redraw of the bar lands on the help screen and not
+// on the screen given back.
+void quit_entry() { g_help.close_requested = true; }
+
 ui::MenuItem fixed_entry(const char* label, ui::MenuHandler handler) {
   ui::MenuItem item;
   item.kind = ui::kMenuEntry;
@@ -46,7 +51,7 @@ void build_topic_menu(const HelpTopic& topic, std::uint32_t offset) {
   }
   h.reference_entries = n;
   if (offset != 0) h.menu[n++] = fixed_entry("Prev", help_previous_topic);
-  h.menu[n++] = fixed_entry("Quit", close_help);
+  h.menu[n++] = fixed_entry("Quit", quit_entry);
   h.menu[n] = ui::MenuItem{};
 }
 
@@ -147,6 +152,7 @@ void open_help() {
   h.saved_role = ui::select_role(ui::kRoleNormal);
   h.history_depth = 0;
   h.current = 0;
+  h.close_requested = false;
   h.file = app::open_program_file(kHelpFileName, "rb");
   if (h.file == nullptr) {
     show_message(std::string("Can't open ") + kHelpFileName);
@@ -173,6 +179,7 @@ void open_help() {
     ui::KeyCode code = ui::get_event();
     if (mouse_in_use()) ui::show_mouse_cell(false);
     help_key(code);
+    if (h.close_requested) close_help();
   }
 }
 
@@ -186,6 +193,7 @@ void close_help() {
   ui::menu_state().current = h.saved_current;
   ui::select_role(h.saved_role);
   h.active = false;
+  h.close_requested = false;
   app::app().file_window_hidden = h.saved_file_window_hidden;
   for (std::string& label : h.labels) label.clear();
   h.menu = {};

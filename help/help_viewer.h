@@ -43,6 +43,7 @@ struct HelpState {
   std::array<std::string, kMaxTopicReferences> labels;
   int reference_entries = 0;  // topic entries at the front of the menu
   std::string status;
+  bool close_requested = false;  // "Quit" was chosen
 
   // What was in force when the viewer opened.
   int saved_role = 0;

@@ -105,6 +105,7 @@ TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   write_help(chain_file());
   ui::put_string_at("under the help screen", 5, 10);
   ui::menu_state().bar.selected = 1;
+  ui::redraw_menu_bar(true);  // as while a pull-down of the bar is open
   ui::MenuItem* running = &outer_bar[1];
   ui::menu_state().current = running;
   app::app().file_window_hidden = false;
@@ -113,7 +114,8 @@ TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   ui::cursor_show();
   const ui::ScreenState before = ui::screen();
 
-  feed({"*", "\x1b[C", "\r", kEsc});  // bar mode, Right to Home, Enter shows it
+  // Bar mode, Right to Home, Enter shows it; the Quit entry leaves.
+  feed({"*", "\x1b[C", "\r", "q"});
   open_help();
   ASSERT_EQ(shots().size(), 4u);
   EXPECT_TRUE(shots()[0].screen.cells != before.cells);
