@@ -161,9 +161,4 @@ void settings_write();
 // Asks "Write changed parameters to disk? (y/N): " and writes on Y or y.
 void settings_offer_write();
 
-// The path offered when no settings file exists: the active window's,
-// once windows are wired in; until then the DOS current directory.
-using ActivePathHook = std::string (*)();
-void set_active_path_hook(ActivePathHook hook);
-
 }  // namespace app

@@ -34,6 +34,7 @@
 #include "filewin/window_ring.h"
 #include "help/help_viewer.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
 #include "ui/interrupts.h"
@@ -58,8 +59,8 @@ void abort_program() { app::shutdown(kAbortExitCode); }
 // "No such file or directory", as DOS reports a missing path.
 bool change_to_start_directory(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(letter - 'A' + 1)) {
+    const char letter = dos::to_upper(path[0]);
+    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(dos::drive_code(letter))) {
       dos::set_dos_last_error(dos::kErrNoEntry);
       return false;
     }
@@ -166,7 +167,7 @@ bool processor_is_286_or_later() { return true; }
 std::string read_current_directory() {
   dos::Dos& d = dos::dos();
   std::string path;
-  path += static_cast<char>('A' + d.current_drive());
+  path += dos::drive_letter(d.current_drive());
   path += ":\\";
   dos::DosResult<std::string> directory = d.current_directory(0);
   if (directory.ok()) path += directory.value;
@@ -291,7 +292,6 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  state.screen_ready = true;
   draw_first_screen();
 
   run_interactive_phase();

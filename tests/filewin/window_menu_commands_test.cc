@@ -30,11 +30,6 @@ class WindowMenuCommandsTest : public RingFixture {
   void SetUp() override {
     RingFixture::SetUp();
     app::settings().use_mouse = 0;
-    app::menu_tree_reset();
-    ui::menu_reset();
-    status_line_reset();
-    cursor_moves_reset();
-    selection_commands_reset();
     app::app().screen_ready = true;
     divide_screen();
     draw_frame();
@@ -45,9 +40,6 @@ class WindowMenuCommandsTest : public RingFixture {
   }
   void TearDown() override {
     EXPECT_EQ(ui::menu_state().level, -1);
-    ui::menu_reset();
-    app::menu_tree_reset();
-    selection_commands_reset();
     RingFixture::TearDown();
   }
 
