@@ -13,6 +13,7 @@
 #include "app/dialogs.h"
 #include "app/settings.h"
 #include "help/help_viewer.h"
+#include "support/program_reset.h"
 #include "support/temp_dir.h"
 #include "tests/ui/key_feed.h"
 #include "ui/menu.h"
@@ -73,12 +74,8 @@ class HelpViewerTest : public ::testing::Test {
     saved_fmfiles_ = files ? files : "";
     had_fmfiles_ = files != nullptr;
     ::setenv("FMFILES", dir_.path().c_str(), 1);
-    ui::screen_reset();
+    ::test::reset_program_state();
     ui::clear_screen();
-    ui::menu_reset();
-    app::settings_reset();
-    app::app_state_reset();
-    help_reset();
     ui::test::input_reset(1000);
     viewer_log() = ViewerLog{};
     app::app_dialogs().message = [](std::string_view text) {
@@ -88,11 +85,7 @@ class HelpViewerTest : public ::testing::Test {
     ui::draw_menu_bar(outer_bar);
   }
   void TearDown() override {
-    help_reset();
-    ui::test::input_release();
-    ui::menu_reset();
-    app::app_dialogs_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
     if (had_fmfiles_) ::setenv("FMFILES", saved_fmfiles_.c_str(), 1);
     else ::unsetenv("FMFILES");
   }

@@ -16,6 +16,7 @@
 #include "filewin/selection_commands.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "help/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
@@ -43,6 +44,8 @@ const Reset kResets[] = {
     core::dispatch_reset,
     core::startup_reset,
     core::command_line_reset,
+    // help/
+    help::help_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
