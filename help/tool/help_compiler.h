@@ -16,7 +16,7 @@
 // The header written is "#ID Title", each label line "Label ID".
 //
 // Refused, with the file and line: a reference to a topic that does not
-// exist, a topic with more text than fits on a 25-row screen (23 lines) or
+// exist, a topic with more text than fits on a 24-row screen (22 lines) or
 // a line wider than the text area (77 characters), more references than
 // the menu holds, a menu bar wider than the screen, two entries of one bar
 // with the same hot letter ("Prev" and "Quit" included), unbalanced
@@ -40,7 +40,8 @@ struct CompiledHelp {
   int topics = 0;
 };
 
-inline constexpr int kHelpTextRows = 23;    // rows 1 to 23 of a 25-row screen
+// Rows 1 to 22: a topic fits the smallest screen, a 24-row terminal.
+inline constexpr int kHelpTextRows = 22;
 inline constexpr int kHelpTextWidth = 77;   // columns 2 to 78
 inline constexpr int kHelpBarWidth = 80;
 inline constexpr int kHelpTitleWidth = 76;  // inside the status line's corners

@@ -101,7 +101,7 @@ TEST(HelpCompilerTest, RefusesWhatTheViewerCouldNotShow) {
     std::string error;
   } cases[] = {
       {"broken reference", top + "@ref nowhere Nowhere\n", "a.txt:2: reference to the unknown topic nowhere"},
-      {"topic longer than a screen", many_lines, "a.txt:25: topic top has 24 lines of text"},
+      {"topic longer than a screen", many_lines, "a.txt:24: topic top has 24 lines of text, more than the 22"},
       {"line wider than the text area", top + std::string(78, 'x') + "\n", "78 characters wide"},
       {"highlighting past the line limit", top + "{" + std::string(77, 'x') + "}\n", "more than 79 bytes"},
       {"more references than the menu holds", many_refs, "more than 17 references"},
@@ -131,9 +131,9 @@ TEST(HelpCompilerTest, RefusesWhatTheViewerCouldNotShow) {
     EXPECT_NE(out.errors.front().find(c.error), std::string::npos) << out.errors.front();
     EXPECT_TRUE(out.bytes.empty());
   }
-  // At the limits everything passes: 23 lines of 77 characters, 17 entries.
+  // At the limits everything passes: 22 lines of 77 characters, 17 entries.
   std::string full = top;
-  for (int i = 0; i < 23; ++i) full += std::string(77, 'x') + "\n";
+  for (int i = 0; i < 22; ++i) full += std::string(77, 'x') + "\n";
   for (char c = 'A'; c <= 'Q' + 1; ++c)
     if (c != 'Q') full += std::string("@ref top ") + c + "\n";
   CompiledHelp out = compile_help({{"a.txt", full}});
@@ -180,7 +180,7 @@ TEST(HelpFileOfTheBuild, EveryTopicIsReachedAndEveryReferenceLandsOnAHeader) {
     // The header line starts exactly at the offset.
     std::fseek(f, static_cast<long>(at), SEEK_SET);
     EXPECT_EQ(std::fgetc(f), '#');
-    EXPECT_LE(topic->lines.size(), 23u) << topic->status;
+    EXPECT_LE(topic->lines.size(), 22u) << topic->status;
     for (const std::string& line : topic->lines) {
       std::size_t visible = 0;
       for (char ch : line) visible += ch != '\x02';
