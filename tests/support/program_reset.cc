@@ -10,12 +10,14 @@
 #include "core/command_line.h"
 #include "core/key_dispatch.h"
 #include "core/startup.h"
+#include "exec/exec_state.h"
 #include "fileops/attributes.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/selection_commands.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "help/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
@@ -52,6 +54,10 @@ const Reset kResets[] = {
     // viewer/
     viewer::viewer_reset,
     viewer::view_buffer_reset,
+    // exec/
+    exec::exec_reset,
+    // help/
+    help::help_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
