@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/usage.h"
+#include "exec/commands.h"
 #include "fileops/copy.h"
 #include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
@@ -32,6 +33,7 @@
 #include "filewin/tagging.h"
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
+#include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/host_dos.h"
@@ -43,6 +45,7 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/viewer.h"
 
 namespace core {
 namespace {
@@ -90,7 +93,10 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  exec::attach_exec_commands();
   setup::attach_setup_commands();
+  viewer::attach_viewer_commands();
+  help::attach_help_commands(filewin::show_help_status);
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/terminal.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -165,7 +166,18 @@ int check_interrupt() {
   return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 
-bool break_waiting() { return break_count() != 0 || break_key_waiting(); }
+bool break_waiting() {
+  if (break_count() != 0) return true;
+  KeyboardState& k = keyboard();
+  const std::int64_t now = term::clock_milliseconds();
+  // Keys already read are looked at every time; the terminal only now and then.
+  const std::int64_t last = g_interrupts.last_key_look_ms;
+  if (k.pair_count == 0 && k.push_back == 0 && last >= 0 && now >= last &&
+      now - last < kKeyLookInterval)
+    return false;
+  g_interrupts.last_key_look_ms = now;
+  return break_key_waiting();
+}
 
 bool stop_within_file() {
   if (!break_waiting() || check_interrupt() == 0) return false;

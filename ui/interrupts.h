@@ -14,6 +14,8 @@
 
 namespace ui {
 
+inline constexpr std::int64_t kKeyLookInterval = 20;
+
 // The state of the handlers.
 struct InterruptState {
   bool installed = false;
@@ -22,6 +24,8 @@ struct InterruptState {
   // A copy was stopped inside a file: the next check says stop without
   // asking again (until the main loop reads its next key).
   bool stop_confirmed = false;
+  // When break_waiting last looked at the terminal for typed keys (-1: never).
+  std::int64_t last_key_look_ms = -1;
   void (*abort_hook)() = nullptr;               // the shutdown sequence
 };
 InterruptState& interrupt_state();
@@ -49,7 +53,8 @@ void clear_breaks();
 int check_interrupt();
 // Whether check_interrupt would have something to look at: a break, or
 // Ctrl-C, Ctrl-U or Esc typed ahead.  It asks nothing and reads no key,
-// so a long copy can ask it between blocks.
+// and looks at the terminal at most every kKeyLookInterval milliseconds,
+// so a long copy can ask it between blocks at no cost.
 bool break_waiting();
 // For an operation inside one file (a copy, between its blocks): when a
 // break waits, the interrupt question is asked at once.  True for a stop;

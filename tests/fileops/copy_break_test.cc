@@ -78,7 +78,7 @@ TEST_F(CopyBreakTest, BreakInsideAFileStopsItThereOrLetsItGoOn) {
                  c.answer);
     dos::set_dos(host.get());
     tmp.write_file("c/SUB/BIG.DAT", "the old copy");
-    std::remove((tmp / "c/SUB/gamma.doc").c_str());
+    std::remove((tmp / "c/SUB/GAMMA.DOC").c_str());
     filewin::read_directory();
     tag("BIG.DAT");
     tag("GAMMA.DOC");
@@ -97,7 +97,7 @@ TEST_F(CopyBreakTest, BreakInsideAFileStopsItThereOrLetsItGoOn) {
       EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"BIG.DAT", "INNER.TXT"}));
     } else {
       EXPECT_EQ(tmp.read_file("c/SUB/BIG.DAT"), std::string(200000, 'n'));
-      EXPECT_EQ(tmp.read_file("c/SUB/gamma.doc"), "g");
+      EXPECT_EQ(tmp.read_file("c/SUB/GAMMA.DOC"), "g");
     }
     EXPECT_EQ(ui::break_count(), 0);
     ui::clear_breaks();

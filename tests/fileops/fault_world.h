@@ -77,12 +77,6 @@ class StillClock : public test::DosWrapper {
   using DosWrapper::DosWrapper;
   dos::DosDate today() override { return dos_date(2024, 3, 7); }
   dos::DosTime now() override { return dos_time(13, 5, 8); }
-  // As the program calls it: host names kept, unfinished copies marked.
-  dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
-                                        dos::CreateMode mode, std::string_view name_of,
-                                        int* unfinished = nullptr) override {
-    return target().create_file_named(path, attributes, mode, name_of, unfinished);
-  }
 };
 
 // Paths (relative to the world's root, "c/alpha.txt") that a command

@@ -10,16 +10,19 @@
 #include "core/command_line.h"
 #include "core/key_dispatch.h"
 #include "core/startup.h"
+#include "exec/exec_state.h"
 #include "fileops/attributes.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/selection_commands.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "help/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
 #include "platform/tty_input.h"
+#include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
 #include "ui/date_text.h"
@@ -30,6 +33,8 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/view_buffer.h"
+#include "viewer/viewer_state.h"
 
 namespace test {
 
@@ -46,6 +51,13 @@ const Reset kResets[] = {
     core::command_line_reset,
     // setup/
     setup::setup_reset,
+    // viewer/
+    viewer::viewer_reset,
+    viewer::view_buffer_reset,
+    // exec/
+    exec::exec_reset,
+    // help/
+    help::help_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/
@@ -71,12 +83,14 @@ const Reset kResets[] = {
     ui::display_reset,
     ui::screen_reset,
     ui::date_text_reset,
-    ui::test::feed_reset,
     // platform/
     [] { dos::ems_driver_reset(); },
     term::clock_reset,
     [] { term::set_input_source(nullptr); },
+    // Keys come from the key feed, never from the test's own standard input.
+    ui::test::feed_reset,
     [] { dos::set_dos_last_error(dos::kErrNone); },
+    dos::unfinished_files_reset,
 };
 
 }  // namespace
