@@ -104,6 +104,17 @@ bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool devic
   return true;
 }
 
+// Into a directory a copy keeps the entry's name, under the name its host
+// name has there (an alias for a clash of case in the source's directory
+// need not follow it: see Dos::kept_name).
+ResolvedTarget keeping_host_name(ResolvedTarget where, const PendingCopy& item) {
+  const dos::DosResult<std::string> kept = dos::dos().kept_name(item.source, where.directory);
+  if (!kept.ok() || kept.value == where.name) return where;
+  where.name = kept.value;
+  where.path = join_path(where.directory, where.name);
+  return where;
+}
+
 // Whether the resolved place is the entry itself: by name, or as the
 // same file reached another way (a link, an alias).
 bool is_self(const PendingCopy& item, const ResolvedTarget& where) {
@@ -135,8 +146,9 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
       (void)copy_entry(item, {}, true, buffer.get(), destination);
       continue;
     }
-    const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, directory);
+    ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, directory);
     refuse_invalid_target(where, *target);
+    if (directory) where = keeping_host_name(where, item);
     // By name here; copy_one_file also finds the same file reached another
     // way (a link, an alias) and refuses it with the same message.
     if (where.directory == item.directory && where.name == item.entry.name) {
@@ -192,8 +204,9 @@ void update_target_directory() {
     OverwriteCheckOff overwrite;
     for (const PendingCopy& item : items) {
       if (ui::check_interrupt() != 0) break;
-      const ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, true);
+      ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, true);
       refuse_invalid_target(where, *target);
+      where = keeping_host_name(where, item);
       if (!wants_update(item.entry, where.path)) continue;
       filewin::show_status(filewin::StatusField::kLeft, {"Copying ", item.entry.name});
       if (is_self(item, where)) {

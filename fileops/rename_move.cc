@@ -51,13 +51,22 @@ std::optional<std::string> ask_target(bool tagged, const char* name) {
 
 void move_one(const Pending& item, const std::string& target, bool target_is_dir) {
   const char* name = item.entry.name;
-  const ResolvedTarget to = resolve_target(item.directory, name, target, target_is_dir);
+  ResolvedTarget to = resolve_target(item.directory, name, target, target_is_dir);
   if (!to.valid) {
     filewin::clear_status(filewin::StatusField::kLeft);
     refuse_invalid_target(to, target);
   }
   filewin::show_status(filewin::StatusField::kLeft, {"Renaming ", name});
   const std::string from = entry_path(filewin::current_window(), item.entry);
+  // Moved into a directory, the file keeps its host name, and so the name
+  // that host name has there (see Dos::kept_name).
+  if (target_is_dir) {
+    const dos::DosResult<std::string> kept = dos::dos().kept_name(from, to.directory);
+    if (kept.ok() && kept.value != to.name) {
+      to.name = kept.value;
+      to.path = join_path(to.directory, to.name);
+    }
+  }
   if (!still_listed(item.listed, from, name)) return;
   if (!dos::dos().rename(from, to.path).ok()) {
     ui::message_box(ui::kMessageSystemError, 0, {"Unable to rename or move ", name, ": "});

@@ -253,6 +253,17 @@ class Dos {
   // drive) when that shows under the same DOS name.
   virtual DosStatus replace_file(std::string_view from, std::string_view to,
                                  std::string_view name_of) = 0;
+  // The DOS name that a copy of `name_of` (a DOS path, any drive) which
+  // keeps its name takes in `directory` (a DOS path).  Mostly the name it
+  // has: but a host name that shows under an alias only because its own
+  // directory holds another name that differs from it in case (a.txt
+  // beside A.TXT) takes, in a directory that has no entry of that name,
+  // the name it shows under there as a new entry (A.TXT), so the copy is
+  // written under the source's host name; where the directory holds the
+  // same host name, the name that one shows under.  Error 2 when
+  // `name_of` does not exist.
+  virtual DosResult<std::string> kept_name(std::string_view name_of,
+                                           std::string_view directory) = 0;
   // Creates a file as create_file does, giving it the host name of
   // `name_of` (a DOS path, any drive) when that shows under the same DOS
   // name, so a copy keeps a long host name.  With `unfinished`, the new

@@ -110,6 +110,7 @@ class HostDos final : public Dos {
   DosResult<std::uint64_t> entry_identity(std::string_view path) override;
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
+  DosResult<std::string> kept_name(std::string_view name_of, std::string_view directory) override;
   DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
                                    CreateMode mode, std::string_view name_of,
                                    int* unfinished = nullptr) override;

@@ -7,6 +7,7 @@
 
 #include "platform/dos_devices.h"
 #include "platform/dos_failure.h"
+#include "platform/dos_names.h"
 #include "platform/unfinished_files.h"
 
 namespace dos {
@@ -41,6 +42,34 @@ std::string HostDos::host_name_of(std::string_view name_of) {
   if (!original.ok() || find_device(original.value.path)) return {};
   Drive* drive = medium(original.value.drive);
   return drive ? drive->host_name(original.value.path) : std::string();
+}
+
+DosResult<std::string> HostDos::kept_name(std::string_view name_of, std::string_view directory) {
+  DosResult<DosPath> source = resolve(name_of);
+  if (!source.ok()) return {{}, fail(source.error).error};
+  const std::string& path = source.value.path;
+  std::string own = path.substr(path.find_last_of('\\') + 1);
+  const std::string host = host_name_of(name_of);
+  if (host.empty()) {
+    if (find_device(path)) return {own, kErrNone};
+    return {{}, fail(kErrNoEntry).error};
+  }
+  // Only a host name that is an 8.3 name in its own right can be shown
+  // under an alias for a clash of case; long names keep their alias.
+  const std::string natural = dos_upper(host);
+  if (natural == own || !is_valid_dos_name(natural)) return {own, kErrNone};
+  DosResult<DosPath> target = resolve(directory);
+  Drive* drive = target.ok() ? medium(target.value.drive) : nullptr;
+  if (!drive) return {own, kErrNone};
+  DosResult<std::vector<DirEntry>> listed = drive->read_directory(target.value.path);
+  if (!listed.ok()) return {own, kErrNone};
+  bool clash = false;
+  for (const DirEntry& entry : listed.value) {
+    if (entry.host_name == host) return {entry.dos_name, kErrNone};
+    clash = clash || entry.dos_name == natural || dos_upper(entry.host_name) == natural;
+  }
+  // A name another file holds, or would take from it, is left alone.
+  return {clash ? own : natural, kErrNone};
 }
 
 DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t attributes,

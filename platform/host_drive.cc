@@ -406,10 +406,13 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   // As in DOS, a directory is renamed where it stands; it does not move.
   if (S_ISDIR(st.st_mode) && target.parent != source.parent) return {kErrAccess};
-  // A move that keeps the DOS name keeps the host name with it.
+  // A move that keeps the DOS name keeps the host name with it, as does
+  // one to the name the host name shows under in its own right (a.txt,
+  // shown as an alias beside A.TXT, moved to A.TXT elsewhere).
+  const bool keeps_name =
+      target.leaf == source.leaf || dos_upper(source.host_name) == target.leaf;
   const std::string_view wanted =
-      host_name.empty() && target.leaf == source.leaf ? std::string_view(source.host_name)
-                                                      : host_name;
+      host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);
   if (const int failed =
           rename_no_replace(source.path, join(target.parent, name), S_ISREG(st.st_mode))) {

@@ -100,6 +100,10 @@ FileIdentity DosWrapper::file_identity(std::string_view path) {
 DosResult<std::uint64_t> DosWrapper::entry_identity(std::string_view path) {
   return target_.entry_identity(path);
 }
+DosResult<std::string> DosWrapper::kept_name(std::string_view name_of,
+                                             std::string_view directory) {
+  return target_.kept_name(name_of, directory);
+}
 DosResult<int> DosWrapper::create_file_named(std::string_view path, std::uint8_t attributes,
                                              CreateMode mode, std::string_view name_of,
                                              int* unfinished) {
