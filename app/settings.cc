@@ -4,12 +4,15 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/program_files.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/program_file_write.h"
 #include "ui/keys.h"
+#include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace app {
@@ -65,16 +68,53 @@ std::string settings_message(std::string_view before, std::string_view after) {
   return text;
 }
 
-// Creates the settings file in a DOS directory through the DOS layer and
-// writes the record into it; false when it cannot be created.
-bool create_settings_file(std::string_view directory, Settings& s) {
+// How writing the settings file went.
+enum class Written { kDone, kNotMade, kNotWritten };
+
+// The record into a new file beside the target, made exclusively and
+// marked unfinished; -1 and the mark -1 when no name is free.
+int create_beside(std::string_view directory, std::string& temp, int& mark) {
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    temp = join_dos_path(directory, std::string("FMCFG$") + digit + ".TMP");
+    dos::DosResult<int> made =
+        dos::dos().create_file_named(temp, 0, dos::CreateMode::kExclusive, {}, &mark);
+    if (made.ok()) return made.value;
+    if (made.error != dos::kErrExists) return -1;
+  }
+  return -1;
+}
+
+// Makes the settings file in a DOS directory through the DOS layer: the
+// record is written into a new file beside any settings file there, which
+// takes its place only when complete, so a failure changes nothing.
+Written create_settings_file(std::string_view directory, Settings& s) {
   dos::Dos& d = dos::dos();
-  dos::DosResult<int> handle =
-      d.create_file(join_dos_path(directory, kSettingsFileName), 0, dos::CreateMode::kReplace);
-  if (!handle.ok()) return false;
-  (void)d.write_file(handle.value, bytes_of(s), kSettingsSize);
-  (void)d.close_file(handle.value);
-  return true;
+  const std::string target = join_dos_path(directory, kSettingsFileName);
+  std::string temp;
+  int mark = -1;
+  const int handle = create_beside(directory, temp, mark);
+  if (handle < 0) return Written::kNotMade;
+  const dos::DosResult<std::size_t> put = d.write_file(handle, bytes_of(s), kSettingsSize);
+  dos::DosStatus status = {put.ok() ? dos::kErrNone : put.error};
+  if (status.ok() && put.value != kSettingsSize) status = {dos::kErrNoSpace};
+  const dos::DosStatus closed = d.close_file(handle);
+  if (status.ok()) status = closed;
+  // The finished file takes the place of any old one in one step.
+  if (status.ok()) status = d.replace_file(temp, target, {});
+  if (!status.ok()) {
+    (void)d.delete_file(temp);
+    dos::set_dos_last_error(status.error);
+  }
+  d.mark_finished(mark);
+  return status.ok() ? Written::kDone : Written::kNotWritten;
+}
+
+// "Can't write FM.CFG: " and the system's message for the last error.
+void report_not_written() {
+  std::string text = settings_message("Can't write ", ": ");
+  text += ui::error_message(dos::dos_last_error());
+  text += " - parameters not written";
+  app_dialogs().message(text);
 }
 
 // The current role colours go back into the scheme they were loaded from.
@@ -173,7 +213,9 @@ void settings_load() {
 
 void settings_write() {
   Settings& s = g_settings.record;
-  std::FILE* file = open_program_file(kSettingsFileName, "r+b");
+  // Found for reading: a file on a read-only medium is still the one to
+  // report about, not taken for one that is missing.
+  std::FILE* file = open_program_file(kSettingsFileName, "rb");
   if (!file) {
     // The current directory is the current window's path.
     std::string offered = dos_current_path();
@@ -185,17 +227,36 @@ void settings_write() {
     // colours are stored into a copy first.
     Settings written = s;
     store_role_attributes(written);
-    if (!create_settings_file(*answer, written)) {
-      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
-      return;
+    switch (create_settings_file(*answer, written)) {
+      case Written::kDone:
+        s = written;
+        return;
+      case Written::kNotMade:
+        app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
+        return;
+      case Written::kNotWritten:
+        report_not_written();
+        return;
     }
-    s = written;
     return;
   }
-  store_role_attributes(s);
-  // Written over in place from the first byte; the file is not shortened.
-  (void)std::fwrite(bytes_of(s), 1, kSettingsSize, file);
-  std::fclose(file);
+  Settings written = s;
+  store_role_attributes(written);
+  // The record from the first byte; whatever the file holds past it stays.
+  std::vector<std::uint8_t> contents(bytes_of(written), bytes_of(written) + kSettingsSize);
+  if (std::fseek(file, kSettingsSize, SEEK_SET) == 0) {
+    std::uint8_t tail[4096];
+    for (std::size_t n; (n = std::fread(tail, 1, sizeof tail, file)) > 0;)
+      contents.insert(contents.end(), tail, tail + n);
+  }
+  const dos::DosStatus status =
+      platform::rewrite_program_file(file, contents.data(), contents.size());
+  if (!status.ok()) {
+    dos::set_dos_last_error(status.error);
+    report_not_written();
+    return;
+  }
+  s = written;
 }
 
 void settings_offer_write() {

@@ -159,7 +159,13 @@ void settings_derive();
 
 // Reads "FM.CFG" (if found) over the defaults, then derives.
 void settings_load();
-// Write Setup To Disk.
+// Write Setup To Disk.  The settings file found (or a new one in the
+// directory the user then types) takes the record in one step, once it is
+// wholly written, so a full disk, a read-only medium or an I/O error
+// leaves the file as it was: "Can't write FM.CFG: " with the system's
+// message " - parameters not written" says so ("Can't open ..." when no
+// file can be made at all), and the record in memory is not changed.
+// Bytes the file holds past the record stay.
 void settings_write();
 // Asks "Write changed parameters to disk? (y/N): " and writes on Y or y.
 void settings_offer_write();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "app/settings.h"
 #include "tests/fileops/fault_world.h"
 
 namespace fileops::testing {
@@ -104,6 +105,11 @@ const Scenario kScenarios[] = {
      {{{"ALPHA.TXT"}, {"c/alpha.txt"}},
       {{"BETA.TXT"}, {"c/beta.txt"}},
       {{"SECRET.SYS"}, {"c/secret.sys"}}}},
+    {"write setup to disk, into a typed directory",
+     [] { app::settings().esc_exits = 1; },
+     [] { app::settings_write(); },
+     {"\x7f\x7f\x7f" "D:\\"}, nullptr,
+     {{{"FM.CFG"}, {"d/fm.cfg"}}}},
 };
 
 // What the reference run (no fault) gives.

@@ -9,6 +9,7 @@
 //   c/sub/inner.txt
 //   d/alpha.txt    an older copy      2010-01-01 00:00:00
 //   d/big.dat      a newer copy       2025-01-01 00:00:00
+//   d/fm.cfg       settings written by an older run
 //
 // as drives C: (c) and D: (d), the first window on C:\ and a second one
 // where the command writes, the file commands attached, every box
@@ -146,6 +147,9 @@ class FaultWorld {
     EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     saved_cwd_ = cwd;
     build_files();
+    // The program's own files are looked for in an empty directory, so
+    // writing the settings asks where to put them.
+    ::setenv("FMFILES", tmp.make_dir("files").c_str(), 1);
     ::test::reset_program_state();
     ui::set_hangup_hook([] {});
     term::clock_set_ticks(500);
@@ -177,6 +181,7 @@ class FaultWorld {
     filewin::free_entry_storage(w);
     dos::set_dos(nullptr);
     ::test::reset_program_state();
+    ::unsetenv("FMFILES");
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 
@@ -334,6 +339,7 @@ class FaultWorld {
     tmp.write_file("c/sub/inner.txt", "inner");
     tmp.write_file("d/alpha.txt", "an older alpha");
     tmp.write_file("d/big.dat", "a newer big");
+    tmp.write_file("d/fm.cfg", "settings of an older run");
   }
 
   // Dates first: a read-only file can still be dated through its handle.
