@@ -1,6 +1,7 @@
 #include "platform/dos_names.h"
 
 #include "platform/dos_case.h"
+#include "platform/dos_devices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +96,10 @@ bool is_valid_dos_name(std::string_view name) {
   return valid(base) && valid(ext);
 }
 
+bool shows_as_itself(std::string_view upper_name) {
+  return is_valid_dos_name(upper_name) && find_device(upper_name) == nullptr;
+}
+
 std::string dos_upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = dos::to_upper(c);
@@ -172,7 +177,7 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   direct_count.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     std::string upper_name = dos_upper(index.host_names[i]);
-    if (is_valid_dos_name(upper_name)) {
+    if (shows_as_itself(upper_name)) {
       ++direct_count[upper_name];
       index.dos_names[i] = std::move(upper_name);
     }
@@ -211,7 +216,7 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
 bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
   if (index.by_host_name.count(host_name) != 0) return true;
   std::string upper_name = dos_upper(host_name);
-  const bool valid = is_valid_dos_name(upper_name);
+  const bool valid = shows_as_itself(upper_name);
   const bool shared = valid && index.ambiguous.count(upper_name) != 0;
   if (valid && !shared) {
     // Whoever shows under the name now would have to give it up.
@@ -249,7 +254,7 @@ bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
   if (index.skipped.count(shown) != 0) return false;
   const std::string upper_name = dos_upper(host_name);
   const bool direct = shown == upper_name;
-  if (!direct && is_valid_dos_name(upper_name)) {
+  if (!direct && shows_as_itself(upper_name)) {
     const auto shared = index.ambiguous.find(upper_name);
     // The one host name left with the name would show under it.
     if (shared == index.ambiguous.end() || shared->second <= 2) return false;

@@ -1,8 +1,8 @@
 // DOS names of host files.
 //
-// A host name that is a valid 8.3 name once a-z are upper-cased shows as
-// itself, provided no other name of its directory upper-cases to the same
-// text.  Every other name gets an alias such as "LONG~K3F.TXT": up to four
+// A host name that is a valid 8.3 name once a-z are upper-cased, and not
+// the name of a device, shows as itself, provided no other name of its
+// directory upper-cases to the same text.  Every other name gets an alias such as "LONG~K3F.TXT": up to four
 // characters of the name, a tilde, a hash of the whole host name in base 36
 // and up to three characters of the extension.  The alias depends on the
 // host name alone, so it stays put when neighbours come and go; when two
@@ -28,6 +28,10 @@ bool is_dos_name_char(char c);
 // True for a valid 8.3 name in upper case: 1 to 8 name characters,
 // optionally a dot and 1 to 3 more.  "." and ".." are not.
 bool is_valid_dos_name(std::string_view name);
+// Whether an upper-cased host name can show as itself: a valid 8.3 name
+// that is not a device's (CON, NUL.TXT, ...: a path ending so means the
+// device, so a host file of that name must go by an alias).
+bool shows_as_itself(std::string_view upper_name);
 // a-z upper-cased; every other byte kept.
 std::string dos_upper(std::string_view text);
 // A-Z lower-cased: the host name of a new file.

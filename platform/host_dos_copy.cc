@@ -57,7 +57,7 @@ DosResult<std::string> HostDos::kept_name(std::string_view name_of, std::string_
   // Only a host name that is an 8.3 name in its own right can be shown
   // under an alias for a clash of case; long names keep their alias.
   const std::string natural = dos_upper(host);
-  if (natural == own || !is_valid_dos_name(natural)) return {own, kErrNone};
+  if (natural == own || !shows_as_itself(natural)) return {own, kErrNone};
   DosResult<DosPath> target = resolve(directory);
   Drive* drive = target.ok() ? medium(target.value.drive) : nullptr;
   if (!drive) return {own, kErrNone};

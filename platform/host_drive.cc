@@ -267,7 +267,7 @@ int HostDrive::check_new_name(const Place& place) const {
 std::string HostDrive::new_host_name(const Place& place, std::string_view wanted) const {
   if (usable_host_name(wanted)) {
     const std::string upper_name = dos_upper(wanted);
-    if (is_valid_dos_name(upper_name) ? upper_name == place.leaf
+    if (shows_as_itself(upper_name) ? upper_name == place.leaf
                                       : alias_candidate(wanted, 0) == place.leaf) {
       return std::string(wanted);
     }

@@ -59,10 +59,13 @@ TEST(DosNames, AliasesAreValidAndDependOnTheNameAlone) {
 }
 
 TEST(DosNames, IndexGivesDirectNamesAndAliases) {
-  const DirIndex index = build_dir_index(
-      {"readme.txt", "README.TXT", "notes.txt", "Long File Name.txt", ".profile", "MAKEFILE"});
+  // A device's name (with any extension) never shows as itself: the path
+  // would mean the device.
+  const DirIndex index = build_dir_index({"readme.txt", "README.TXT", "notes.txt",
+                                          "Long File Name.txt", ".profile", "MAKEFILE", "con",
+                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS"});
   const std::unordered_map<std::string, std::string> expected_direct = {
-      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}};
+      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"}};
   std::set<std::string> seen;
   for (std::size_t i = 0; i < index.host_names.size(); ++i) {
     const std::string& host = index.host_names[i];
@@ -141,6 +144,9 @@ TEST(DosNames, InPlaceUpdatesMatchAFreshIndex) {
       // Case variants share a name nobody shows under.
       {{'+', "readme.txt", true}, {'+', "README.TXT", false}, {'+', "ReadMe.Txt", true},
        {'-', "README.TXT", true}, {'-', "ReadMe.Txt", false}, {'-', "readme.txt", true}},
+      // Device names go by aliases, case variants or not.
+      {{'+', "con", true}, {'+', "CON", true}, {'+', "nul.txt", true}, {'-', "con", true},
+       {'-', "CON", true}, {'-', "nul.txt", true}},
   };
   for (const auto& sequence : sequences) {
     std::set<std::string> names;

@@ -102,7 +102,6 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
       {"EMPTY.TXT", "This file is empty!"},
       {"EMPTIED.TXT", "This file is empty!"},
       {"GONE.TXT", "Can't open GONE.TXT: No such file or directory"},
-      {"CON.TXT", "Can't open CON.TXT: Permission denied"},
   };
   window_on("EMPTY.TXT");
   ASSERT_EQ(::truncate((root + "/emptied.txt").c_str(), 0), 0);
@@ -110,6 +109,9 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
   const std::uint32_t free_before = host->arena().largest_free();
   const ui::ScreenDepth depth = ui::screen_depth();
   filewin::FileWindow& w = filewin::filewin_state().current;
+  // A host file named like a device is listed under an alias, never under
+  // the name that would open the device.
+  for (int k = 0; k < w.entry_count; ++k) EXPECT_STRNE(w.entries[k].name, "CON.TXT");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int k = 0; k < w.entry_count; ++k)
