@@ -122,7 +122,7 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
     }
   } else if (!bypass_wait && options.tree_start) {
     int previous = ui::select_role(ui::kRoleHighlighted);
-    ui::put_string_at(" Scanning directories...", 24, 0);
+    ui::put_string_at(" Scanning directories...", ui::screen().screen_rows - 1, 0);
     ui::select_role(previous);
   }
 }
@@ -241,10 +241,20 @@ int program_main(int argc, char** argv) {
   }
 
   // Step 2: the terminal is the display.
-  if (!ui::display_start()) {
-    std::fputs("Folimare must be run in a terminal.\n", stderr);
-    return 1;
+  switch (ui::display_start()) {
+    case ui::DisplayStart::kStarted:
+      break;
+    case ui::DisplayStart::kNoTerminal:
+      std::fputs("Folimare must be run in a terminal.\n", stderr);
+      return 1;
+    case ui::DisplayStart::kNotAddressable: {
+      const char* term_name = std::getenv("TERM");
+      std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
+                   term_name ? term_name : "");
+      return 1;
+    }
   }
+  ui::set_size_notice_quit_hook(&abort_program);
   ui::screen_init();
 
   // Steps 3 and 4.
