@@ -177,6 +177,20 @@ void settings_load() {
 void settings_write() {
   Settings& s = g_settings.record;
   std::FILE* file = open_program_file(kSettingsFileName, "r+b");
+  if (!file && !program_files_variable_set()) {
+    // Where Linux keeps a user's settings: no question to ask.
+    Settings written = s;
+    store_role_attributes(written);
+    std::FILE* created = create_user_program_file(kSettingsFileName, "w+b");
+    if (!created) {
+      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
+      return;
+    }
+    (void)std::fwrite(bytes_of(written), 1, kSettingsSize, created);
+    std::fclose(created);
+    s = written;
+    return;
+  }
   if (!file) {
     std::string offered = g_settings.active_path ? g_settings.active_path() : dos_current_path();
     std::optional<std::string> answer = app_dialogs().input(

@@ -259,7 +259,9 @@ int program_main(int argc, char** argv) {
 
   // Steps 3 and 4.
   app::settings_load();
-  parse_command_line(argc - 1, argv + 1);
+  parse_command_line(argc - 1, argv + 1, [](const std::string& path) {
+    return host->dos_path_of_host_directory(path);
+  });
   const CommandLine& options = command_line();
 
   // Steps 5 and 6.
