@@ -11,6 +11,7 @@
 #include "platform/host_attributes.h"
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
+#include "platform/parallel_slices.h"
 
 namespace dos {
 namespace {
@@ -55,16 +56,24 @@ bool usable_host_name(std::string_view name) {
 }
 
 DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
-                    const struct stat& st) {
+                    mode_t mode, std::uint64_t size, std::int64_t mtime) {
   DirEntry entry;
+  struct stat st {};
+  st.st_mode = mode;
   entry.attributes = host_attributes(path, host_name, st);
-  const DosStamp stamp = host_to_dos_time(st.st_mtim.tv_sec);
+  const DosStamp stamp = host_to_dos_time(static_cast<time_t>(mtime));
   entry.date = stamp.date;
   entry.time = stamp.time;
-  entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  entry.size = S_ISREG(mode) ? size : 0;
   entry.dos_name = std::move(dos_name);
   entry.host_name = std::move(host_name);
   return entry;
+}
+
+DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
+                    const struct stat& st) {
+  return make_entry(std::move(dos_name), std::move(host_name), path, st.st_mode,
+                    static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec);
 }
 
 // Opens a regular file without blocking on a FIFO or device that took the
@@ -286,11 +295,16 @@ DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view dire
     if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
     entries.push_back(make_entry("..", "", place.parent, parent));
   }
-  for (std::size_t i = 0; i < scan.entries.size(); ++i) {
-    const HostDirEntry& host = scan.entries[i];
-    entries.push_back(
-        make_entry(index->dos_names[i], host.name, join(place.path, host.name), host.st));
-  }
+  // One attribute read per entry: spread over threads for a large directory.
+  const std::size_t first = entries.size();
+  entries.resize(first + scan.entries.size());
+  for_each_slice(scan.entries.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const HostDirEntry& host = scan.entries[i];
+      entries[first + i] = make_entry(index->dos_names[i], host.name, join(place.path, host.name),
+                                      host.mode, host.size, host.mtime);
+    }
+  });
   return {std::move(entries), kErrNone};
 }
 
