@@ -76,6 +76,32 @@ DirEntry make_entry(std::string dos_name, std::string host_name, const std::stri
                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec);
 }
 
+// Makes a host directory the working directory for the life of the
+// object and then puts the previous one back.  Engaged only when both
+// steps can be done; an empty path leaves everything as it is.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (path.empty()) return;
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (previous_ >= 0 && ::chdir(path.c_str()) != 0) {
+      ::close(previous_);
+      previous_ = -1;
+    }
+  }
+  ~WorkingDirectory() {
+    if (previous_ < 0) return;
+    (void)::fchdir(previous_);
+    ::close(previous_);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  explicit operator bool() const { return previous_ >= 0; }
+
+ private:
+  int previous_ = -1;
+};
+
 // Opens a regular file without blocking on a FIFO or device that took the
 // name since the directory was read.
 int open_regular(const std::string& path, int flags, int& error) {
@@ -295,14 +321,19 @@ DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view dire
     if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
     entries.push_back(make_entry("..", "", place.parent, parent));
   }
-  // One attribute read per entry: spread over threads for a large directory.
+  // One attribute read per entry, spread over threads for a large
+  // directory.  The reads name the files relative to the directory, made
+  // the working directory for the while: a whole path would be walked
+  // again for every name.
   const std::size_t first = entries.size();
   entries.resize(first + scan.entries.size());
+  WorkingDirectory inside(scan.entries.size() >= kSliceMinimum ? place.path : std::string());
   for_each_slice(scan.entries.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const HostDirEntry& host = scan.entries[i];
-      entries[first + i] = make_entry(index->dos_names[i], host.name, join(place.path, host.name),
-                                      host.mode, host.size, host.mtime);
+      entries[first + i] = make_entry(index->dos_names[i], host.name,
+                                      inside ? host.name : join(place.path, host.name), host.mode,
+                                      host.size, host.mtime);
     }
   });
   return {std::move(entries), kErrNone};
