@@ -178,12 +178,12 @@ TEST(TerminalsE2E, TerminalsThatCannotAddressTheCursorAreRefused) {
 TEST(TerminalsE2E, TheSizeNoticeDropsKeysAndEndsOnItsFour) {
   {
     Terminal t(quick_start(20));
-    ASSERT_TRUE(t.wait_for_text("Folimare needs a terminal of at least 80 x 25")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for_text("Folimare needs a terminal of at least 80 x 24")) << t.screen_text();
     t.send(keys::alt('y'));  // dropped: no message box when the terminal grows
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0; }));
-    t.resize(25, 80);
-    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    t.resize(25, 80);  // more than enough: the screen keeps its 24 rows
+    ASSERT_TRUE(t.wait_for([&] { return t.row(23).find("Ready!") != std::string::npos; })) << t.screen_text();
     t.send(keys::kDown);
     ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("NO tagged"), std::string::npos);
