@@ -43,7 +43,7 @@ int main() {
   app::app().screen_ready = true;
 
   std::vector<filewin::FileEntry> entries = make_entries(100);
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   window.entries = entries.data();
   window.entry_count = static_cast<std::uint16_t>(entries.size());
   window.capacity = window.entry_count;

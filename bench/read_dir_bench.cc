@@ -32,7 +32,7 @@ int main() {
 
   // A window a little larger than the directory, so it never fills.
   std::vector<filewin::FileEntry> storage(2600);
-  filewin::FileWindow& w = filewin::filewin_state().current;
+  filewin::FileWindow& w = filewin::current_window();
   std::snprintf(w.path, sizeof w.path, "C:\\");
   w.entries = storage.data();
   w.capacity = static_cast<std::uint16_t>(storage.size());

@@ -20,7 +20,7 @@ bool opens_bar(ui::KeyCode code) {
          code == ui::kMouseLeftHeld;
 }
 
-int cursor_entry() { return filewin::filewin_state().current.cursor; }
+int cursor_entry() { return filewin::current_window().cursor; }
 
 }  // namespace
 

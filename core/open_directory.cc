@@ -20,7 +20,7 @@ bool enter_directory(const std::string& path) { return filewin::change_directory
 
 void place_cursor_on(const std::string& name) {
   if (name.empty()) return;  // removed entries have empty names too
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   for (int k = 0; k < window.entry_count; ++k) {
     if (name != window.entries[k].name) continue;
     if (filewin::entry_visible(window, k)) {
@@ -58,7 +58,7 @@ DirectoryStep directory_step(const std::string& base, int index) {
 }
 
 int open_directory_entry(int index) {
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   if (index >= 0) {
     if (index >= window.entry_count) return 0;
     const filewin::FileEntry& entry = window.entries[index];

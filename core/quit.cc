@@ -16,7 +16,7 @@ void confirm_quit() {
   ui::KeyCode answer = ui::ask_key(kQuitQuestion, 'Y');
   if (answer != 'Y' && answer != 'y') return;
 
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   const std::string current = read_current_directory();
   std::snprintf(window.path, sizeof window.path, "%s", current.c_str());
 

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/usage.h"
+#include "exec/commands.h"
 #include "fileops/copy.h"
 #include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
@@ -32,15 +33,19 @@
 #include "filewin/tagging.h"
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
+#include "help/help_viewer.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
+#include "setup/setup_commands.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/viewer.h"
 
 namespace core {
 namespace {
@@ -57,8 +62,8 @@ void abort_program() { app::shutdown(kAbortExitCode); }
 // "No such file or directory", as DOS reports a missing path.
 bool change_to_start_directory(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(letter - 'A' + 1)) {
+    const char letter = dos::to_upper(path[0]);
+    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(dos::drive_code(letter))) {
       dos::set_dos_last_error(dos::kErrNoEntry);
       return false;
     }
@@ -88,6 +93,10 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  exec::attach_exec_commands();
+  setup::attach_setup_commands();
+  viewer::attach_viewer_commands();
+  help::attach_help_commands(filewin::show_help_status);
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
@@ -132,7 +141,7 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
 void draw_first_screen() {
   filewin::draw_frame();
   filewin::draw_frame_values();
-  if (filewin::filewin_state().current.display_mode == filewin::DisplayMode::kOneColumn)
+  if (filewin::current_window().display_mode == filewin::DisplayMode::kOneColumn)
     filewin::draw_extra_info_heading();
   filewin::draw_window(true);
   ui::draw_menu_bar(app::main_menu_bar());
@@ -164,7 +173,7 @@ bool processor_is_286_or_later() { return true; }
 std::string read_current_directory() {
   dos::Dos& d = dos::dos();
   std::string path;
-  path += static_cast<char>('A' + d.current_drive());
+  path += dos::drive_letter(d.current_drive());
   path += ":\\";
   dos::DosResult<std::string> directory = d.current_directory(0);
   if (directory.ok()) path += directory.value;
@@ -265,7 +274,7 @@ int program_main(int argc, char** argv) {
   const CommandLine& options = command_line();
 
   // Steps 5 and 6.
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   prepare_first_window(window, options);
   if (filewin::allocate_entry_storage(window, app::settings().files_per_window) == 0) {
     ui::tone_fatal();
@@ -301,7 +310,6 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  state.screen_ready = true;
   draw_first_screen();
 
   run_interactive_phase();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/menu_tree.h"
+#include "filewin/filewin_state.h"
 #include "filewin/file_entry.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
@@ -46,13 +47,12 @@ void set_checks(std::uint8_t bits) {
 
 }  // namespace
 
-AttributeCommandState& attribute_command_state() { return g_attributes; }
 void attribute_command_reset() { g_attributes = AttributeCommandState{}; }
 
 void prepare_attribute_menu() {
   const ui::MenuItem* item = ui::menu_state().current;
   g_attributes.tagged = item == nullptr || ui::hot_letter(*item) != 'C';
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (g_attributes.tagged) {
     app::set_attribute_apply_label("Tagged Files");
     set_checks(0);
@@ -77,7 +77,7 @@ bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t att
   if (read.ok()) now = read.value & kSettableBits;
   entry.attributes = static_cast<std::uint8_t>((entry.attributes & ~kSettableBits) | now);
 
-  const filewin::FileWindow& w = current_window();
+  const filewin::FileWindow& w = filewin::current_window();
   if (w.display_mode == filewin::DisplayMode::kOneColumn) redraw_visible_entry(index);
   update_entry_in_other_windows(filewin::entry_directory(w, entry), entry.name, entry);
   return taken;
@@ -85,13 +85,13 @@ bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t att
 
 void apply_attributes() {
   const std::uint8_t bits = checked_bits();
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   if (!g_attributes.tagged) {
     if (w.entry_count == 0) return;
     set_entry_attributes(w.entries[w.cursor], w.cursor, bits);
     return;
   }
-  if (w.tagged_files == 0) ui::message_box(0, 1, {"There are NO tagged files."});
+  if (w.tagged_files == 0) ui::abandon_command(0, {"There are NO tagged files."});
   for (int k = 0; k < w.entry_count; ++k) {
     filewin::FileEntry& entry = w.entries[k];
     if (!acts_on(entry, true)) continue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "filewin/filewin_state.h"
 #include "filewin/date_fields.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
@@ -129,7 +130,7 @@ bool date_entry(filewin::FileEntry& entry, const Stamp& stamp) {
 void set_files_date_time() {
   const std::optional<filewin::CommandScope> scope = filewin::begin_file_command();
   if (!scope) return;
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   const std::optional<Stamp> stamp = ask_stamp(scope->tagged, w.entries[w.cursor].name);
   if (!stamp) return;
 

@@ -10,6 +10,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -51,7 +52,7 @@ void set_volume_label() {
   const std::optional<std::string> typed =
       ui::input_line("Set volume label", "Enter new volume label: ", "", 0, kLabelLength, nullptr);
   if (!typed || typed->empty()) return;
-  filewin::FileWindow& window = filewin::filewin_state().current;
+  filewin::FileWindow& window = filewin::current_window();
   if (window.drive == nullptr) window.drive = filewin::drive_info_for(window.path[0]);
   // A refused label shows no message: the field shows what the disk holds.
   (void)volume_label(window.drive->volume_label, *typed);
@@ -68,7 +69,7 @@ void login_directory() {
       ui::input_line(nullptr, "Login to which directory? ", "", 0, ui::kMaxFieldWidth, nullptr);
   if (!typed || typed->empty()) return;
   check_target_drive(*typed);
-  const filewin::FileWindow& window = filewin::filewin_state().current;
+  const filewin::FileWindow& window = filewin::current_window();
   std::string path = *typed;
   const filewin::FileEntry* entry = cursor_entry(window);
   if (window.multi_directory_mode != filewin::MultiDirectoryMode::kOff && entry != nullptr &&
@@ -83,7 +84,7 @@ void login_directory() {
 
 void login_drive() {
   ui::KeyCode key = ui::ask_key("Login to which drive? ", ' ');
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = dos::to_upper(key);
   if (key < 'A' || key > 'Z') return;
   const std::string path{static_cast<char>(key), ':'};
   check_target_drive(path);

@@ -1,4 +1,4 @@
-// Helpers the file commands share: the current window, the entries a
+// Helpers the file commands share: the entries a
 // command visits, and keeping the other windows in step when an entry's
 // directory information changed in place.
 #pragma once
@@ -9,8 +9,6 @@
 #include "filewin/file_entry.h"
 
 namespace fileops {
-
-filewin::FileWindow& current_window();
 
 // Whether a command in this scope acts on the entry: a live entry, and in
 // the tagged scope a tagged one.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "filewin/display_frame.h"
+#include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
@@ -59,7 +60,7 @@ bool erase_one_entry(filewin::FileEntry& entry) {
 void erase_files() {
   const std::optional<filewin::CommandScope> scope = filewin::begin_file_command();
   if (!scope) return;
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   std::string question = "Erase ";
   question += scope->tagged ? "all tagged files" : w.entries[w.cursor].name;
   question += " ? (y/N): ";

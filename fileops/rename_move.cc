@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -28,7 +30,7 @@ struct Pending {
 
 std::string upper_case(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
   return text;
 }
 
@@ -53,7 +55,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
     refuse_invalid_target(to, target);
   }
   filewin::show_status(filewin::StatusField::kLeft, {"Renaming ", name});
-  const std::string from = entry_path(current_window(), item.entry);
+  const std::string from = entry_path(filewin::current_window(), item.entry);
   if (!dos::dos().rename(from, to.path).ok()) {
     ui::message_box(ui::kMessageSystemError, 0, {"Unable to rename or move ", name, ": "});
     return;
@@ -67,7 +69,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
 void rename_move_files() {
   const std::optional<filewin::CommandScope> scope = filewin::begin_file_command();
   if (!scope) return;
-  filewin::FileWindow& w = current_window();
+  filewin::FileWindow& w = filewin::current_window();
   const filewin::FileEntry& cursor_entry = w.entries[w.cursor];
   const std::optional<std::string> target = ask_target(scope->tagged, cursor_entry.name);
   if (!target) return;
@@ -76,7 +78,7 @@ void rename_move_files() {
       scope->tagged ? std::string(w.path) : std::string(filewin::entry_directory(w, cursor_entry));
   const bool target_is_dir = target_is_directory(base, *target);
   if (scope->tagged && !target_is_dir)
-    ui::message_box(0, 1, {"Enter a drive and/or directory name!"});
+    ui::abandon_command(0, {"Enter a drive and/or directory name!"});
 
   std::vector<Pending> visit;
   for (int k = scope->first; filewin::in_command_scope(*scope, k); ++k) {

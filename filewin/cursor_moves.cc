@@ -11,6 +11,7 @@
 #include "filewin/layout.h"
 #include "filewin/mouse_bar.h"
 #include "filewin/status_line.h"
+#include "platform/dos_case.h"
 
 namespace filewin {
 namespace {
@@ -95,7 +96,7 @@ int find_character(char ch) {
     return -1;
   state.find_text[state.find_length++] = ch;
   state.find_text[state.find_length] = '\0';
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   for (int k = 0; k < window.entry_count; ++k) {
     if (std::strncmp(window.entries[k].name, state.find_text, state.find_length) != 0) continue;
     set_cursor(window, k);
@@ -114,7 +115,7 @@ CursorMovesState& cursor_moves_state() { return state; }
 void cursor_moves_reset() { state = CursorMovesState{}; }
 
 void place_text_cursor() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   const int per_column = window.rows_per_column > 0 ? window.rows_per_column : 1;
   const int offset = window.cursor - window.first_visible;
   app::AppState& app = app::app();
@@ -124,7 +125,7 @@ void place_text_cursor() {
 }
 
 void move_cursor(ui::KeyCode key) {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int count = window.entry_count;
   if (count == 0) return;
   key = plain_key(key, window.display_mode == DisplayMode::kOneColumn);
@@ -175,7 +176,7 @@ void move_cursor(ui::KeyCode key) {
 }
 
 int find_file_key(ui::KeyCode key) {
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = dos::to_upper(key);
   app::AppState& app = app::app();
   if (key == '=') {
     state.find_length = 0;
@@ -204,7 +205,7 @@ int find_file_key(ui::KeyCode key) {
 }
 
 void cycle_extra_info() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   const int before = count_one_column_windows();
   switch (window.display_mode) {
     case DisplayMode::kNormal: window.display_mode = DisplayMode::kOneColumn; break;

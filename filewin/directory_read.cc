@@ -111,7 +111,7 @@ void release_directory_list(FileWindow& window) {
 }
 
 void read_directory() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   window.selected_bytes = 0;
   ReadContext context;
   context.window = &window;

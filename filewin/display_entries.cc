@@ -140,7 +140,7 @@ void draw_entry(const FileWindow& window, const FileEntry& entry, bool highlight
 }
 
 void draw_entry(const FileEntry& entry, bool highlight) {
-  draw_entry(filewin_state().current, entry, highlight);
+  draw_entry(current_window(), entry, highlight);
 }
 
 void highlight_entry(const FileWindow& window, int index) {
@@ -155,8 +155,8 @@ void unhighlight_entry(const FileWindow& window, int index) {
   place_entry(window, index, false);
 }
 
-void highlight_entry(int index) { highlight_entry(filewin_state().current, index); }
-void unhighlight_entry(int index) { unhighlight_entry(filewin_state().current, index); }
+void highlight_entry(int index) { highlight_entry(current_window(), index); }
+void unhighlight_entry(int index) { unhighlight_entry(current_window(), index); }
 
 void show_cursor_entry(const FileWindow& window, bool highlight) {
   if (window.entry_count > 0) {
@@ -173,7 +173,7 @@ void show_cursor_entry(const FileWindow& window, bool highlight) {
   ui::select_role(previous);
 }
 
-void show_cursor_entry(bool highlight) { show_cursor_entry(filewin_state().current, highlight); }
+void show_cursor_entry(bool highlight) { show_cursor_entry(current_window(), highlight); }
 
 void draw_window(const FileWindow& window, bool highlight) {
   int bar_row = kFrameBottomRow;
@@ -205,7 +205,7 @@ void draw_window(const FileWindow& window, bool highlight) {
   show_cursor_entry(window, highlight);
 }
 
-void draw_window(bool highlight) { draw_window(filewin_state().current, highlight); }
+void draw_window(bool highlight) { draw_window(current_window(), highlight); }
 
 int screen_window_count() {
   const int count = filewin_state().window_count;

@@ -4,7 +4,7 @@
 //
 // Each function comes in two forms: one on a given window record (the
 // window ring draws its other windows through their own records) and one
-// on the current window, filewin_state().current.
+// on the current window, current_window().
 #pragma once
 
 #include <string>

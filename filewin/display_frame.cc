@@ -7,6 +7,7 @@
 #include "filewin/number_text.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/screen.h"
 
 namespace filewin {
@@ -81,7 +82,7 @@ void draw_frame() {
 }
 
 void draw_disk_totals() {
-  const DriveInfo* drive = filewin_state().current.drive;
+  const DriveInfo* drive = current_window().drive;
   ui::set_position(4, 2);
   if (drive == nullptr) {
     ui::put_repeated(' ', 10);
@@ -94,7 +95,7 @@ void draw_disk_totals() {
 }
 
 void draw_window_totals() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   ui::set_position(4, 31);
   put_scaled_number(window.selected_files, 5);
   ui::set_position(4, 44);
@@ -106,7 +107,7 @@ void draw_window_totals() {
 }
 
 void draw_frame_values() {
-  const FileWindow& window = filewin_state().current;
+  const FileWindow& window = current_window();
   ui::set_position(kPathRow, 1);
   put_fixed(window.drive != nullptr ? window.drive->volume_label : "", 11);
   if (window.multi_directory_mode == MultiDirectoryMode::kOff) {
@@ -128,11 +129,11 @@ void draw_frame_values() {
 }
 
 void update_disk_free() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   if (window.drive == nullptr || !dos::dos_installed()) return;
   const char letter = window.path[0];
   if (letter < 'A' || letter > 'Z') return;
-  read_disk_space(*window.drive, letter - 'A' + 1);
+  read_disk_space(*window.drive, dos::drive_code(letter));
   draw_disk_totals();
 }
 

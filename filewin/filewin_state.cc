@@ -7,6 +7,7 @@ FileWinState state;
 }
 
 FileWinState& filewin_state() { return state; }
+FileWindow& current_window() { return state.current; }
 
 void filewin_state_reset() {
   for (DriveInfo* d = state.drives; d != nullptr;) {

@@ -34,4 +34,7 @@ struct FileWinState {
 FileWinState& filewin_state();
 void filewin_state_reset();
 
+// The current window's working copy, which every command reads and writes.
+FileWindow& current_window();
+
 }  // namespace filewin

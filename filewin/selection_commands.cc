@@ -39,7 +39,7 @@ std::string selection_attribute_text(std::uint8_t selection) {
 }
 
 void load_attribute_checks() {
-  std::uint8_t selection = filewin_state().current.selection_attributes;
+  std::uint8_t selection = current_window().selection_attributes;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
     state.attribute_checks[k] = (selection & kAttributeCheckBits[k]) != 0 ? 1 : 0;
 }
@@ -48,13 +48,13 @@ void apply_attribute_checks() {
   std::uint8_t selection = 0;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
     if (state.attribute_checks[k] != 0) selection |= kAttributeCheckBits[k];
-  filewin_state().current.selection_attributes = selection;
+  current_window().selection_attributes = selection;
   ui::put_string_at(selection_attribute_text(selection), kAttributeFieldRow, kAttributeFieldColumn);
   reread_and_redraw();
 }
 
 void reset_selection_to_defaults() {
-  FileWindow& window = filewin_state().current;
+  FileWindow& window = current_window();
   window.selection_attributes = app::selection_mask(app::settings());
   window.mask[0] = '\0';
   window.mask_polarity = 1;

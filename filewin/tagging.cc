@@ -12,6 +12,7 @@
 #include "filewin/window_ring.h"
 #include "filewin/window_update.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
 
@@ -23,11 +24,10 @@ TaggingState g_tagging;
 
 constexpr const char* kNoTaggedFiles = "There are NO tagged files.";
 
-FileWindow& window() { return filewin_state().current; }
 
 // Redraws an entry of the current window where it is visible.
 void redraw_entry(int index) {
-  const FileWindow& w = window();
+  const FileWindow& w = current_window();
   if (!entry_visible(w, index)) return;
   if (index == w.cursor)
     highlight_entry(index);
@@ -51,13 +51,13 @@ void set_tag(FileWindow& w, FileEntry& e, bool on) {
 
 std::string upper_case(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
   return text;
 }
 
 // The cursor one entry down unless it is on the last.
 void advance_cursor() {
-  const FileWindow& w = window();
+  const FileWindow& w = current_window();
   if (w.cursor + 1 < w.entry_count) move_cursor(ui::kKeyDown);
 }
 
@@ -87,7 +87,7 @@ TaggingState& tagging_state() { return g_tagging; }
 void tagging_reset() { g_tagging = TaggingState{}; }
 
 void toggle_tag(int index) {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   if (index < 0 || index >= w.entry_count) return;
   FileEntry& e = w.entries[index];
   if (!taggable(e)) return;
@@ -96,7 +96,7 @@ void toggle_tag(int index) {
 }
 
 void tag_range(int a, int b, bool tag) {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   const int low = std::max(0, std::min(a, b));
   const int high = std::min(static_cast<int>(w.entry_count) - 1, std::max(a, b));
   bool changed = false;
@@ -110,7 +110,7 @@ void tag_range(int a, int b, bool tag) {
 }
 
 void goto_tagged(int step) {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   if (w.tagged_files == 0 || w.entry_count == 0) return;
   const int n = w.entry_count;
   int k = w.cursor;
@@ -136,7 +136,7 @@ bool meets_criterion(const FileEntry& entry, const TagCriterion& criterion) {
 }
 
 void tag_matching(const TagCriterion& criterion) {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   const std::uint16_t before = w.tagged_files;
   for (int k = 0; k < w.entry_count; ++k) {
     FileEntry& e = w.entries[k];
@@ -155,7 +155,7 @@ bool tag_key(ui::KeyCode key) {
     return true;
   }
   if (!plus && !minus && !flip) return false;
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   if (w.entry_count == 0) {
     ui::tone_refused();
     return true;
@@ -170,13 +170,13 @@ bool tag_key(ui::KeyCode key) {
 }
 
 void tag_current_file() {
-  if (window().entry_count == 0) return;
-  toggle_tag(window().cursor);
+  if (current_window().entry_count == 0) return;
+  toggle_tag(current_window().cursor);
   draw_window_totals();
 }
 
 void invert_tags() {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   for (int k = 0; k < w.entry_count; ++k) toggle_tag(k);
   draw_window_totals();
 }
@@ -197,7 +197,7 @@ void tag_today() {
 }
 
 void untag_all() {
-  FileWindow& w = window();
+  FileWindow& w = current_window();
   for (int k = 0; k < w.entry_count; ++k) {
     FileEntry& e = w.entries[k];
     if (!entry_tagged(e)) continue;
@@ -210,8 +210,8 @@ void untag_all() {
 }
 
 void select_tagged() {
-  FileWindow& w = window();
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  FileWindow& w = current_window();
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   for (int k = 0; k < w.entry_count; ++k) {
     FileEntry& e = w.entries[k];
     if (!entry_removed(e) && !entry_tagged(e)) discard_entry(e);
@@ -226,26 +226,26 @@ void enter_file_mask() {
   ui::EditOptions options;
   std::optional<std::string> typed = ui::input_line(nullptr, "Enter Selection Mask: ", "", 0, 10, &options);
   if (!typed || typed->empty()) return;
-  std::snprintf(window().mask, sizeof window().mask, "%s", upper_case(*typed).c_str());
+  std::snprintf(current_window().mask, sizeof current_window().mask, "%s", upper_case(*typed).c_str());
   reread_with_new_criteria();
 }
 
 void clear_mask() {
-  window().mask[0] = '\0';
-  window().mask_polarity = 1;
+  current_window().mask[0] = '\0';
+  current_window().mask_polarity = 1;
   reread_with_new_criteria();
 }
 
 void invert_mask() {
-  window().mask_polarity = window().mask_polarity == 0 ? 1 : 0;
+  current_window().mask_polarity = current_window().mask_polarity == 0 ? 1 : 0;
   reread_with_new_criteria();
 }
 
 std::optional<CommandScope> begin_file_command(int hot_letter) {
-  const FileWindow& w = window();
+  const FileWindow& w = current_window();
   if (w.entry_count == 0) return std::nullopt;
   if (hot_letter == 'C') return CommandScope{false, w.cursor, w.cursor};
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   return CommandScope{true, 0, 0};
 }
 
@@ -255,7 +255,7 @@ std::optional<CommandScope> begin_file_command() {
 }
 
 bool in_command_scope(const CommandScope& scope, int index) {
-  if (scope.tagged) return index < window().entry_count;
+  if (scope.tagged) return index < current_window().entry_count;
   return index <= scope.last;
 }
 

@@ -35,7 +35,7 @@ DriveInfo* drive_info_for(char letter) {
 
 void set_window_drive(char letter) {
   DriveInfo* drive = drive_info_for(letter);
-  filewin_state().current.drive = drive;
+  current_window().drive = drive;
   const int number = letter - 'A';
   read_volume_label(number, drive->volume_label);
   read_disk_space(*drive, number + 1);

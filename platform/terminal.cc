@@ -39,6 +39,12 @@ namespace {
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr const char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1003l\x1b[?1006l";
+// What a child program may have left on and we do not use: every mouse
+// reporting mode, focus events, bracketed paste, insert mode, origin mode,
+// a scrolling region, another character set in G0; autowrap back on.
+constexpr const char kChildModesOff[] =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l\x1b[4l\x1b[?6l\x1b[?7h\x1b[r\x1b(B\x1b[0m";
 
 // The colours of an xterm, which a TERM without a terminfo entry is
 // taken to be.
@@ -161,8 +167,10 @@ void prepare_reset() {
 }
 
 // Raw mode and the program's modes; async-signal-safe, as the stop
-// handler calls it when the process continues.
-void enter() {
+// handler calls it when the process continues.  Keys typed ahead are
+// dropped at the start; after a child or a stop they stay for us, as DOS
+// leaves unread keys in the keyboard buffer.
+void enter(bool drop_typed_keys) {
   TerminalState& t = g_terminal;
   struct termios raw = t.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -172,7 +180,7 @@ void enter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &raw);
   static constexpr char kStart[] = "\x1b[?1049h\x1b[?25l";
   write_all(kStart, sizeof kStart - 1);
   write_all(t.keypad_on.data(), t.keypad_on.size());
@@ -219,7 +227,7 @@ void on_stop_request(int) {
   if (g_stopped_active) {
     g_stopped_active = 0;
     tcgetattr(STDIN_FILENO, &g_terminal.saved);
-    enter();
+    enter(false);
   }
   g_resize.store(true);
   errno = saved_errno;
@@ -260,7 +268,7 @@ OpenResult terminal_open() {
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return OpenResult::kNoTerminal;
   prepare_reset();
   install_handlers();
-  enter();
+  enter(true);
   return OpenResult::kOpened;
 }
 
@@ -281,7 +289,8 @@ void terminal_resume() {
   sigemptyset(&block);
   sigaddset(&block, SIGTSTP);
   sigprocmask(SIG_BLOCK, &block, &previous);
-  enter();
+  write_all(kChildModesOff, sizeof kChildModesOff - 1);
+  enter(false);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);

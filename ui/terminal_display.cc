@@ -14,15 +14,6 @@ namespace {
 constexpr std::uint8_t kScanAltQ = 16;
 constexpr std::uint8_t kCtrlC = 3;
 
-struct NoticeState {
-  void (*quit)() = nullptr;
-};
-
-NoticeState& notice_state() {
-  static NoticeState state;
-  return state;
-}
-
 void backend_leave() {
   term::terminal_restore();
   display_invalidate(display());
@@ -43,7 +34,7 @@ void read_geometry() {
 }
 
 [[noreturn]] void quit_from_notice() {
-  if (void (*hook)() = notice_state().quit) hook();
+  if (void (*hook)() = display().size_notice_quit) hook();
   term::terminal_restore();
   std::exit(1);
 }
@@ -84,7 +75,7 @@ std::string display_size_notice(int rows) {
   return "Folimare needs a terminal of at least 80 x " + std::to_string(rows) + "; please enlarge it.";
 }
 
-void set_size_notice_quit_hook(void (*hook)()) { notice_state().quit = hook; }
+void set_size_notice_quit_hook(void (*hook)()) { display().size_notice_quit = hook; }
 
 bool ends_size_notice(const KeyPair& key) {
   if (key.character == 0) return key.scan == kScanAltQ;

@@ -31,7 +31,7 @@ void display_flush();
 
 // What ends the program from the size notice: the shutdown sequence with
 // exit code 1.  Without a hook the terminal is put back and the process
-// exits with 1.
+// exits with 1.  Set after display_start (which starts a fresh record).
 void set_size_notice_quit_hook(void (*hook)());
 
 // Whether the keystroke ends the program from the size notice.

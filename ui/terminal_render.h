@@ -65,6 +65,9 @@ struct DisplayState {
   bool erase_keeps_background = true;   // bce
   bool erase_characters = true;         // ECH
   bool repeat_character = true;         // REP
+
+  // What ends the program from the size notice (terminal_display.h).
+  void (*size_notice_quit)() = nullptr;
 };
 
 DisplayState& display();

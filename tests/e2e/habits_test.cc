@@ -134,15 +134,21 @@ TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/fm"));
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/fm.1"));
-  ASSERT_TRUE(std::filesystem::is_directory(prefix + "/share/folimare"));
+  EXPECT_TRUE(std::filesystem::exists(prefix + "/share/folimare/fm.hlp"));
   write_settings(prefix + "/share/folimare/FM.CFG", true);
   {
     e2e::LaunchOptions options;
     options.program = prefix + "/bin/fm";
     options.drives = "C={root}";
     Terminal t(options);
+    // FM.CFG from share/folimare: the start-up screen is bypassed.
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); }, 3000)) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("Folimare 286 1.1"), std::string::npos);
+    // fm.hlp from there too: F1 opens help.
+    t.send(keys::kF1);
+    ASSERT_TRUE(t.wait_for_row(t.rows() - 1, "Folimare Help")) << t.screen_text();
+    t.send(keys::kEsc);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
     quit(t);
   }
   {

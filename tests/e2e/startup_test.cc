@@ -153,9 +153,9 @@ TEST(StartupE2E, SmallTerminalShowsANoticeUntilItGrows) {
   options.rows = 20;
   options.columns = 70;
   Terminal t(options);
-  ASSERT_TRUE(t.wait_for_text("80 x 25")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_text("80 x 24")) << t.screen_text();  // 24 rows do
   EXPECT_TRUE(t.running());
-  t.resize(25, 80);
+  t.resize(24, 80);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send("x");
   expect_ready_then_alt_q(t);

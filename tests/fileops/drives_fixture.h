@@ -31,7 +31,7 @@ class DrivesFixture : public filewin::testing::DirReadFixture {
     return std::string{static_cast<char>('A' + d.current_drive()), ':', '\\'} +
            d.current_directory(0).value;
   }
-  static filewin::FileWindow& window() { return filewin::filewin_state().current; }
+  static filewin::FileWindow& window() { return filewin::current_window(); }
 
   std::string d_root;
 };

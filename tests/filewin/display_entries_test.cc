@@ -106,7 +106,7 @@ TEST_F(DisplayTest, WindowOfTwelveEntriesFillsFourColumns) {
   EXPECT_EQ(ui::screen().role, ui::kRoleNormal);
 
   // The tagged directory under the cursor is highlighted, not tagged.
-  filewin_state().current.cursor = 4;
+  current_window().cursor = 4;
   show_cursor_entry(true);
   EXPECT_EQ(attr_at(8, 16), role_attr(ui::kRoleHighlighted));
   EXPECT_EQ(ui::row_text(8, 16, 8), "\x1a F004\\ ");

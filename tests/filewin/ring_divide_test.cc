@@ -6,6 +6,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/window_ring.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin {
 namespace {
@@ -13,12 +14,10 @@ namespace {
 class RingDivideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    filewin_state_reset();
+    ::test::reset_program_state();
   }
   void TearDown() override {
-    filewin_state_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
   }
   static void use_windows(int n, int rows) {
     ui::screen().screen_rows = rows;
@@ -88,10 +87,10 @@ TEST_F(RingDivideTest, SingleWindowTakesTheWholeArea) {
   };
   for (const Case& c : cases) {
     use_windows(1, 25);
-    filewin_state().current.display_mode = c.mode;
-    filewin_state().current.multi_directory_mode = c.multi;
+    current_window().display_mode = c.mode;
+    current_window().multi_directory_mode = c.multi;
     divide_screen();
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     EXPECT_EQ(w.top_row, c.top);
     EXPECT_EQ(w.height, c.height);
     EXPECT_EQ(w.first_entry_row, c.first_entry);
@@ -101,7 +100,7 @@ TEST_F(RingDivideTest, SingleWindowTakesTheWholeArea) {
 
 TEST_F(RingDivideTest, OneColumnWindowAnywhereGivesRowSevenToTheHeading) {
   use_windows(3, 25);
-  filewin_state().current.display_mode = DisplayMode::kOneColumn;  // the bottom window
+  current_window().display_mode = DisplayMode::kOneColumn;  // the bottom window
   divide_screen();
   EXPECT_EQ(window(0).top_row, 8);
   EXPECT_EQ(window(0).height, 5);

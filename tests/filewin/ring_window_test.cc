@@ -55,7 +55,7 @@ TEST_F(RingWindowTest, SeventhWindowIsRefused) {
 TEST_F(RingWindowTest, OpenWithoutMemoryChangesNothing) {
   filewin::expand_window();
   start_dos(16);  // an arena too small for any entry block
-  FileWindow& w = filewin_state().current;
+  FileWindow& w = current_window();
   w.entries = nullptr;  // the old block went with the old arena
   w.capacity = 0;
   w.entry_count = 0;
@@ -159,9 +159,9 @@ TEST_F(RingWindowTest, EveryWindowIsVisitedAsTheCurrentOne) {
     std::vector<std::string> paths;
     void operator()() {
       slots.push_back(visited_window());
-      paths.emplace_back(filewin_state().current.path);
-      filewin_state().current.cursor = 0;
-      filewin_state().current.mask_polarity = static_cast<std::uint8_t>(slots.size());
+      paths.emplace_back(current_window().path);
+      current_window().cursor = 0;
+      current_window().mask_polarity = static_cast<std::uint8_t>(slots.size());
     }
   } visit;
   for_each_window_do(visit);

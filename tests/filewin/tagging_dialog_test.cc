@@ -20,7 +20,6 @@ class TaggingDialogTest : public RingFixture {
  protected:
   void SetUp() override {
     RingFixture::SetUp();
-    tagging_reset();
     today = dos::dos().today();
     // ALPHA.TXT, BETA.TXT, GAMMA.DOC, SUB in name order.
     set_stamp(0, today, kLastSecond);
@@ -28,17 +27,16 @@ class TaggingDialogTest : public RingFixture {
     set_stamp(2, today, 0);
   }
   void TearDown() override {
-    tagging_reset();
     RingFixture::TearDown();
   }
   static void set_stamp(int index, dos::DosDate date, dos::DosTime time) {
-    FileEntry& e = filewin_state().current.entries[index];
+    FileEntry& e = current_window().entries[index];
     e.date = date;
     e.time = time;
   }
   static std::vector<std::string> tagged_names() {
     std::vector<std::string> out;
-    const FileWindow& w = filewin_state().current;
+    const FileWindow& w = current_window();
     for (int k = 0; k < w.entry_count; ++k)
       if (entry_tagged(w.entries[k])) out.emplace_back(w.entries[k].name);
     return out;
@@ -49,8 +47,8 @@ class TaggingDialogTest : public RingFixture {
 TEST_F(TaggingDialogTest, TodayTagsOnlyFilesOfToday) {
   tag_today();
   EXPECT_EQ(tagged_names(), (std::vector<std::string>{"ALPHA.TXT", "GAMMA.DOC"}));
-  EXPECT_EQ(filewin_state().current.tagged_files, 2);
-  EXPECT_EQ(filewin_state().current.tagged_bytes, 5u);
+  EXPECT_EQ(current_window().tagged_files, 2);
+  EXPECT_EQ(current_window().tagged_bytes, 5u);
 }
 
 TEST_F(TaggingDialogTest, InitialTextsTagEveryFileOfToday) {
@@ -109,23 +107,23 @@ TEST_F(TaggingDialogTest, ByNameTurnsThePatternToUpperCase) {
   EXPECT_EQ(tagged_names(), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT"}));
   ui::test::feed({"\x1b"});
   tag_by_name();
-  EXPECT_EQ(filewin_state().current.tagged_files, 2);
+  EXPECT_EQ(current_window().tagged_files, 2);
 }
 
 TEST_F(TaggingDialogTest, MaskCommandsReadTheWindowAgain) {
   toggle_tag(0);
   ui::test::feed({"*.txt\r"});
   enter_file_mask();
-  EXPECT_STREQ(filewin_state().current.mask, "*.TXT");
-  EXPECT_EQ(names(filewin_state().current), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT"}));
-  EXPECT_EQ(filewin_state().current.tagged_files, 0);
+  EXPECT_STREQ(current_window().mask, "*.TXT");
+  EXPECT_EQ(names(current_window()), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT"}));
+  EXPECT_EQ(current_window().tagged_files, 0);
   invert_mask();
-  EXPECT_EQ(filewin_state().current.mask_polarity, 0);
-  EXPECT_EQ(names(filewin_state().current), (std::vector<std::string>{"GAMMA.DOC", "SUB"}));
+  EXPECT_EQ(current_window().mask_polarity, 0);
+  EXPECT_EQ(names(current_window()), (std::vector<std::string>{"GAMMA.DOC", "SUB"}));
   clear_mask();
-  EXPECT_STREQ(filewin_state().current.mask, "");
-  EXPECT_EQ(filewin_state().current.mask_polarity, 1);
-  EXPECT_EQ(names(filewin_state().current).size(), 4u);
+  EXPECT_STREQ(current_window().mask, "");
+  EXPECT_EQ(current_window().mask_polarity, 1);
+  EXPECT_EQ(names(current_window()).size(), 4u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin::testing {
 namespace {
@@ -20,13 +21,8 @@ namespace {
 class TaggingKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    ui::keyboard_reset();
+    ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    ui::test::feed_reset();
-    app::app_state_reset();
-    filewin_state_reset();
-    tagging_reset();
     entries = {
         make_entry("A.TXT", 0, 100, 0, 0, dos::kAttrArchive),
         make_entry("B.BAK", 1, 20),
@@ -34,7 +30,7 @@ class TaggingKeysTest : public ::testing::Test {
         make_entry("C.TXT", 3, 3, 0, 0, dos::kAttrArchive),
         make_entry("D.DOC", 4, 4000),
     };
-    FileWindow& w = filewin_state().current;
+    FileWindow& w = current_window();
     w = window_over(entries);
     w.selected_files = static_cast<std::uint16_t>(entries.size());
     w.top_row = 7;
@@ -45,10 +41,9 @@ class TaggingKeysTest : public ::testing::Test {
   }
   void TearDown() override {
     term::set_input_source(nullptr);
-    filewin_state_reset();
-    tagging_reset();
+    ::test::reset_program_state();
   }
-  static FileWindow& w() { return filewin_state().current; }
+  static FileWindow& w() { return current_window(); }
   std::vector<bool> tags() const {
     std::vector<bool> out;
     for (const FileEntry& e : entries) out.push_back(entry_tagged(e));

@@ -12,6 +12,7 @@
 
 #include "ui/cp437.h"
 #include "ui/vt_model.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -109,13 +110,11 @@ std::string compare(const VtModel& vt, const DisplayState& d, const ScreenState&
 class TerminalDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
-    display_reset();
+    ::test::reset_program_state();
     screen().display_rows = 60;
   }
   void TearDown() override {
-    screen_reset();
-    display_reset();
+    ::test::reset_program_state();
   }
   DisplayState d;
 };
