@@ -91,7 +91,9 @@ TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
       {"--help",
        {"Usage: fm", "/M mask", "/T", "FMDRIVES", "FMFILES", "FMLINES", "FMDOSMEM", "FMEMSPAGES",
         "ESCDELAY", "NO_COLOR"}},
+      {"-h", {"Usage: fm", "XDG_CONFIG_HOME", "TERM", "/home/user/proj"}},
       {"--version", {"Folimare 1.1"}},
+      {"-V", {"Folimare 1.1"}},
   };
   for (const Case& c : cases) {
     e2e::LaunchOptions options;
