@@ -70,6 +70,8 @@ HostDirScan scan_host_directory(const std::string& path) {
       entry.mode = listed ? st.st_mode : 0;
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.mtime = st.st_mtim.tv_sec;
+      entry.device = static_cast<std::uint64_t>(st.st_dev);
+      entry.inode = static_cast<std::uint64_t>(st.st_ino);
     }
   });
   ::closedir(dir);

@@ -32,6 +32,8 @@ struct HostDirEntry {
   std::string name;
   std::uint64_t size = 0;
   std::int64_t mtime = 0;  // seconds
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::uint32_t mode = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
 #include "platform/parallel_slices.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 namespace {
@@ -56,25 +57,36 @@ bool usable_host_name(std::string_view name) {
          name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+// What a listing keeps of a stat: a scan holds one for every name.
+struct EntryStat {
+  mode_t mode = 0;
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
-                    mode_t mode, std::uint64_t size, std::int64_t mtime) {
+                    const EntryStat& st) {
   DirEntry entry;
-  struct stat st {};
-  st.st_mode = mode;
-  entry.attributes = host_attributes(path, host_name, st);
-  const DosStamp stamp = host_to_dos_time(static_cast<time_t>(mtime));
+  struct stat mode_only {};
+  mode_only.st_mode = st.mode;
+  entry.attributes = host_attributes(path, host_name, mode_only);
+  const DosStamp stamp = host_to_dos_time(static_cast<time_t>(st.mtime));
   entry.date = stamp.date;
   entry.time = stamp.time;
-  entry.size = S_ISREG(mode) ? size : 0;
+  entry.size = S_ISREG(st.mode) ? st.size : 0;
   entry.dos_name = std::move(dos_name);
   entry.host_name = std::move(host_name);
+  entry.identity = {true, st.device, st.inode};
   return entry;
 }
 
 DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
                     const struct stat& st) {
-  return make_entry(std::move(dos_name), std::move(host_name), path, st.st_mode,
-                    static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec);
+  return make_entry(std::move(dos_name), std::move(host_name), path,
+                    EntryStat{st.st_mode, static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
+                              static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
 // Makes a host directory the working directory for the life of the
@@ -333,8 +345,8 @@ DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view dire
     for (std::size_t i = begin; i < end; ++i) {
       const HostDirEntry& host = scan.entries[i];
       entries[first + i] = make_entry(index->dos_names[i], host.name,
-                                      inside ? host.name : join(place.path, host.name), host.mode,
-                                      host.size, host.mtime);
+                                      inside ? host.name : join(place.path, host.name),
+                                      EntryStat{host.mode, host.size, host.mtime, host.device, host.inode});
     }
   });
   return {std::move(entries), kErrNone};
@@ -522,6 +534,12 @@ std::optional<std::string> HostDrive::host_path(std::string_view path) {
   Place place;
   if (locate_existing(path, place) != kErrNone) return std::nullopt;
   return place.path;
+}
+
+int HostDrive::mark_unfinished(std::string_view path) {
+  Place place;
+  if (locate_existing(path, place) != kErrNone) return -1;
+  return mark_unfinished_path(place.path);
 }
 
 }  // namespace dos

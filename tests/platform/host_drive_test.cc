@@ -422,6 +422,9 @@ TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
     EXPECT_EQ(alone.value.date, entry.date);
     EXPECT_EQ(alone.value.time, entry.time);
     EXPECT_EQ(alone.value.size, entry.size);
+    EXPECT_TRUE(entry.identity.known);
+    EXPECT_EQ(alone.value.identity.device, entry.identity.device);
+    EXPECT_EQ(alone.value.identity.inode, entry.identity.inode);
   }
   EXPECT_EQ(names.size(), 3u * 256 + 7 + 1);
   // The stored attribute bytes arrive: hidden and system on every seventh.
