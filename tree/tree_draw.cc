@@ -131,8 +131,10 @@ bool tree_scroll_into_view() {
 
 void tree_show_path() {
   if (tree_view().picker) return;
+  const int previous = ui::select_role(ui::kRoleNormal);
   ui::set_position(filewin::kPathRow, filewin::kPathColumn);
   ui::put_string_fixed(tree_state().path, filewin::kPathWidth, ' ');
+  ui::select_role(previous);
 }
 
 void tree_place_cursor() {
