@@ -25,9 +25,7 @@ struct AppState {
   bool tree_mode = false;
   bool viewer_open = false;
   bool colour_setup_active = false;
-  bool bar_mode = false;
   bool file_window_hidden = false;
-  bool run_from_enter = false;
 };
 
 AppState& app();

@@ -12,7 +12,6 @@ namespace app {
 
 namespace {
 MenuTreeState g_tree;
-bool g_tree_ready = false;
 }  // namespace
 
 MenuTreeState& menu_tree() { return g_tree; }
@@ -60,7 +59,7 @@ void attach(ui::MenuItem& item) {
 ui::MenuItem* main_menu_bar() {
   // The shared layer's own actions and the refusing radio toggles are in place
   // before the bar is first used.
-  if (!g_tree_ready) menu_tree_reset();
+  if (!g_tree.ready) menu_tree_reset();
   return menu_tables::main_bar;
 }
 
@@ -72,7 +71,7 @@ void set_menu_action(MenuAction action, ui::MenuHandler handler) {
   if (action == kActionNone || action >= kActionCount) return;
   // A first use of the tree sets it up; actions attached before that must
   // not be wiped by it.
-  if (!g_tree_ready) menu_tree_reset();
+  if (!g_tree.ready) menu_tree_reset();
   g_tree.actions[action] = handler;
   for_each_menu_item(menu_tables::attach);
 }
@@ -98,7 +97,7 @@ void sync_startup_marks() {
 
 void menu_tree_reset() {
   g_tree = MenuTreeState{};
-  g_tree_ready = true;
+  g_tree.ready = true;
   set_attribute_apply_label("");
   g_tree.actions[kActionInformation] = show_information_screen;
   g_tree.actions[kActionWriteSetup] = settings_write;

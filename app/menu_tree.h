@@ -105,6 +105,8 @@ struct MenuTreeState {
   // "Change Attrib's for " and the file name or "Tagged Files".
   std::array<char, 48> attrib_label{};
   std::array<ui::MenuHandler, kActionCount> actions{};
+  // Set by the first reset; actions attached after it are kept.
+  bool ready = false;
 };
 
 MenuTreeState& menu_tree();

@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "app/program_files.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -19,14 +20,11 @@ constexpr std::uint8_t kMonoDefaults[kSchemeSize] = {0x07, 0x70, 0x0F, 0x70, 0x7
 constexpr std::uint8_t kColorDefaults[kSchemeSize] = {0x0F, 0x20, 0x1E, 0x70, 0x17,
                                                       0x1A, 0x4F, 0x70, 0x0E, 0x0C};
 constexpr std::uint16_t kDefaultFilesPerWindow = 1000;
-constexpr std::uint16_t kMinFilesPerWindow = 100;
-constexpr std::uint16_t kMaxFilesPerWindow = 2515;
 constexpr int kTargetDirWidth = 65;
 
 struct SettingsState {
   Settings record = settings_defaults();
   DerivedSettings derived;
-  ActivePathHook active_path = nullptr;
 };
 
 SettingsState g_settings;
@@ -41,7 +39,7 @@ void terminate_text(char (&field)[N]) {
 // The DOS current directory as "C:\DIR".
 std::string dos_current_path() {
   dos::Dos& d = dos::dos();
-  std::string path(1, static_cast<char>('A' + d.current_drive()));
+  std::string path(1, dos::drive_letter(d.current_drive()));
   path += ":\\";
   dos::DosResult<std::string> dir = d.current_directory(0);
   if (dir.ok()) path += dir.value;
@@ -112,16 +110,15 @@ DerivedSettings& derived_settings() { return g_settings.derived; }
 
 void settings_reset() { g_settings = SettingsState{}; }
 
-void set_active_path_hook(ActivePathHook hook) { g_settings.active_path = hook; }
 
 std::uint8_t selection_mask(const Settings& s) {
   std::uint8_t mask = 0;
-  if (s.select_readonly) mask |= 0x01;
-  if (s.select_hidden) mask |= 0x02;
-  if (s.select_system) mask |= 0x04;
-  if (s.select_directory) mask |= 0x10;
-  if (s.select_archive) mask |= 0x20;
-  if (s.select_normal) mask |= 0x40;
+  if (s.select_readonly) mask |= dos::kAttrReadOnly;
+  if (s.select_hidden) mask |= dos::kAttrHidden;
+  if (s.select_system) mask |= dos::kAttrSystem;
+  if (s.select_directory) mask |= dos::kAttrDirectory;
+  if (s.select_archive) mask |= dos::kAttrArchive;
+  if (s.select_normal) mask |= dos::kAttrNormal;
   return mask;
 }
 
@@ -178,7 +175,8 @@ void settings_write() {
   Settings& s = g_settings.record;
   std::FILE* file = open_program_file(kSettingsFileName, "r+b");
   if (!file) {
-    std::string offered = g_settings.active_path ? g_settings.active_path() : dos_current_path();
+    // The current directory is the current window's path.
+    std::string offered = dos_current_path();
     std::optional<std::string> answer = app_dialogs().input(
         settings_message("Can't find ", ", enter target directory (ENTER = current, ESC to quit):"),
         offered, kTargetDirWidth);

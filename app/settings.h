@@ -23,6 +23,9 @@ inline constexpr std::size_t kSettingsSize = 2464;
 inline constexpr std::uint8_t kSettingsVersion = 9;
 inline constexpr const char kSettingsFileName[] = "FM.CFG";
 inline constexpr int kSchemeSize = 10;
+// The range of # Files per Window.
+inline constexpr std::uint16_t kMinFilesPerWindow = 100;
+inline constexpr std::uint16_t kMaxFilesPerWindow = 2515;
 
 // One point-and-go entry: a data file's extensions and the command to run.
 struct PointAndGoEntry {
@@ -160,10 +163,5 @@ void settings_load();
 void settings_write();
 // Asks "Write changed parameters to disk? (y/N): " and writes on Y or y.
 void settings_offer_write();
-
-// The path offered when no settings file exists: the active window's,
-// once windows are wired in; until then the DOS current directory.
-using ActivePathHook = std::string (*)();
-void set_active_path_hook(ActivePathHook hook);
 
 }  // namespace app

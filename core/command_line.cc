@@ -4,6 +4,7 @@
 
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "platform/dos_case.h"
 
 namespace core {
 namespace {
@@ -14,7 +15,7 @@ bool is_switch(char c) { return c == '/' || c == '-'; }
 
 void upper_case(char* text) {
   for (char* p = text; *p; ++p)
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    *p = dos::to_upper(*p);
 }
 
 // Carries out one option letter; false for a letter that is not one.

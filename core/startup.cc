@@ -33,10 +33,12 @@
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_window.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
+#include "setup/setup_commands.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -59,8 +61,8 @@ void abort_program() { app::shutdown(kAbortExitCode); }
 // "No such file or directory", as DOS reports a missing path.
 bool change_to_start_directory(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(letter - 'A' + 1)) {
+    const char letter = dos::to_upper(path[0]);
+    if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(dos::drive_code(letter))) {
       dos::set_dos_last_error(dos::kErrNoEntry);
       return false;
     }
@@ -90,6 +92,7 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  setup::attach_setup_commands();
   tree::attach_tree_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
@@ -170,7 +173,7 @@ bool processor_is_286_or_later() { return true; }
 std::string read_current_directory() {
   dos::Dos& d = dos::dos();
   std::string path;
-  path += static_cast<char>('A' + d.current_drive());
+  path += dos::drive_letter(d.current_drive());
   path += ":\\";
   dos::DosResult<std::string> directory = d.current_directory(0);
   if (directory.ok()) path += directory.value;
@@ -295,7 +298,6 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  state.screen_ready = true;
   draw_first_screen(options.tree_start);
 
   run_interactive_phase();

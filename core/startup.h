@@ -24,8 +24,6 @@ struct StartupState {
   std::string original_directory;
   // The drive and directory the first window shows.
   std::string current_path;
-  // 0 until the first full screen has been drawn.
-  bool screen_ready = false;
 };
 StartupState& startup_state();
 void startup_reset();

@@ -47,7 +47,6 @@ void set_checks(std::uint8_t bits) {
 
 }  // namespace
 
-AttributeCommandState& attribute_command_state() { return g_attributes; }
 void attribute_command_reset() { g_attributes = AttributeCommandState{}; }
 
 void prepare_attribute_menu() {
@@ -92,7 +91,7 @@ void apply_attributes() {
     set_entry_attributes(w.entries[w.cursor], w.cursor, bits);
     return;
   }
-  if (w.tagged_files == 0) ui::message_box(0, 1, {"There are NO tagged files."});
+  if (w.tagged_files == 0) ui::abandon_command(0, {"There are NO tagged files."});
   for (int k = 0; k < w.entry_count; ++k) {
     filewin::FileEntry& entry = w.entries[k];
     if (!acts_on(entry, true)) continue;

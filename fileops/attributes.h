@@ -13,7 +13,6 @@ namespace fileops {
 struct AttributeCommandState {
   bool tagged = false;
 };
-AttributeCommandState& attribute_command_state();
 void attribute_command_reset();
 
 // Runs when Current File or Tagged Files is chosen, before the sub-menu

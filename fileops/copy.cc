@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "fileops/copy_data.h"
 #include "fileops/paths.h"
+#include "platform/dos_case.h"
 #include "platform/dos_devices.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
@@ -16,12 +17,11 @@ namespace {
 constexpr std::uint32_t kFullBufferParagraphs = 4096;
 constexpr std::uint16_t kFullBufferSize = 65535;
 constexpr std::uint32_t kSmallestBuffer = 1023;
-constexpr std::uint8_t kCopiedAttributes = 0x27;  // read-only, hidden, system, archive
 
 std::string upper_path(std::string_view path) {
   std::string out(path);
   for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
     if (c == '/') c = '\\';
   }
   return out;
@@ -167,7 +167,7 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
                   const dos::DosResult<std::uint8_t>& existing) {
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
-      static_cast<std::uint8_t>((attributes & kCopiedAttributes) | dos::kAttrArchive);
+      static_cast<std::uint8_t>((attributes & dos::kAttrCopied) | dos::kAttrArchive);
   TempFile copy;
   bool in_place = false;
   if (!existing.ok() && existing.error == dos::kErrNoEntry) {
@@ -217,7 +217,7 @@ CopyBuffer allocate_copy_buffer() {
   }
   if (buffer.size < kSmallestBuffer) {
     free_copy_buffer(buffer);
-    ui::message_box(0, 1, {"No memory for buffer -- copy aborted!"});
+    ui::abandon_command(0, {"No memory for buffer -- copy aborted!"});
   }
   return buffer;
 }
@@ -239,7 +239,7 @@ bool names_device(std::string_view path) {
   const std::size_t n = std::min(path.size(), sizeof upper);
   for (std::size_t i = 0; i < n; ++i) {
     const char c = path[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper[i] = dos::to_upper(c);
   }
   return dos::find_device(std::string_view(upper, n)) != nullptr;
 }

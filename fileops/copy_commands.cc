@@ -17,13 +17,13 @@
 #include "fileops/drives.h"
 #include "filewin/window_drive.h"
 #include "fileops/paths.h"
+#include "platform/dos_case.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
 namespace fileops {
 namespace {
 
-constexpr int kAbandon = 1;
 constexpr int kCopyPromptWidth = 76;
 constexpr int kUpdatePromptWidth = 65;
 constexpr const char* kNotDirectory = "Enter a drive and/or directory name!";
@@ -87,7 +87,7 @@ bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool devic
     return false;
   if (!device) {
     filewin::FileEntry copy = e;
-    copy.attributes = static_cast<std::uint8_t>((e.attributes & 0x27) | dos::kAttrArchive);
+    copy.attributes = static_cast<std::uint8_t>((e.attributes & dos::kAttrCopied) | dos::kAttrArchive);
     filewin::add_file_to_windows(where.directory, where.name, copy);
   }
   return true;
@@ -113,7 +113,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;
   const bool directory = target_is_directory(base, *target);
-  if (tagged && !directory) ui::message_box(0, kAbandon, {kNotDirectory});
+  if (tagged && !directory) ui::abandon_command(0, {kNotDirectory});
   BufferScope buffer;
   for (const PendingCopy& item : items) {
     if (ui::check_interrupt() != 0) break;
@@ -141,7 +141,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
 // Whether the entry is missing in the target, or newer than the copy there.
 bool wants_update(const filewin::FileEntry& entry, const std::string& destination) {
   dos::FindData found;
-  if (!dos::dos().find_first(destination, 0x16, found).ok())
+  if (!dos::dos().find_first(destination, dos::kAttrSearchAll, found).ok())
     return app::settings().update_existing_only == 0;
   dos::dos().find_close(found);
   return entry.date > found.date || (entry.date == found.date && entry.time > found.time);
@@ -174,7 +174,7 @@ void update_target_directory() {
       ask_target("Update Target Directory", "Update which target drive/dir? ", kUpdatePromptWidth);
   if (!target) return;
   check_target_drive(*target);
-  if (!target_is_directory(w.path, *target)) ui::message_box(0, kAbandon, {kNotDirectory});
+  if (!target_is_directory(w.path, *target)) ui::abandon_command(0, {kNotDirectory});
   std::vector<PendingCopy> items = pending_entries(nullptr);
   BufferScope buffer;
   {
@@ -200,11 +200,11 @@ void refresh_free_space(std::string_view target) {
   filewin::DriveInfo* drive = filewin::current_window().drive;
   if (target.size() >= 2 && target[1] == ':') {
     char letter = target[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = dos::to_upper(letter);
     if (letter >= 'A' && letter <= 'Z') drive = filewin::drive_info_for(letter);
   }
   if (drive == nullptr) return;
-  filewin::read_disk_space(*drive, drive->letter - 'A' + 1);
+  filewin::read_disk_space(*drive, dos::drive_code(static_cast<char>(drive->letter)));
   if (app::app().redraw_request == 0) app::app().redraw_request = 1;
 }
 

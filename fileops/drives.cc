@@ -10,6 +10,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -83,7 +84,7 @@ void login_directory() {
 
 void login_drive() {
   ui::KeyCode key = ui::ask_key("Login to which drive? ", ' ');
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = dos::to_upper(key);
   if (key < 'A' || key > 'Z') return;
   const std::string path{static_cast<char>(key), ':'};
   check_target_drive(path);

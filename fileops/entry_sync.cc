@@ -7,6 +7,7 @@
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
+#include "platform/dos_case.h"
 
 namespace fileops {
 
@@ -21,8 +22,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
     char x = a[k], y = b[k];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    x = dos::to_upper(x);
+    y = dos::to_upper(y);
     if (x != y) return false;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include "filewin/filewin_state.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/prompts.h"
 
 namespace fileops {
@@ -11,17 +12,15 @@ namespace fileops {
 namespace {
 
 // Abandon code of the messages that end a command.
-constexpr int kEndCommand = 1;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void to_upper(std::string& text) {
-  for (char& c : text) c = upper(c);
+  for (char& c : text) c = dos::to_upper(c);
 }
 
 bool starts_with_drive(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
-  const char c = upper(path[0]);
+  const char c = dos::to_upper(path[0]);
   return c >= 'A' && c <= 'Z';
 }
 
@@ -33,8 +32,8 @@ bool is_absolute_base(std::string_view base) {
 // directory when it names another drive, else the base itself.  Empty when
 // that drive's directory cannot be read.
 std::string base_for_target(std::string_view base, std::string_view target) {
-  if (starts_with_drive(target) && !base.empty() && upper(target[0]) != upper(base[0]))
-    return drive_current_directory(upper(target[0]));
+  if (starts_with_drive(target) && !base.empty() && dos::to_upper(target[0]) != dos::to_upper(base[0]))
+    return drive_current_directory(dos::to_upper(target[0]));
   return std::string(base);
 }
 
@@ -152,7 +151,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
 }
 
 void refuse_invalid_target(const ResolvedTarget& resolved, std::string_view typed) {
-  if (!resolved.valid) ui::message_box(0, kEndCommand, {"Invalid target path: ", typed});
+  if (!resolved.valid) ui::abandon_command(0, {"Invalid target path: ", typed});
 }
 
 bool target_is_directory(std::string_view base, std::string_view target_in) {
@@ -167,7 +166,7 @@ bool target_is_directory(std::string_view base, std::string_view target_in) {
   dos::Dos& d = dos::dos();
   // A root is no entry of any directory, so no search finds it; it is a
   // directory whenever its drive answers.
-  if (path.size() == 3) return d.drive_valid(upper(path[0]) - 'A' + 1);
+  if (path.size() == 3) return d.drive_valid(dos::drive_code(dos::to_upper(path[0])));
   dos::FindData data;
   if (!d.find_first(path, dos::kAttrDirectory, data).ok()) return false;
   d.find_close(data);
@@ -185,7 +184,7 @@ bool is_device_name(std::string_view path) {
     bool same = true;
     for (std::size_t i = 0; i < n && same; ++i) {
       char c = path[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      c = dos::to_lower(c);
       same = c == device[i];
     }
     if (same) return true;
@@ -195,26 +194,26 @@ bool is_device_name(std::string_view path) {
 
 void check_target_drive(std::string_view target) {
   if (target.size() < 2 || target[1] != ':') return;
-  const char letter = upper(target[0]);
-  if (letter == upper(filewin::current_window().path[0])) return;
+  const char letter = dos::to_upper(target[0]);
+  if (letter == dos::to_upper(filewin::current_window().path[0])) return;
   bool valid = false;
   if (letter >= 'A' && letter <= 'Z') {
     // A drive without a medium must fail the test, not ask Retry or Abort.
     const dos::CriticalErrorHook hook = dos::critical_error_hook();
     dos::set_critical_error_hook(nullptr);
-    valid = dos::dos().drive_valid(letter - 'A' + 1);
+    valid = dos::dos().drive_valid(dos::drive_code(letter));
     dos::set_critical_error_hook(hook);
   }
   if (!valid) {
     const char name[2] = {letter, '\0'};
-    ui::message_box(0, kEndCommand, {"Drive ", name, " is invalid or NOT ready!"});
+    ui::abandon_command(0, {"Drive ", name, " is invalid or NOT ready!"});
   }
 }
 
 std::string drive_current_directory(char letter) {
-  letter = upper(letter);
+  letter = dos::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return {};
-  const dos::DosResult<std::string> current = dos::dos().current_directory(letter - 'A' + 1);
+  const dos::DosResult<std::string> current = dos::dos().current_directory(dos::drive_code(letter));
   if (!current.ok()) return {};
   std::string path{letter, ':', '\\'};
   path += current.value;

@@ -11,6 +11,7 @@
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -29,7 +30,7 @@ struct Pending {
 
 std::string upper_case(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
   return text;
 }
 
@@ -77,7 +78,7 @@ void rename_move_files() {
       scope->tagged ? std::string(w.path) : std::string(filewin::entry_directory(w, cursor_entry));
   const bool target_is_dir = target_is_directory(base, *target);
   if (scope->tagged && !target_is_dir)
-    ui::message_box(0, 1, {"Enter a drive and/or directory name!"});
+    ui::abandon_command(0, {"Enter a drive and/or directory name!"});
 
   std::vector<Pending> visit;
   for (int k = scope->first; filewin::in_command_scope(*scope, k); ++k) {

@@ -11,6 +11,7 @@
 #include "filewin/layout.h"
 #include "filewin/mouse_bar.h"
 #include "filewin/status_line.h"
+#include "platform/dos_case.h"
 
 namespace filewin {
 namespace {
@@ -175,7 +176,7 @@ void move_cursor(ui::KeyCode key) {
 }
 
 int find_file_key(ui::KeyCode key) {
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = dos::to_upper(key);
   app::AppState& app = app::app();
   if (key == '=') {
     state.find_length = 0;

@@ -1,5 +1,7 @@
 #include "filewin/date_fields.h"
 
+#include "platform/dos_case.h"
+
 #include <cstring>
 
 namespace filewin {
@@ -45,7 +47,7 @@ std::optional<dos::DosTime> parse_time_field(char* text, const char* am_pm) {
   const int minute = two_digit_value(text + 3);
   const int second = two_digit_value(text + 6);
   char letter = am_pm[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = dos::to_upper(letter);
   if (hour < 1 || hour > 12 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
       text[2] != ':' || text[5] != ':' || (letter != 'A' && letter != 'P')) {
     return std::nullopt;

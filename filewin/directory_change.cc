@@ -5,6 +5,7 @@
 #include "filewin/window_ring.h"
 #include "filewin/window_menu_commands.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/prompts.h"
 
 namespace filewin {
@@ -15,7 +16,7 @@ bool change_drive_and_directory(std::string_view path) {
   bool changed_drive = false;
   if (path.size() >= 2 && path[1] == ':') {
     char letter = path[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = dos::to_upper(letter);
     if (letter < 'A' || letter > 'Z') {
       dos::set_dos_last_error(dos::kErrInvalid);
       return false;

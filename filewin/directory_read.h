@@ -15,7 +15,7 @@
 namespace filewin {
 
 // Directories, hidden and system files as well as ordinary ones.
-inline constexpr std::uint8_t kReadAttributes = 0x16;
+inline constexpr std::uint8_t kReadAttributes = dos::kAttrSearchAll;
 
 // The state of one read: the window filled, how many entries it holds so
 // far, and the directory reference the next entries get.

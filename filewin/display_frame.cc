@@ -7,6 +7,7 @@
 #include "filewin/number_text.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/screen.h"
 
 namespace filewin {
@@ -132,7 +133,7 @@ void update_disk_free() {
   if (window.drive == nullptr || !dos::dos_installed()) return;
   const char letter = window.path[0];
   if (letter < 'A' || letter > 'Z') return;
-  read_disk_space(*window.drive, letter - 'A' + 1);
+  read_disk_space(*window.drive, dos::drive_code(letter));
   draw_disk_totals();
 }
 

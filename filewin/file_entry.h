@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kAttrStoredMask = 0x3F;
 // The real file attributes: read-only, hidden, system, directory, archive.
 inline constexpr std::uint8_t kAttrFileBits = 0x37;
 // Selection attribute for files with none of the five file attributes.
-inline constexpr std::uint8_t kSelectNormal = 0x40;
+inline constexpr std::uint8_t kSelectNormal = dos::kAttrNormal;
 
 inline constexpr std::size_t kEntryNameSize = 13;  // 12 characters and a zero
 inline constexpr std::size_t kMaskSize = 11;       // 10 characters and a zero
@@ -93,8 +93,6 @@ inline constexpr std::uint16_t kPendingCompact = 0x01;  // entries were removed
 inline constexpr std::uint16_t kPendingInsert = 0x02;   // an entry was inserted
 
 struct FileWindow {
-  FileWindow* next = nullptr;  // window ring
-  FileWindow* previous = nullptr;
   std::uint16_t cursor = 0;
   std::uint16_t top_row = 0;
   std::uint16_t height = 0;

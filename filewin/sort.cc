@@ -166,11 +166,6 @@ const SortKeyInfo* sort_key_info(SortKey key) {
   return index < std::size(kSortKeys) ? &kSortKeys[index] : nullptr;
 }
 
-const SortDirectionInfo* sort_direction_info(SortDirection direction) {
-  const auto index = static_cast<std::size_t>(direction);
-  return index < std::size(kSortDirections) ? &kSortDirections[index] : nullptr;
-}
-
 CompareFn sort_comparison(SortKey key) {
   const SortKeyInfo* info = sort_key_info(key);
   return info != nullptr ? info->compare : compare_by_name;

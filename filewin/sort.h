@@ -46,7 +46,6 @@ struct SortDirectionInfo {
 
 // Indexed by the key's value; null for a value outside the table.
 const SortKeyInfo* sort_key_info(SortKey key);
-const SortDirectionInfo* sort_direction_info(SortDirection direction);
 CompareFn sort_comparison(SortKey key);
 
 // Ascending sort of count entries in place.

@@ -12,6 +12,7 @@
 #include "filewin/window_ring.h"
 #include "filewin/window_update.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
 
@@ -50,7 +51,7 @@ void set_tag(FileWindow& w, FileEntry& e, bool on) {
 
 std::string upper_case(std::string text) {
   for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = dos::to_upper(c);
   return text;
 }
 
@@ -210,7 +211,7 @@ void untag_all() {
 
 void select_tagged() {
   FileWindow& w = current_window();
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   for (int k = 0; k < w.entry_count; ++k) {
     FileEntry& e = w.entries[k];
     if (!entry_removed(e) && !entry_tagged(e)) discard_entry(e);
@@ -244,7 +245,7 @@ std::optional<CommandScope> begin_file_command(int hot_letter) {
   const FileWindow& w = current_window();
   if (w.entry_count == 0) return std::nullopt;
   if (hot_letter == 'C') return CommandScope{false, w.cursor, w.cursor};
-  if (w.tagged_files == 0) ui::message_box(0, 1, {kNoTaggedFiles});
+  if (w.tagged_files == 0) ui::abandon_command(0, {kNoTaggedFiles});
   return CommandScope{true, 0, 0};
 }
 

@@ -4,9 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
-#include "app/settings.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
@@ -56,7 +54,6 @@ std::array<std::uint8_t*, kAttributeChecks> attribute_marks() {
 
 void sort_from_menu() { choose_window_sort(chosen_letter()); }
 void show_directories_from_menu() { show_directories(chosen_hot_letter()); }
-void startup_extra_info_from_menu() { set_startup_extra_info(chosen_hot_letter()); }
 // "Quit W/O Changing Attrib's" only closes the pull-downs, which the menu
 // does for any command with a handler.
 void keep_attribute_selection() {}
@@ -125,22 +122,6 @@ void reset_selection_criteria() {
   draw_frame_values();
 }
 
-void set_startup_extra_info(int letter) {
-  if (letter != '1' && letter != '2') return;
-  std::array<std::uint8_t, 2>& marks = app::menu_tree().extra_info_marks;
-  const std::size_t chosen = letter == '1' ? 0 : 1;
-  marks[chosen] = marks[chosen] != 0 ? 0 : 1;
-  if (marks[chosen] != 0) marks[1 - chosen] = 0;
-  app::settings().extra_file_info = marks[0] != 0 ? 1 : marks[1] != 0 ? 2 : 0;
-  ui::redraw_pulldown();
-}
-
-void toggle_name_ext() {
-  std::uint8_t& flag = app::settings().name_ext_columns;
-  flag = flag != 0 ? 0 : 1;
-  app::app().redraw_request = -1;
-}
-
 void install_file_window_menu_commands() {
   struct Attachment {
     app::MenuAction action;
@@ -155,8 +136,6 @@ void install_file_window_menu_commands() {
       {app::kActionSelectApply, apply_attribute_selection},
       {app::kActionSelectReset, reset_selection_criteria},
       {app::kActionExtraFileInfo, cycle_extra_info},
-      {app::kActionStartupExtraInfo, startup_extra_info_from_menu},
-      {app::kActionNameExt, toggle_name_ext},
   };
   for (const Attachment& a : kAttachments) app::set_menu_action(a.action, a.handler);
 }

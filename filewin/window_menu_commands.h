@@ -1,8 +1,7 @@
 // The file-window commands of the menu tree that work on the current
 // window's order, contents and display: the Sort pull-down, Show All Dirs
 // and Show Sub Dirs, the by Attribute and Reset to Defaults selection
-// criteria, Extra File Info, and the start-up Extra File Info and NAME EXT
-// options of the setup.
+// criteria and Extra File Info.
 //
 // Each menu handler learns which item ran it from the item's hot letter;
 // the functions taking a letter are the same commands for direct calls.
@@ -34,14 +33,6 @@ void prepare_attribute_selection();
 void apply_attribute_selection();
 // Reset to Defaults, with the frame values redrawn.
 void reset_selection_criteria();
-
-// Startup Defaults, Extra File Info (1 col) ('1') or (2 col) ('2'): flips
-// that item's mark, clearing the other one when it became set, and sets
-// the start-up Extra File Info setting from the marks.
-void set_startup_extra_info(int letter);
-// Display files as NAME    EXT: flips the setting and asks for a redraw
-// of every window.
-void toggle_name_ext();
 
 // Attaches all of the above, and Extra File Info (Alt-I), to the menu
 // tree.

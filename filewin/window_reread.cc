@@ -15,6 +15,7 @@
 #include "filewin/layout.h"
 #include "filewin/mouse_bar.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
 
@@ -25,7 +26,7 @@ namespace {
 // The process's current drive and directory as the window's path.
 void read_current_path(FileWindow& window) {
   dos::Dos& d = dos::dos();
-  const char letter = static_cast<char>('A' + d.current_drive());
+  const char letter = dos::drive_letter(d.current_drive());
   dos::DosResult<std::string> dir = d.current_directory(0);
   std::string path = std::string(1, letter) + ":\\";
   if (dir.ok()) path += dir.value;

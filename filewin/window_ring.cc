@@ -11,6 +11,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
@@ -46,7 +47,7 @@ void recount_entries(FileWindow& window) {
 // with the system's reason when that fails.
 void enter_current_path() {
   if (!change_drive_and_directory(current_window().path))
-    ui::message_box(ui::kMessageSystemError, 1, {"Unable to read specified directory: "});
+    ui::abandon_command(ui::kMessageSystemError, {"Unable to read specified directory: "});
 }
 
 void load_window(int index) {
@@ -148,14 +149,14 @@ bool window_drive_available(const FileWindow& window) {
   // the Ignore answer the drive test wants.
   dos::CriticalErrorHook hook = dos::critical_error_hook();
   dos::set_critical_error_hook(nullptr);
-  const bool valid = dos::dos().drive_valid(letter - 'A' + 1);
+  const bool valid = dos::dos().drive_valid(dos::drive_code(letter));
   dos::set_critical_error_hook(hook);
   return valid;
 }
 
 void open_window() {
   FileWinState& state = filewin_state();
-  if (state.window_count >= kMaxWindows) ui::message_box(0, 1, {"No more windows can be opened!"});
+  if (state.window_count >= kMaxWindows) ui::abandon_command(0, {"No more windows can be opened!"});
   FileWindow fresh = state.current;
   fresh.entries = nullptr;
   fresh.capacity = 0;
@@ -163,7 +164,7 @@ void open_window() {
   fresh.ems_handle = 0;
   if (allocate_entry_storage(fresh, app::settings().files_per_window) == 0) {
     map_entry_storage(state.current);
-    ui::message_box(0, 1, {kNoMemory});
+    ui::abandon_command(0, {kNoMemory});
   }
   map_entry_storage(state.current);
   copy_entry_storage(state.current, fresh);

@@ -8,17 +8,17 @@
 #include "filewin/filewin_state.h"
 #include "filewin/mask.h"
 #include "filewin/sort.h"
+#include "platform/dos_case.h"
 
 namespace filewin {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (upper(a[k]) != upper(b[k])) return false;
+    if (dos::to_upper(a[k]) != dos::to_upper(b[k])) return false;
   return true;
 }
 
@@ -114,7 +114,7 @@ bool window_shows_directory(const FileWindow& window, std::string_view directory
   if (same_ignoring_case(window.path, directory)) return true;
   switch (window.multi_directory_mode) {
     case MultiDirectoryMode::kAllDirs:
-      return !directory.empty() && upper(directory[0]) == window.path[0];
+      return !directory.empty() && dos::to_upper(directory[0]) == window.path[0];
     case MultiDirectoryMode::kSubDirs:
       return window.path[0] != '\0' && is_path_prefix(window.path, directory);
     case MultiDirectoryMode::kOff:

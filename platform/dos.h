@@ -39,6 +39,13 @@ enum : std::uint8_t {
   kAttrVolume = 0x08,
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
+  // Not a DOS bit: in a selection of attributes, the files that have none
+  // of read-only, hidden, system and archive.
+  kAttrNormal = 0x40,
+  // What a copy takes over from its source (before it adds the archive bit).
+  kAttrCopied = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
+  // A search that finds every file and directory, hidden and system ones too.
+  kAttrSearchAll = kAttrHidden | kAttrSystem | kAttrDirectory,
 };
 
 // Error numbers of the message table.

@@ -1,5 +1,7 @@
 #include "platform/dos_names.h"
 
+#include "platform/dos_case.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -14,8 +16,6 @@ constexpr unsigned kAttemptsPerLevel = 4;
 constexpr std::size_t kShortestHash = 3;
 constexpr std::size_t kLongestHash = 7;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t h = 14695981039346656037ull;
@@ -39,7 +39,7 @@ std::string dos_chars(std::string_view text, std::size_t limit) {
   std::string out;
   for (char c : text) {
     if (out.size() == limit) break;
-    const char u = upper(c);
+    const char u = dos::to_upper(c);
     if (is_dos_name_char(u)) out += u;
   }
   return out;
@@ -54,7 +54,7 @@ void fill_field(std::string_view part, std::size_t width, bool pattern, std::str
       out.append(width - used, '?');
       return;
     }
-    out += pattern ? upper(c) : c;
+    out += pattern ? dos::to_upper(c) : c;
     ++used;
   }
   out.append(width - used, ' ');
@@ -97,13 +97,13 @@ bool is_valid_dos_name(std::string_view name) {
 
 std::string dos_upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = dos::to_upper(c);
   return out;
 }
 
 std::string dos_lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = lower(c);
+  for (char& c : out) c = dos::to_lower(c);
   return out;
 }
 

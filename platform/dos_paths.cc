@@ -1,5 +1,7 @@
 #include "platform/dos_paths.h"
 
+#include "platform/dos_case.h"
+
 #include <string>
 
 namespace dos {
@@ -10,8 +12,7 @@ bool forbidden(unsigned char c) {
 }
 
 char normal_char(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  return c == '/' ? '\\' : c;
+  return c == '/' ? '\\' : to_upper(c);
 }
 
 // Applies the components of `text` (separated by "\" or "/", any case) to

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/dos_case.h"
 #include "platform/host_drive.h"
 
 namespace dos {
@@ -17,7 +18,7 @@ std::vector<DriveMapping> parse_drive_table(std::string_view text) {
     start = end + 1;
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
     char letter = entry[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = dos::to_upper(letter);
     if (letter < 'A' || letter > 'Z') continue;
     table.push_back({letter - 'A', std::string(entry.substr(2))});
   }

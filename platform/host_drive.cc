@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/dos_case.h"
 #include "platform/dos_names.h"
 #include "platform/dos_time.h"
 #include "platform/host_attributes.h"
@@ -38,7 +39,7 @@ bool split_parent(std::string_view path, std::string& key, std::string& leaf) {
       if (any) (key += leaf) += '\\';
       leaf.clear();
       for (char c : path.substr(start, i - start))
-        leaf += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        leaf += dos::to_upper(c);
       any = true;
     }
     start = i + 1;

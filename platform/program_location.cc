@@ -1,5 +1,7 @@
 #include "platform/program_location.h"
 
+#include "platform/dos_case.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +16,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    x = dos::to_upper(x);
+    y = dos::to_upper(y);
     if (x != y) return false;
   }
   return true;

@@ -36,10 +36,11 @@ for folder in "${folders[@]}"; do
     done < <(find "$dir" -name '*.h' -o -name '*.cc')
   done
 done
-# Nothing outside core/ includes core/.
+# Nothing outside core/ includes core/ (but the test support, whose one
+# reset covers every record).
 while IFS= read -r hit; do
-  case $hit in core/*|tests/core/*) continue ;; esac
+  case $hit in core/*|tests/core/*|tests/support/*) continue ;; esac
   echo "$hit: includes core/, which only the program's top may hold"
   status=1
-done < <(cd "$root" && grep -rnE '^#include "core/' --include='*.h' --include='*.cc' . | sed 's|^\./||' | grep -v '^\(core\|tests/core\)/' || true)
+done < <(cd "$root" && grep -rnE '^#include "core/' --include='*.h' --include='*.cc' . | sed 's|^\./||' | grep -v '^\(core\|tests/core\|tests/support\)/' || true)
 exit $status

@@ -24,7 +24,8 @@ if compgen -G "fuzz/*_fuzz.cc" >/dev/null; then
   for target in fuzz/*_fuzz.cc; do
     name=$(basename "$target" .cc)
     # New inputs go to a scratch copy so the committed corpus stays as it is.
-    work="build-fuzz/corpus-$name"
+    # Absolute, since a target may change its working directory at start.
+    work="$PWD/build-fuzz/corpus-$name"
     rm -rf "$work" && mkdir -p "$work"
     cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
     # Replays the corpus, then explores briefly; a finding fails the run.

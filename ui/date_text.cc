@@ -1,12 +1,13 @@
 #include "ui/date_text.h"
 
 namespace ui {
-namespace {
 
-// Shared by date_text and time_text: 9 characters and a terminator.
-char g_text[10];
+DateTextState& date_text_state() {
+  static DateTextState state;
+  return state;
+}
 
-}  // namespace
+void date_text_reset() { date_text_state() = DateTextState{}; }
 
 void two_digits(char out[2], unsigned value, char pad) {
   value %= 100;  // the fields never hold more; keeps the text two wide
@@ -15,20 +16,22 @@ void two_digits(char out[2], unsigned value, char pad) {
 }
 
 const char* date_text(dos::DosDate date) {
+  char* text = date_text_state().text;
   unsigned month = (date >> 5) & 0x0F;
   unsigned day = date & 0x1F;
   unsigned year = ((date >> 9) & 0x7F) + 80u;
   while (year >= 100) year -= 100;
-  two_digits(g_text, month, ' ');
-  g_text[2] = '/';
-  two_digits(g_text + 3, day, '0');
-  g_text[5] = '/';
-  two_digits(g_text + 6, year, '0');
-  g_text[8] = '\0';
-  return g_text;
+  two_digits(text, month, ' ');
+  text[2] = '/';
+  two_digits(text + 3, day, '0');
+  text[5] = '/';
+  two_digits(text + 6, year, '0');
+  text[8] = '\0';
+  return text;
 }
 
 const char* time_text(dos::DosTime time, int& pm) {
+  char* text = date_text_state().text;
   unsigned hour = (time >> 11) & 0x1F;
   pm = 0;
   if (hour >= 12) {
@@ -36,13 +39,13 @@ const char* time_text(dos::DosTime time, int& pm) {
     pm = 1;
   }
   if (hour == 0) hour = 12;
-  two_digits(g_text, hour, ' ');
-  g_text[2] = ':';
-  two_digits(g_text + 3, (time >> 5) & 0x3F, '0');
-  g_text[5] = ':';
-  two_digits(g_text + 6, (time & 0x1F) * 2u, '0');
-  g_text[8] = '\0';
-  return g_text;
+  two_digits(text, hour, ' ');
+  text[2] = ':';
+  two_digits(text + 3, (time >> 5) & 0x3F, '0');
+  text[5] = ':';
+  two_digits(text + 6, (time & 0x1F) * 2u, '0');
+  text[8] = '\0';
+  return text;
 }
 
 std::uint64_t round_up_to_cluster(std::uint64_t size, std::uint32_t cluster) {

@@ -11,6 +11,14 @@
 
 namespace ui {
 
+// The one text buffer of date_text and time_text: 9 characters and a
+// terminator.
+struct DateTextState {
+  char text[10] = {};
+};
+DateTextState& date_text_state();
+void date_text_reset();
+
 // "MM/DD/YY": the month padded with a blank, day and year with "0".
 const char* date_text(dos::DosDate date);
 // "hh:mm:ss" on the 12-hour clock, the hour padded with a blank; `pm` is

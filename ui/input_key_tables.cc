@@ -1,5 +1,7 @@
 #include "ui/input_key_tables.h"
 
+#include "platform/dos_case.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@ KeyPair special_pair(int key, int mods) {
 
 std::uint8_t alt_scan(std::uint8_t c) {
   static constexpr char kLetters[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
-  if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+  c = static_cast<std::uint8_t>(dos::to_upper(static_cast<int>(c)));
   if (c >= 'A' && c <= 'Z') {
     for (std::size_t i = 0; i < sizeof kLetters - 1; ++i) {
       if (kLetters[i] == c) return static_cast<std::uint8_t>(16 + i);

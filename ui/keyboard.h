@@ -41,6 +41,9 @@ struct KeyboardState {
   bool in_help = false;
   HangupHook hangup = nullptr;  // nullptr: restore the terminal and exit
   bool ended = false;           // input has ended
+
+  // Tones sound only while the Sound Effects setting is on.
+  bool sound_effects = true;
 };
 
 KeyboardState& keyboard();

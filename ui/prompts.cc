@@ -93,6 +93,11 @@ void message_box(int flags, int abandon_code, std::initializer_list<std::string_
   if (abandon_code != 0) throw AbandonCommand{abandon_code};
 }
 
+void abandon_command(int flags, std::initializer_list<std::string_view> parts, int code) {
+  message_box(flags, 0, parts);
+  throw AbandonCommand{code};
+}
+
 KeyCode ask_key(std::string_view question, KeyCode mouse_answer) {
   return ask_key_at(question, mouse_answer, kPromptTop, 0);
 }

@@ -58,6 +58,10 @@ const char* error_message(int error_number);
 void layout_prompt_box(PopupBox& box, InputField* field, const char* title,
                        std::string_view text, std::string_view footer, int top, int left);
 void message_box(int flags, int abandon_code, std::initializer_list<std::string_view> parts);
+// The message box, then the running command ends: control goes back to the
+// recovery point of the start-up sequence (AbandonCommand carrying `code`).
+[[noreturn]] void abandon_command(int flags, std::initializer_list<std::string_view> parts,
+                                  int code = 1);
 KeyCode ask_key(std::string_view question, KeyCode mouse_answer);
 KeyCode ask_key_at(std::string_view question, KeyCode mouse_answer, int top, int left);
 // The edited text, or nothing after Esc.

@@ -111,7 +111,7 @@ void screen_push() {
     auto paragraphs = static_cast<std::uint32_t>(count * 2 / 16 + 1);
     dos::DosBlock block = dos::dos().allocate_memory(paragraphs);
     if (!block.memory) {
-      message_box(0, 12, {"No memory to save screen image"});
+      abandon_command(0, {"No memory to save screen image"}, 12);
       return;  // message_box abandons; the stack is unchanged either way
     }
     saved.dos_block = block.memory;

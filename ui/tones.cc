@@ -4,21 +4,17 @@
 #include "ui/keys.h"
 
 #include "platform/clock.h"
+#include "ui/keyboard.h"
 #include "platform/terminal.h"
 
 namespace ui {
-namespace {
-
-bool g_sound_effects = true;
-
-}  // namespace
 
 void play_tone(int divisor, int ticks) {
-  if (!g_sound_effects || divisor <= 0 || ticks <= 0) return;
+  if (!keyboard().sound_effects || divisor <= 0 || ticks <= 0) return;
   if (term::terminal_active()) term::terminal_write("\a");
 }
 
-void set_sound_effects(bool on) { g_sound_effects = on; }
+void set_sound_effects(bool on) { keyboard().sound_effects = on; }
 
 std::uint32_t tick_count() { return term::clock_ticks(); }
 

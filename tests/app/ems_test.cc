@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ems_driver.h"
+#include "support/program_reset.h"
 
 namespace app {
 namespace {
@@ -16,7 +17,7 @@ class EmsTest : public ::testing::Test {
     ems_reset();
   }
   void TearDown() override {
-    ems_reset();
+    ::test::reset_program_state();
     dos::ems_driver_reset();
   }
 };

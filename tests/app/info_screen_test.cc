@@ -9,6 +9,7 @@
 
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -27,14 +28,13 @@ class InfoScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frames.clear();
-    ui::screen_reset();
+    ::test::reset_program_state();
     app::info_screen_state().step_pause_ms = 0;
   }
   void TearDown() override {
     ui::screen_attach_backend(nullptr);
     ui::flush_keys();
-    app::info_screen_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
   }
   std::uint8_t role(int r) { return ui::screen().role_attributes[static_cast<std::size_t>(r)]; }
 };

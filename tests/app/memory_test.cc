@@ -11,6 +11,7 @@
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -55,14 +56,11 @@ TEST(MemoryAllocate, ZeroBytesStillGivesABlock) {
 class MemoryExhausted : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    ui::interrupts_reset();
-    app::shutdown_reset();
+    ::test::reset_program_state();
   }
   void TearDown() override {
     ui::flush_keys();
-    app::shutdown_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
   }
   test::EndingDosScope scope;
 };

@@ -13,6 +13,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
+#include "support/program_reset.h"
 
 namespace app {
 namespace {
@@ -40,14 +41,8 @@ void record() { ran().push_back(ui::current_entry()->label); }
 class MenuTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
-    menu_tree_reset();
-    ui::screen_reset();
-    ui::keyboard_reset();
+    ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    ui::mouse_reset();
-    ui::menu_reset();
-    ui::test::feed_reset();
     term::clock_set_ticks(1000);
     ran().clear();
     ui::draw_menu_bar(main_menu_bar());
@@ -55,11 +50,7 @@ class MenuTreeTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(ui::menu_state().level, -1);
     term::set_input_source(nullptr);
-    term::clock_reset();
-    ui::keyboard_reset();
-    ui::menu_reset();
-    settings_reset();
-    menu_tree_reset();
+    ::test::reset_program_state();
   }
 };
 

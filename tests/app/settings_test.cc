@@ -17,6 +17,7 @@
 #include "platform/host_drive.h"
 #include "support/temp_dir.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace app {
 namespace {
@@ -73,8 +74,7 @@ class SettingsTest : public ::testing::Test {
     ::setenv("PATH", (dir_ / "nowhere").c_str(), 1);
     work_ = dir_.make_dir("work");
     ASSERT_EQ(::chdir(work_.c_str()), 0);
-    ui::screen_reset();
-    settings_reset();
+    ::test::reset_program_state();
     g_log = DialogLog{};
     app_dialogs().message = log_message;
     app_dialogs().input = log_input;
@@ -83,8 +83,7 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override {
     dos::set_dos(nullptr);
     host_dos_.reset();
-    app_dialogs_reset();
-    settings_reset();
+    ::test::reset_program_state();
     ::unsetenv("FMFILES");
     ::setenv("PATH", saved_path_.c_str(), 1);
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);

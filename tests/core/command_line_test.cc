@@ -8,6 +8,7 @@
 
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "support/program_reset.h"
 
 namespace core {
 namespace {
@@ -33,15 +34,12 @@ struct Case {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::settings_reset();
-    command_line_reset();
+    ::test::reset_program_state();
     g_messages.clear();
     app::app_dialogs().message = log_message;
   }
   void TearDown() override {
-    app::app_dialogs_reset();
-    app::settings_reset();
-    command_line_reset();
+    ::test::reset_program_state();
   }
 
   void run(std::vector<std::string>& arguments) {

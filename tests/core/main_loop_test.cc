@@ -40,12 +40,8 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
     tmp.make_dir("c/A/B/C");
     for (const char* name : {"FILE.TXT", "ONE.TXT", "TWO.TXT", "ZZ.TXT"})
       tmp.write_file(std::string("c/A/B/") + name, "data");
-    ui::menu_reset();
     ui::menu_state().bar_row = 0;
     ui::draw_menu_bar(app::main_menu_bar());
-    core::dispatch_reset();
-    app::shutdown_reset();
-    core::startup_reset();
     core::startup_state().original_directory = "C:\\";
     open_window("C:\\");
     filewin::divide_screen();
@@ -53,12 +49,6 @@ class MainLoopTest : public filewin::testing::DirReadFixture {
   }
   void TearDown() override {
     dos::set_dos(host.get());
-    app::menu_tree_reset();
-    ui::menu_reset();
-    ui::interrupts_reset();
-    core::dispatch_reset();
-    app::shutdown_reset();
-    core::startup_reset();
     DirReadFixture::TearDown();
   }
 

@@ -16,6 +16,7 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "app/ems.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     seen = SeenByDisplay{};
-    ui::screen_reset();
-    ui::interrupts_reset();
-    ui::prompts_reset();
-    app::ems_reset();
-    app::shutdown_reset();
-    core::startup_reset();
+    ::test::reset_program_state();
     app::info_screen_state().step_pause_ms = 0;
     ui::screen_attach_backend(&kRecordingBackend);
   }
@@ -68,11 +64,7 @@ class StartupTest : public ::testing::Test {
     ui::screen_attach_backend(nullptr);
     ui::flush_keys();
     app::ems_free_all();
-    app::ems_reset();
-    ui::interrupts_reset();
-    app::shutdown_reset();
-    app::info_screen_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
   }
   // Runs the call to the program's end and gives its exit code.
   template <class Call>

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -155,50 +154,38 @@ TEST(FileCommandsE2E, UpdateTargetDirectoryFromTheDirMenu) {
 }
 
 // A copy stopped by a fatal signal (here SIGTERM while the new file is
-// being written) leaves no partial file behind.  The process is stopped as
-// soon as the copy appears, so the signal meets it unfinished; a copy that
-// was already complete by then proves nothing and the run is repeated.
+// being written) leaves no partial file behind.  The source is a sparse
+// file of 16 GiB, which takes no room on disk but seconds to copy, and the
+// process is stopped as soon as the copy appears, so the signal always
+// meets the copy unfinished.
 TEST(FileCommandsE2E, ACopyEndedBySignalLeavesNoPartialFile) {
-  constexpr std::uintmax_t kSize = std::uintmax_t{128} << 20;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    e2e::LaunchOptions options;
-    options.drives = "C={root}/work";
-    options.prepare = [](const std::string& root) {
-      fs::create_directories(root + "/work/sub");
-      std::ofstream big(root + "/work/big.dat", std::ios::binary);
-      const std::string block(1 << 20, 'b');
-      for (std::uintmax_t k = 0; k < (kSize >> 20); ++k) big << block;
-    };
-    Terminal t(options);
-    ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-    ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
-    const std::string copy = t.root() + "/work/sub/big.dat";
-    t.send(keys::alt('c'));
-    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
-    t.send("sub\r");
-    bool appeared = false;
-    for (int k = 0; k < 20000 && !appeared; ++k) {
-      appeared = fs::exists(copy);
-      if (!appeared) ::usleep(250);
-    }
-    ASSERT_TRUE(appeared);
-    t.kill_with(SIGSTOP);
-    std::error_code ignored;
-    if (fs::file_size(copy, ignored) == kSize) {
-      t.kill_with(SIGKILL);
-      continue;
-    }
-    t.kill_with(SIGTERM);
-    t.kill_with(SIGCONT);
-    const e2e::ExitStatus status = t.wait_exit();
-    EXPECT_EQ(status.signal, SIGTERM) << status.describe();
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_EQ(std::distance(fs::directory_iterator(t.root() + "/work/sub"), fs::directory_iterator()), 0);
-    EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), kSize);
-    EXPECT_EQ(t.restoration_problems(), "");
-    return;
-  }
-  GTEST_SKIP() << "each copy was complete before the signal could meet it";
+  constexpr std::uintmax_t kSize = std::uintmax_t{16} << 30;
+  e2e::LaunchOptions options;
+  options.drives = "C={root}/work";
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work/sub");
+    std::ofstream(root + "/work/big.dat", std::ios::binary).close();
+    fs::resize_file(root + "/work/big.dat", kSize);
+  };
+  Terminal t(options);
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
+  const std::string copy = t.root() + "/work/sub/big.dat";
+  t.send(keys::alt('c'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
+  t.send("sub\r");
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(copy); }, 30000)) << t.screen_text();
+  t.kill_with(SIGSTOP);
+  std::error_code ignored;
+  ASSERT_LT(fs::file_size(copy, ignored), kSize);
+  t.kill_with(SIGTERM);
+  t.kill_with(SIGCONT);
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.signal, SIGTERM) << status.describe();
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.root() + "/work/sub"), fs::directory_iterator()), 0);
+  EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), kSize);
+  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 }  // namespace

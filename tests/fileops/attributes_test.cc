@@ -40,7 +40,6 @@ class ScopedRamfs {
 class AttributesTest : public FileOpsFixture {
  protected:
   void TearDown() override {
-    attribute_command_reset();
     FileOpsFixture::TearDown();
   }
   static std::uint8_t checks() {

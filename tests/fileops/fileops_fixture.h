@@ -37,14 +37,10 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
     dos::set_dos(nullptr);
     host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, root}, {3, drive_d}}), 8192);
     dos::set_dos(host.get());
-    app::menu_tree_reset();
-    ui::menu_reset();
     register_file_commands();
   }
   void TearDown() override {
     filewin::expand_window();
-    ui::menu_reset();
-    app::menu_tree_reset();
     DirReadFixture::TearDown();
   }
 

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/ems_driver.h"
 #include "platform/host_dos.h"
+#include "support/program_reset.h"
 #include "support/temp_dir.h"
 #include "tests/ui/key_feed.h"
 #include "ui/keyboard.h"
@@ -39,38 +40,21 @@ class DirReadFixture : public ::testing::Test {
     ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
     saved_cwd_ = buffer;
     root = tmp.make_dir("c");
-    ui::screen_reset();
-    ui::keyboard_reset();
+    ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    ui::mouse_reset();
-    ui::prompts_reset();
-    ui::test::feed_reset();
     term::clock_set_ticks(500);
-    app::app_state_reset();
-    app::settings_reset();
     app::settings().use_ems = 0;
     app::settings().sound_effects = 0;
-    filewin_state_reset();
     dos::ems_driver_reset(0);
-    app::ems_reset();
     start_dos(8192);
   }
   void TearDown() override {
     FileWindow& w = current_window();
     release_directory_list(w);
     free_entry_storage(w);
-    filewin_state_reset();
     dos::set_dos(nullptr);
     host.reset();
-    app::ems_reset();
-    dos::ems_driver_reset();
-    term::set_input_source(nullptr);
-    term::clock_reset();
-    ui::keyboard_reset();
-    ui::mouse_reset();
-    ui::prompts_reset();
-    app::settings_reset();
-    app::app_state_reset();
+    ::test::reset_program_state();
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 

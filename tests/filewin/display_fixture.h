@@ -18,26 +18,21 @@
 #include "filewin/entry_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin::testing {
 
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    ui::keyboard_reset();
-    app::app_state_reset();
-    app::settings_reset();
+    ::test::reset_program_state();
     app::settings().use_mouse = 0;
     app::settings().name_ext_columns = 0;
-    filewin_state_reset();
-    status_line_reset();
-    cursor_moves_reset();
     app::app().screen_ready = true;
   }
   void TearDown() override {
     current_window() = FileWindow{};
-    filewin_state_reset();
+    ::test::reset_program_state();
   }
 
   // Names "F000".. (or the given names) as the current window's entries.

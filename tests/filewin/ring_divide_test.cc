@@ -6,6 +6,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/window_ring.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin {
 namespace {
@@ -13,12 +14,10 @@ namespace {
 class RingDivideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    filewin_state_reset();
+    ::test::reset_program_state();
   }
   void TearDown() override {
-    filewin_state_reset();
-    ui::screen_reset();
+    ::test::reset_program_state();
   }
   static void use_windows(int n, int rows) {
     ui::screen().screen_rows = rows;

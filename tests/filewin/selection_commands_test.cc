@@ -8,7 +8,6 @@ namespace {
 class SelectionCommandsTest : public testing::DirReadFixture {
  protected:
   void TearDown() override {
-    selection_commands_reset();
     DirReadFixture::TearDown();
   }
 };

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "filewin/selection_commands.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin {
 namespace {
@@ -12,14 +13,11 @@ namespace {
 class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    app::app_state_reset();
-    status_line_reset();
+    ::test::reset_program_state();
     ui::put_string_at(std::string(80, '#'), 24, 0);
   }
   void TearDown() override {
-    status_line_reset();
-    app::app_state_reset();
+    ::test::reset_program_state();
   }
   static std::uint8_t attr_at(int column) { return ui::cell_attr(ui::cell_at(24, column)); }
   static std::uint8_t role(int r) { return ui::screen().role_attributes[static_cast<std::size_t>(r)]; }

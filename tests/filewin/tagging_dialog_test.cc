@@ -20,7 +20,6 @@ class TaggingDialogTest : public RingFixture {
  protected:
   void SetUp() override {
     RingFixture::SetUp();
-    tagging_reset();
     today = dos::dos().today();
     // ALPHA.TXT, BETA.TXT, GAMMA.DOC, SUB in name order.
     set_stamp(0, today, kLastSecond);
@@ -28,7 +27,6 @@ class TaggingDialogTest : public RingFixture {
     set_stamp(2, today, 0);
   }
   void TearDown() override {
-    tagging_reset();
     RingFixture::TearDown();
   }
   static void set_stamp(int index, dos::DosDate date, dos::DosTime time) {

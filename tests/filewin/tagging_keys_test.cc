@@ -13,6 +13,7 @@
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace filewin::testing {
 namespace {
@@ -20,13 +21,8 @@ namespace {
 class TaggingKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::screen_reset();
-    ui::keyboard_reset();
+    ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    ui::test::feed_reset();
-    app::app_state_reset();
-    filewin_state_reset();
-    tagging_reset();
     entries = {
         make_entry("A.TXT", 0, 100, 0, 0, dos::kAttrArchive),
         make_entry("B.BAK", 1, 20),
@@ -45,8 +41,7 @@ class TaggingKeysTest : public ::testing::Test {
   }
   void TearDown() override {
     term::set_input_source(nullptr);
-    filewin_state_reset();
-    tagging_reset();
+    ::test::reset_program_state();
   }
   static FileWindow& w() { return current_window(); }
   std::vector<bool> tags() const {

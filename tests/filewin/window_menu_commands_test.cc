@@ -30,11 +30,6 @@ class WindowMenuCommandsTest : public RingFixture {
   void SetUp() override {
     RingFixture::SetUp();
     app::settings().use_mouse = 0;
-    app::menu_tree_reset();
-    ui::menu_reset();
-    status_line_reset();
-    cursor_moves_reset();
-    selection_commands_reset();
     app::app().screen_ready = true;
     divide_screen();
     draw_frame();
@@ -45,9 +40,6 @@ class WindowMenuCommandsTest : public RingFixture {
   }
   void TearDown() override {
     EXPECT_EQ(ui::menu_state().level, -1);
-    ui::menu_reset();
-    app::menu_tree_reset();
-    selection_commands_reset();
     RingFixture::TearDown();
   }
 
@@ -247,46 +239,6 @@ TEST_F(WindowMenuCommandsTest, ExtraFileInfoCyclesTheDisplayMode) {
   EXPECT_EQ(ui::menu_key(alt_i), 1);
   EXPECT_EQ(w.display_mode, DisplayMode::kTwoColumns);
   EXPECT_EQ(w.first_entry_row, 7);
-}
-
-TEST_F(WindowMenuCommandsTest, StartupExtraFileInfoIsARadioPairOverTheSetting) {
-  FileWindow& w = state().current;
-  const struct {
-    const char* key;
-    std::uint8_t setting;
-    std::array<std::uint8_t, 2> marks;
-  } steps[] = {
-      {"1", 1, {1, 0}},
-      {"2", 2, {0, 1}},  // the other item takes the mark
-      {"2", 0, {0, 0}},  // the marked item again clears it
-  };
-  for (const auto& step : steps) {
-    // Other > Setup Parameters > Startup Defaults, the item, then out.
-    run_menu('o', {"s", "s", step.key, kEsc, kEsc, kEsc});
-    EXPECT_EQ(app::settings().extra_file_info, step.setting) << step.key;
-    EXPECT_EQ(app::menu_tree().extra_info_marks, step.marks) << step.key;
-  }
-  // The open pull-down was redrawn: after "2" the first item lost its mark.
-  const std::vector<ui::test::Snapshot>& shots = ui::test::key_feed().snapshots;
-  const ui::test::Snapshot& after_second = shots[shots.size() - 9];
-  EXPECT_EQ(mark_of(after_second, "Extra File Info (1 col)"), ui::kToggleOffMark);
-  EXPECT_EQ(mark_of(after_second, "Extra File Info (2 col)"), ui::kCheckMark);
-  EXPECT_EQ(w.display_mode, DisplayMode::kNormal);  // only the start-up default
-}
-
-TEST_F(WindowMenuCommandsTest, NameExtToggleRequestsARedrawOfEveryWindow) {
-  ASSERT_EQ(app::settings().name_ext_columns, 0);
-  // Other > Setup Parameters > Other Options > Display files as NAME    EXT.
-  run_menu('o', {"s", "o", "d", kEsc, kEsc, kEsc});
-  EXPECT_EQ(app::settings().name_ext_columns, 1);
-  EXPECT_EQ(app::app().redraw_request, -1);
-  refresh_windows(false);  // what the main loop does for the request
-  EXPECT_EQ(shown()[0], "ALPHA    TXT");
-
-  app::app().redraw_request = 0;
-  run_menu('o', {"s", "o", "d", kEsc, kEsc, kEsc});
-  EXPECT_EQ(app::settings().name_ext_columns, 0);
-  EXPECT_EQ(app::app().redraw_request, -1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "tests/filewin/entry_fixture.h"
+#include "support/program_reset.h"
 
 namespace filewin {
 namespace {
@@ -15,14 +16,12 @@ using testing::make_entry;
 class WindowUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    filewin_state_reset();
-    app::app_state_reset();
+    ::test::reset_program_state();
   }
   void TearDown() override {
     for (FileWindow* w : {&current_window(), &filewin_state().ring[1], &filewin_state().ring[2]})
       release_directory_list(*w);
-    filewin_state_reset();
-    app::app_state_reset();
+    ::test::reset_program_state();
   }
   // A window on `path` over `storage` (capacity its size) holding `names`.
   static FileWindow window_on(const char* path, std::vector<FileEntry>& storage,

@@ -10,6 +10,7 @@
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/prompts.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -30,30 +31,21 @@ std::vector<Cell> cells() {
 class InterruptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
+    ::test::reset_program_state();
     clear_screen();
     for (int r = 0; r < 25; ++r) put_string_at(std::string(80, '.'), r, 0);
-    keyboard_reset();
     // A waiting Esc counts at once, as it does once ESCDELAY has passed.
     keyboard().configured = true;
     keyboard().escape_delay_ms = 0;
     set_hangup_hook([] {});
     set_help_hook([] { g_help_opened = true; });
     g_help_opened = false;
-    mouse_reset();
-    prompts_reset();
-    interrupts_reset();
-    test::feed_reset();
     term::clock_set_ticks(100);
     g_before = cells();
   }
   void TearDown() override {
-    interrupts_reset();
+    ::test::reset_program_state();
     term::set_input_source(nullptr);
-    term::clock_reset();
-    mouse_reset();
-    keyboard_reset();
-    prompts_reset();
   }
 };
 

@@ -9,6 +9,7 @@
 #include "ui/mouse.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -19,14 +20,13 @@ using test::key_feed;
 class LineEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
+    ::test::reset_program_state();
     clear_screen();
-    prompts_reset();
     test::input_reset(1000);
   }
   void TearDown() override {
     test::input_release();
-    prompts_reset();
+    ::test::reset_program_state();
   }
 
   // Runs the editor at row 5, column 10 with the given keys.

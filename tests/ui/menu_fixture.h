@@ -13,6 +13,7 @@
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "support/program_reset.h"
 
 namespace ui::test {
 
@@ -67,13 +68,9 @@ inline MenuItem test_bar[] = {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
+    ::test::reset_program_state();
     clear_screen();
-    keyboard_reset();
     set_hangup_hook([] {});
-    mouse_reset();
-    menu_reset();
-    feed_reset();
     // Menu roles all distinct, and the highlighted hot letter too.
     screen().role_attributes[kRoleMenu] = 0x17;
     screen().role_attributes[kRoleHighlightedMenu] = 0x1E;
@@ -90,10 +87,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(menu_state().level, -1) << "a pull-down was left open";
     term::set_input_source(nullptr);
-    term::clock_reset();
-    mouse_reset();
-    keyboard_reset();
-    menu_reset();
+    ::test::reset_program_state();
   }
 
   static void enable_mouse() {

@@ -9,6 +9,7 @@
 #include "tests/ui/key_feed.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -19,16 +20,15 @@ using test::key_feed;
 class PromptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
+    ::test::reset_program_state();
     clear_screen();
     for (int r = 0; r < 25; ++r) put_string_at(std::string(80, static_cast<char>('a' + r % 26)), r, 0);
-    prompts_reset();
     test::input_reset(500);
     dos::set_dos_last_error(0);
   }
   void TearDown() override {
     test::input_release();
-    prompts_reset();
+    ::test::reset_program_state();
     dos::set_dos_last_error(0);
   }
   static std::vector<Cell> cells() {

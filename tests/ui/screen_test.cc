@@ -11,6 +11,7 @@
 #include "platform/host_dos.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -19,11 +20,11 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("FMLINES");
-    screen_reset();
+    ::test::reset_program_state();
   }
   void TearDown() override {
     unsetenv("FMLINES");
-    screen_reset();
+    ::test::reset_program_state();
   }
   // Fills the buffer with a pattern so that untouched cells are visible.
   static void fill_pattern() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/cp437.h"
+#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -38,13 +39,11 @@ std::string visible_text(const std::string& bytes) {
 class TerminalDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen_reset();
-    display_reset();
+    ::test::reset_program_state();
     screen().display_rows = 60;
   }
   void TearDown() override {
-    screen_reset();
-    display_reset();
+    ::test::reset_program_state();
   }
   DisplayState d;
 };

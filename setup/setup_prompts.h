@@ -1,0 +1,21 @@
+// The setup entries that ask for one value in a prompt: # Files per
+// Window and the two External Pgm Hooks.  Each ends with the offer to
+// write the settings when it changed something.
+#pragma once
+
+namespace setup {
+
+// "Set # files per window": asks until the answer lies in 100..2515 (or
+// Esc or an empty answer ends it).  A new value is stored with the note
+// that the open windows keep their old size; the windows opened later use
+// it.
+void set_files_per_window();
+
+enum class ExternalHook { kEditor, kViewer };
+
+// "Define External Hook": the editor's or the viewer's command prototype,
+// up to 40 characters.  Esc keeps it; any other answer, an empty one too,
+// replaces it.
+void define_external_hook(ExternalHook hook);
+
+}  // namespace setup

@@ -1,0 +1,91 @@
+#include "support/program_reset.h"
+
+#include "app/app_state.h"
+#include "app/dialogs.h"
+#include "app/ems.h"
+#include "app/info_screen.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "core/command_line.h"
+#include "core/key_dispatch.h"
+#include "core/startup.h"
+#include "fileops/attributes.h"
+#include "filewin/cursor_moves.h"
+#include "filewin/filewin_state.h"
+#include "filewin/selection_commands.h"
+#include "filewin/status_line.h"
+#include "filewin/tagging.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/ems_driver.h"
+#include "platform/tty_input.h"
+#include "setup/setup_state.h"
+#include "tests/ui/key_feed.h"
+#include "tree/tree_state.h"
+#include "ui/date_text.h"
+#include "ui/interrupts.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/terminal_display.h"
+
+namespace test {
+
+namespace {
+
+using Reset = void (*)();
+
+// Every record's reset, the top of the program first.  A subsystem with a
+// new record adds its reset here.
+const Reset kResets[] = {
+    // core/
+    core::dispatch_reset,
+    core::startup_reset,
+    core::command_line_reset,
+    // setup/
+    setup::setup_reset,
+    // tree/
+    tree::tree_state_reset,
+    // fileops/
+    fileops::attribute_command_reset,
+    // filewin/
+    filewin::tagging_reset,
+    filewin::selection_commands_reset,
+    filewin::status_line_reset,
+    filewin::cursor_moves_reset,
+    filewin::filewin_state_reset,
+    // app/ (the settings before the menu tree, whose marks read them)
+    app::settings_reset,
+    app::app_state_reset,
+    app::menu_tree_reset,
+    app::shutdown_reset,
+    app::app_dialogs_reset,
+    app::info_screen_reset,
+    app::ems_reset,
+    // ui/
+    ui::interrupts_reset,
+    ui::menu_reset,
+    ui::prompts_reset,
+    ui::mouse_reset,
+    ui::keyboard_reset,
+    ui::display_reset,
+    ui::screen_reset,
+    ui::date_text_reset,
+    ui::test::feed_reset,
+    // platform/
+    [] { dos::ems_driver_reset(); },
+    term::clock_reset,
+    [] { term::set_input_source(nullptr); },
+    [] { dos::set_dos_last_error(dos::kErrNone); },
+};
+
+}  // namespace
+
+void reset_program_state() {
+  for (Reset reset : kResets) reset();
+}
+
+}  // namespace test
