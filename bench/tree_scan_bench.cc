@@ -1,7 +1,9 @@
 // The directory tree against find: scanning a drive of 20,000 directories
 // through the DOS layer, alternating with `find DIR -type d | wc -l` on the
-// same tree, warm cache; then opening the tree from a tree file of those
-// 20,000 directories.
+// same tree, warm cache; opening the tree from a tree file of those 20,000
+// directories; the bytes sent to the terminal for one move of the
+// highlight; and a scan of 100,000 directories.  Exits with 1 when a move
+// that stays on the screen costs more than 300 bytes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,11 @@
 #include "tree/tree_model.h"
 #include "tree/tree_scan.h"
 #include "tree/tree_state.h"
+#include "tree/tree_window.h"
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "ui/screen.h"
+#include "ui/terminal_display.h"
 
 namespace {
 
@@ -57,6 +64,43 @@ double median(std::vector<double> v) {
 }
 
 }  // namespace
+
+// The highlight moved by each key of a round trip that stays on the first
+// screen; the most bytes any one move sent.
+std::size_t most_bytes_per_move() {
+  ui::screen_reset();
+  app::settings().use_mouse = 0;
+  tree::tree_open_window();
+  ui::DisplayState display;
+  ui::display_render(display, ui::screen());
+  const ui::KeyCode keys[] = {ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyDown,
+                              ui::kKeyUp,    ui::kKeyUp,    ui::kKeyLeft, ui::kKeyLeft};
+  std::size_t most = 0;
+  for (int round = 0; round < 20; ++round) {
+    for (ui::KeyCode key : keys) {
+      tree::tree_key(key);
+      most = std::max(most, ui::display_render(display, ui::screen()).size());
+    }
+  }
+  tree::tree_leave();
+  return most;
+}
+
+// 100 directories of 999 each.
+double scan_hundred_thousand(const std::string& root, std::size_t& nodes) {
+  for (int a = 0; a < 100; ++a) {
+    const std::string top = root + "/wide" + std::to_string(a);
+    ::mkdir(top.c_str(), 0755);
+    for (int b = 0; b < 999; ++b) ::mkdir((top + "/d" + std::to_string(b)).c_str(), 0755);
+  }
+  tree::tree_state_reset();
+  tree::tree_state().rescan_pending = true;
+  const auto start = Clock::now();
+  tree::tree_prepare();
+  const double ms = ms_since(start);
+  nodes = count_nodes();
+  return ms;
+}
 
 int main() {
   namespace fs = std::filesystem;
@@ -100,9 +144,16 @@ int main() {
   std::printf("open from the tree file of %zu directories: %.2f ms (median of %d)\n", nodes - 1,
               median(reads), kRounds);
 
+  const std::size_t most = most_bytes_per_move();
+  std::printf("one move of the highlight: at most %zu bytes to the terminal\n", most);
+
+  std::size_t wide = 0;
+  const double wide_ms = scan_hundred_thousand(root + "/top0", wide);
+  std::printf("scan %zu directories: %.0f ms\n", wide - 1, wide_ms);
+
   tree::tree_state_reset();
   dos::set_dos(nullptr);
   std::error_code ignored;
   fs::remove_all(root, ignored);
-  return nodes == static_cast<std::size_t>(made) + 1 ? 0 : 1;
+  return nodes == static_cast<std::size_t>(made) + 1 && most <= 300 ? 0 : 1;
 }
