@@ -73,8 +73,10 @@ std::size_t most_bytes_per_move() {
   tree::tree_open_window();
   ui::DisplayState display;
   ui::display_render(display, ui::screen());
-  const ui::KeyCode keys[] = {ui::kKeyRight, ui::kKeyRight, ui::kKeyDown, ui::kKeyDown,
-                              ui::kKeyUp,    ui::kKeyUp,    ui::kKeyLeft, ui::kKeyLeft};
+  // Down to the first leaf, two leaves down and back, and up to the root.
+  const ui::KeyCode keys[] = {ui::kKeyRight, ui::kKeyRight, ui::kKeyRight, ui::kKeyDown,
+                              ui::kKeyDown,  ui::kKeyUp,    ui::kKeyUp,    ui::kKeyLeft,
+                              ui::kKeyLeft,  ui::kKeyLeft};
   std::size_t most = 0;
   for (int round = 0; round < 20; ++round) {
     for (ui::KeyCode key : keys) {
