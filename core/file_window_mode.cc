@@ -8,8 +8,11 @@
 #include "core/mouse_dispatch.h"
 #include "core/open_directory.h"
 #include "core/quit.h"
+#include "exec/commands.h"
+#include "exec/exec_state.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
+#include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "ui/menu.h"
 
@@ -19,9 +22,20 @@ namespace {
 
 bool has_entries() { return filewin::current_window().entry_count > 0; }
 
+// A directory is opened; a file is run when it is executable or has a
+// point-and-go entry.  Viewing any other file comes with the viewer.
 LoopStep enter_key(ui::KeyCode) {
-  // Running or viewing a file comes with the programs and the viewer.
-  if (!has_entries() || open_directory_entry(filewin::current_window().cursor) == 0) refuse_key();
+  if (!has_entries()) return refuse(ui::kKeyEnter);
+  if (open_directory_entry(filewin::current_window().cursor) != 0) return LoopStep::kGoOn;
+  const bool ran = exec::execute_current_file(true);
+  exec::exec_state().run_from_enter = false;
+  if (!ran) refuse_key();
+  return LoopStep::kGoOn;
+}
+
+LoopStep user_key(ui::KeyCode code) {
+  filewin::show_status(filewin::StatusField::kLeft, {"Working..."});
+  exec::run_user_defined_key(code);
   return LoopStep::kGoOn;
 }
 
@@ -92,7 +106,7 @@ const ModeRow kFileWindowMode = {
         root_key,         // kRoot
         open_key,         // kOpen
         tagged_keys,      // kTagged
-        refuse,           // kUserKey: the user-defined keys come with the programs they run
+        user_key,         // kUserKey
         mouse_press,      // kMousePress
         escape_key,       // kEscape
     },

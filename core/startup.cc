@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/usage.h"
+#include "exec/commands.h"
 #include "fileops/copy.h"
 #include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
@@ -45,6 +46,7 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/viewer.h"
 
 namespace core {
 namespace {
@@ -92,7 +94,9 @@ void attach_commands() {
   fileops::register_copy_commands();
   fileops::register_drive_commands();
   fileops::register_file_commands();
+  exec::attach_exec_commands();
   setup::attach_setup_commands();
+  viewer::attach_viewer_commands();
   tree::attach_tree_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});

@@ -106,6 +106,12 @@ void map_page(EmsDriverState& s, EmsRegisters& r) {
   if (r.al >= kEmsPhysicalPages) { r.ah = kEmsBadPhysicalPage; return; }
   EmsHandle& h = s.handles[r.dx];
   if (r.bx != kUnmapLogical && r.bx >= h.page_count) { r.ah = kEmsBadLogicalPage; return; }
+  // Mapping the page the frame already shows there changes nothing.
+  const FrameSlot& shown = s.frame_slots[r.al];
+  if (r.bx != kUnmapLogical && shown.handle == r.dx && shown.logical == r.bx) {
+    r.ah = kEmsOk;
+    return;
+  }
   // A logical page lives in one physical page at a time: take it out of
   // any other one first so its data is not split between two copies.
   for (int p = 0; p < kEmsPhysicalPages; ++p) {

@@ -184,7 +184,11 @@ struct DriveMapping {
 std::vector<DriveMapping> parse_drive_table(std::string_view text);
 // The table of `FMDRIVES`; unset or empty: C: is "/" and H: is $HOME.
 std::vector<DriveMapping> drive_table_from_environment();
-// A host-directory drive for each mapping.
+// True when a mapping's path is a disk image: a regular file, or a
+// missing path ending in .img, .ima, .vfd, .dsk or .flp (any case).
+bool names_disk_image(const std::string& path);
+// A drive for each mapping: a disk image (fat_drive.h) where the path
+// names one, else a host directory.
 std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table);
 // The DOS services of the program: drives from the environment.
 std::unique_ptr<HostDos> make_host_dos();

@@ -1,9 +1,12 @@
 // The drive table of a run: FMDRIVES, or the default C: and H:.
 #include "platform/host_dos.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/dos_case.h"
+#include "platform/fat_drive.h"
 #include "platform/host_drive.h"
 
 namespace dos {
@@ -34,10 +37,28 @@ std::vector<DriveMapping> drive_table_from_environment() {
   return table;
 }
 
+bool names_disk_image(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  // A missing path is an image still to come when its name says so.
+  const std::size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = to_lower(c);
+  return extension == "img" || extension == "ima" || extension == "vfd" ||
+         extension == "dsk" || extension == "flp";
+}
+
 std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table) {
   std::vector<DriveMount> mounts;
-  for (const DriveMapping& mapping : table)
-    mounts.push_back({mapping.drive, std::make_unique<HostDrive>(mapping.host_root)});
+  for (const DriveMapping& mapping : table) {
+    std::unique_ptr<Drive> medium;
+    if (names_disk_image(mapping.host_root))
+      medium = std::make_unique<FatImageDrive>(mapping.host_root);
+    else
+      medium = std::make_unique<HostDrive>(mapping.host_root);
+    mounts.push_back({mapping.drive, std::move(medium)});
+  }
   return mounts;
 }
 

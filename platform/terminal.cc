@@ -36,6 +36,12 @@ namespace {
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr const char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1003l\x1b[?1006l";
+// What a child program may have left on and we do not use: every mouse
+// reporting mode, focus events, bracketed paste, insert mode, origin mode,
+// a scrolling region, another character set in G0; autowrap back on.
+constexpr const char kChildModesOff[] =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l\x1b[4l\x1b[?6l\x1b[?7h\x1b[r\x1b(B\x1b[0m";
 
 struct TerminalState {
   bool info_ready = false;
@@ -115,7 +121,9 @@ void prepare_reset() {
   t.reset_length = length;
 }
 
-void enter() {
+// Keys typed ahead are dropped at the start; after a child they stay for
+// us, as DOS leaves unread keys in the keyboard buffer.
+void enter(bool drop_typed_keys) {
   TerminalState& t = g_terminal;
   struct termios raw = t.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -125,7 +133,7 @@ void enter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &raw);
   std::string start = "\x1b[?1049h\x1b[?25l";
   start += t.keypad_on;
   if (t.mouse) start += kMouseOn;
@@ -175,7 +183,7 @@ bool terminal_open() {
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return false;
   prepare_reset();
   install_handlers();
-  enter();
+  enter(true);
   return true;
 }
 
@@ -188,7 +196,8 @@ void terminal_restore() {
 
 void terminal_resume() {
   if (g_active || !g_terminal.handlers_installed) return;
-  enter();
+  write_all(kChildModesOff, sizeof kChildModesOff - 1);
+  enter(false);
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);
 }

@@ -33,7 +33,13 @@ bool terminal_open();
 // Puts the terminal back as found; safe to call more than once and from
 // the fatal-signal path.
 void terminal_restore();
-// Takes the terminal again after terminal_restore (around child programs).
+// Takes the terminal again after terminal_restore (around child programs):
+// the modes a child may have left on (mouse reporting, bracketed paste, a
+// scrolling region, ...) are switched off, then raw mode, the alternate
+// screen and our own modes are set as at terminal_open, whatever the
+// child left in the termios.  Keys typed while the child ran and not read
+// by it stay to be read.  A resize is flagged, since the child may have
+// seen one.
 void terminal_resume();
 bool terminal_active();
 

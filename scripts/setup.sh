@@ -3,7 +3,7 @@
 # machine may lack.  Safe to run again: installed packages are skipped.
 set -euo pipefail
 packages=(g++ clang cmake ninja-build make libgtest-dev libncurses-dev libvterm-dev tmux
-          attr dosfstools libclang-rt-14-dev)
+          attr dosfstools mtools libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

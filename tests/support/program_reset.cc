@@ -10,6 +10,7 @@
 #include "core/command_line.h"
 #include "core/key_dispatch.h"
 #include "core/startup.h"
+#include "exec/exec_state.h"
 #include "fileops/attributes.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
@@ -31,6 +32,8 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
+#include "viewer/view_buffer.h"
+#include "viewer/viewer_state.h"
 
 namespace test {
 
@@ -47,6 +50,11 @@ const Reset kResets[] = {
     core::command_line_reset,
     // setup/
     setup::setup_reset,
+    // viewer/
+    viewer::viewer_reset,
+    viewer::view_buffer_reset,
+    // exec/
+    exec::exec_reset,
     // tree/
     tree::tree_state_reset,
     // fileops/

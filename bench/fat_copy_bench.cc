@@ -1,0 +1,173 @@
+// Image drive speed, against the tools of the same run:
+//
+// 1. Copying 1 MB of small files (200 of 5,000 bytes) from a host
+//    directory into a fresh 1.44 MB image through copy_one_file with the
+//    command's buffer, against `mcopy -i IMAGE SOURCE/* ::/` doing the
+//    same; seven rounds (FM_FAT_BENCH_ROUNDS sets another number), taking
+//    turns to go first, medians and each round's ratio reported.
+// 2. Listing the root of a 32 MB FAT16 image holding 512 entries, against
+//    listing a host directory of 512 files, both through find first /
+//    find next of the DOS layer as a window reads them.
+// FM_FAT_BENCH_PART=copy or =list runs one part alone (for profiling).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "fileops/copy.h"
+#include "platform/fat_drive.h"
+#include "platform/host_dos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFiles = 200;
+constexpr std::size_t kFileBytes = 5000;
+constexpr int kRootEntries = 512;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+bool run(const std::string& command) {
+  if (std::system(command.c_str()) == 0) return true;
+  std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return false;
+}
+
+std::string mkfs() {
+  for (const char* path : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat"})
+    if (::access(path, X_OK) == 0) return path;
+  return "mkfs.fat";
+}
+
+std::string file_name(int k) { return "F" + std::to_string(k) + ".DAT"; }
+
+// Every entry of a directory through find first / find next.
+int list(const std::string& pattern) {
+  dos::FindData data;
+  int count = 0;
+  for (dos::DosStatus s = dos::dos().find_first(pattern, 0x16, data); s.ok();
+       s = dos::dos().find_next(data))
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "fm-fat-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path root = pattern;
+  fs::create_directories(root / "src");
+  fs::create_directories(root / "hostdir");
+  for (int k = 0; k < kFiles; ++k)
+    std::ofstream(root / "src" / file_name(k))
+        << std::string(kFileBytes, static_cast<char>('a' + k % 26));
+  const std::string blank = (root / "blank.img").string();
+  const std::string ours = (root / "ours.img").string();
+  const std::string theirs = (root / "theirs.img").string();
+  if (!run(mkfs() + " -C '" + blank + "' 1440 >/dev/null")) return 1;
+  ::setenv("MTOOLS_SKIP_CHECK", "1", 1);
+
+  const char* part = std::getenv("FM_FAT_BENCH_PART");
+  const std::string only = part ? part : "";
+  const char* rounds_text = std::getenv("FM_FAT_BENCH_ROUNDS");
+  const int rounds = rounds_text ? std::max(1, std::atoi(rounds_text)) : 7;
+  app::settings().overwrite_check = 0;
+  app::settings().dos_verify = 0;
+  std::vector<double> our_times;
+  std::vector<double> mcopy_times;
+  for (int round = 0; round < rounds && only != "list"; ++round) {
+    fs::copy_file(blank, ours, fs::copy_options::overwrite_existing);
+    fs::copy_file(blank, theirs, fs::copy_options::overwrite_existing);
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (round % 2 == 0)) {
+        const auto start = Clock::now();
+        run("mcopy -i '" + theirs + "' '" + (root / "src").string() + "'/* ::/");
+        mcopy_times.push_back(seconds_since(start));
+        continue;
+      }
+      const auto start = Clock::now();
+      dos::HostDos host(dos::mount_host_drives({{0, ours}, {2, (root / "src").string()}}), 8192);
+      dos::set_dos(&host);
+      fileops::CopyBuffer buffer = fileops::allocate_copy_buffer();
+      for (int k = 0; k < kFiles; ++k) {
+        const std::string name = file_name(k);
+        if (!fileops::copy_one_file("A:\\" + name, "C:\\" + name, buffer.memory, buffer.size,
+                                    0x5821, 0x6000, 0x20))
+          std::fprintf(stderr, "copy of %s failed\n", name.c_str());
+      }
+      fileops::free_copy_buffer(buffer);
+      dos::set_dos(nullptr);
+      our_times.push_back(seconds_since(start));
+    }
+  }
+  std::vector<double> ratios;
+  for (std::size_t round = 0; round < our_times.size(); ++round)
+    ratios.push_back(our_times[round] / mcopy_times[round]);
+  if (!ratios.empty())
+    std::printf(
+        "1 MB in %d files into 1.44 MB image  copy_one_file %7.4f s   mcopy %7.4f s   "
+        "ratio %.3f (rounds %.3f to %.3f)\n",
+        kFiles, median(our_times), median(mcopy_times), median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()));
+
+  if (only == "copy") {
+    fs::remove_all(root);
+    return 0;
+  }
+  // Listing: a 32 MB image whose root holds 512 entries, and a host
+  // directory of 512 files.
+  const std::string disk = (root / "disk.img").string();
+  if (!run(mkfs() + " -F 16 -C '" + disk + "' 32768 >/dev/null")) return 1;
+  {
+    dos::FatImageDrive drive(disk);
+    for (int k = 0; k < kRootEntries; ++k) {
+      auto file = drive.create("\\" + file_name(k), 0, dos::CreateMode::kExclusive);
+      if (!file.ok()) {
+        std::fprintf(stderr, "image entry %d: error %d\n", k, file.error);
+        return 1;
+      }
+    }
+  }
+  for (int k = 0; k < kRootEntries; ++k) std::ofstream(root / "hostdir" / file_name(k));
+  dos::HostDos host(dos::mount_host_drives({{0, disk}, {2, (root / "hostdir").string()}}), 8192);
+  dos::set_dos(&host);
+  std::vector<double> image_times;
+  std::vector<double> host_times;
+  constexpr int kListings = 200;
+  for (int round = 0; round < rounds; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool image = (turn == 0) == (round % 2 == 0);
+      const auto start = Clock::now();
+      for (int i = 0; i < kListings; ++i)
+        if (list(image ? "A:\\*.*" : "C:\\*.*") != kRootEntries)
+          std::fprintf(stderr, "short listing\n");
+      (image ? image_times : host_times).push_back(seconds_since(start) / kListings);
+    }
+  }
+  dos::set_dos(nullptr);
+  std::printf(
+      "listing a root of %d entries           image %7.1f us   host directory %7.1f us   "
+      "ratio %.3f\n",
+      kRootEntries, median(image_times) * 1e6, median(host_times) * 1e6,
+      median(image_times) / median(host_times));
+  fs::remove_all(root);
+  return 0;
+}

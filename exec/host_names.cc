@@ -1,0 +1,58 @@
+#include "exec/host_names.h"
+
+#include "fileops/paths.h"
+#include "platform/dos.h"
+
+namespace exec {
+
+std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
+                                           const filewin::FileEntry& entry) {
+  if (!dos::dos_installed() || entry.name[0] == '\0') return std::nullopt;
+  // The directory's own path makes the lookup independent of the process's
+  // current directory.
+  return dos::dos().host_path(
+      fileops::join_path(filewin::entry_directory(window, entry), entry.name));
+}
+
+std::optional<std::string> directory_host_path(std::string_view dos_directory) {
+  if (!dos::dos_installed() || dos_directory.empty()) return std::nullopt;
+  return dos::dos().host_path(dos_directory);
+}
+
+std::string entry_host_name(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
+  std::optional<std::string> host = entry_host_path(window, entry);
+  return host ? std::string(host_base_name(*host)) : std::string(entry.name);
+}
+
+std::string_view host_base_name(std::string_view host_path) {
+  std::size_t slash = host_path.rfind('/');
+  return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
+}
+
+std::string_view without_extension(std::string_view host_name) {
+  std::size_t dot = host_name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return host_name;
+  return host_name.substr(0, dot);
+}
+
+std::string upper_extension(std::string_view host_name) {
+  std::string out(host_name.substr(without_extension(host_name).size()));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string option_safe(std::string_view name) {
+  if (!name.empty() && name[0] == '-') return "./" + std::string(name);
+  return std::string(name);
+}
+
+std::string relative_to(std::string_view path, std::string_view base) {
+  std::string prefix(base);
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  if (path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix)
+    return "./" + std::string(path.substr(prefix.size()));
+  return std::string(path);
+}
+
+}  // namespace exec

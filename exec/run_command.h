@@ -1,0 +1,52 @@
+// Running command lines: every way of starting another program ends here.
+//
+// `run_command_line` checks the tagged macros, expands every segment for
+// every file it runs for (showing the macro messages while the screen is
+// still ours), gives the screen back, runs each expansion through the
+// command interpreter, waits for a key when asked, takes the screen back
+// and redraws or re-reads.  Around each child the program's handlers are
+// removed and installed again and the current window's entry storage is
+// mapped again.  While the screen is given back nothing is drawn; the only
+// exception is the question "Interrupt? (Y/n): " when a break (Ctrl-C in
+// a child, which ends the child) comes during a run over tagged files:
+// the screen is taken back for the question and given back again if the
+// run goes on.
+#pragma once
+
+#include <string_view>
+
+#include "exec/macros.h"
+#include "filewin/file_entry.h"
+#include "platform/child_process.h"
+
+namespace exec {
+
+inline constexpr std::string_view kPauseText = "\r\nPress any key to return to FOLIMARE.$";
+inline constexpr std::string_view kShellText = "\r\nEnter the command 'EXIT' to return to FOLIMARE.\r\n$";
+
+// Runs the command line.  "No files tagged, can't execute!" ends the
+// command when it needs tagged files and the window has none.  A command
+// that could not be started (no interpreter, an interpreter that cannot
+// run, or a POSIX shell reporting 126 or 127) is reported once the screen
+// is back, with the first such failure; the other segments still run
+// unless the interpreter itself could not start.
+void run_command_line(std::string_view command_line, bool pause, bool read);
+
+// Expands the segment for the entry and, unless that gives nothing, runs
+// it with the handlers removed; the outcome (not started when nothing ran
+// for a bad macro, error 0) is returned.
+dos::ChildOutcome run_segment(std::string_view segment, const filewin::FileEntry& processed);
+
+// Runs an expansion's host form through the command interpreter in the
+// current window's host directory, with the handlers removed around it.
+dos::ChildOutcome run_expansion(const Expansion& expansion);
+
+// The host directory a child starts in: the current window's, or "" to
+// stay in the process's own when the window's drive has no host paths.
+std::string child_directory();
+
+// The frame, the menu bar, the frame values and every window, drawn again
+// after the screen was given back.
+void redraw_screen();
+
+}  // namespace exec

@@ -1,0 +1,94 @@
+// A drive served by a FAT12 or FAT16 disk image, a regular file of the
+// host (fat_volume.h tells how the image is watched).
+//
+// Names are shown and taken exactly as the image stores them: the 8.3
+// short names (a path's name matches a stored name upper-cased), all five
+// attributes from the entry, the volume label as the root's label entry
+// (and the boot sector's copy of it), sizes, dates and free space in the
+// image's own clusters.  Long-file-name slots are skipped when listing and
+// removed with the entry they belong to.  The drive has no host paths and
+// no host names: a copy onto a host drive takes the host drive's own name
+// for the DOS name.
+//
+// Every change is written in the order that leaves the image consistent
+// whenever the program is stopped between two writes: new data clusters
+// first, then every FAT copy, then the directory entry; a removal clears
+// the entry before it frees the clusters.
+//
+// While the image is missing, unreadable or holds no valid FAT12 or FAT16
+// boot sector, every call fails with kCritical + kCriticalNotReady; while
+// it is write protected, every change fails with kCritical +
+// kCriticalWriteProtected.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/drive.h"
+#include "platform/fat_directory.h"
+#include "platform/fat_volume.h"
+
+namespace dos {
+
+class FatImageDrive final : public Drive {
+ public:
+  // `image` is the host path of the image file.
+  explicit FatImageDrive(std::string image);
+
+  bool ready() override;
+  DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<DirEntry> stat(std::string_view path) override;
+  std::string host_name(std::string_view path) override;
+  // fat_file.cc
+  DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
+  DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,
+                                               CreateMode mode,
+                                               std::string_view host_name = {}) override;
+  DosStatus remove(std::string_view path) override;
+  // fat_drive_names.cc
+  DosStatus rename(std::string_view from, std::string_view to,
+                   std::string_view host_name = {}) override;
+  DosStatus replace(std::string_view from, std::string_view to,
+                    std::string_view host_name = {}) override;
+  DosStatus make_directory(std::string_view path, std::string_view host_name = {}) override;
+  DosStatus remove_directory(std::string_view path) override;
+  DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override;
+  // fat_drive_label.cc
+  DosResult<std::string> label() override;
+  DosStatus set_label(std::string_view label) override;
+  DiskSpace space() override;
+  std::optional<std::string> host_path(std::string_view path) override;
+  // See FatVolume::hold.
+  void hold_paths(bool on) override;
+
+  const std::string& image() const { return volume_->image_path(); }
+
+  // Where a path leads: the directory holding its last name, and the entry
+  // of that name when there is one.
+  struct Place {
+    FatDir dir;
+    std::string leaf;  // "" for the root
+    std::optional<FatFound> entry;
+  };
+
+ private:
+  int locate(std::string_view path, Place& place);
+  int locate_existing(std::string_view path, Place& place);
+  // A new name in `place`: kErrAccess for the root, kErrInvalid for no
+  // 8.3 name, kErrExists when it is taken.
+  static int check_new_name(const Place& place);
+  // Removes an entry with its long-name slots, then frees its clusters.
+  int remove_entry(Place& place);
+  // kErrNone when the chain from `first` belongs to its entry alone
+  // (nothing else links to its start); else the volume is damaged and the
+  // answer is kErrAccess.
+  int check_chain_owned(std::uint32_t first);
+  // Frees a chain of clusters and flushes the FAT.
+  int free_chain(std::uint32_t first);
+  // Stamp of now, as a new or changed entry takes it.
+  static void now_stamp(DosDate& date, DosTime& time);
+
+  std::shared_ptr<FatVolume> volume_;
+};
+
+}  // namespace dos

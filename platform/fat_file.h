@@ -1,0 +1,53 @@
+// An open file of a disk image.
+//
+// Reads and writes go through the file's cluster chain straight to the
+// image.  A write that needs more room takes free clusters, writes the
+// data into them, then links them on every FAT copy, then sets the size,
+// first cluster, time stamp and archive bit in the directory entry; when
+// the disk has too few free clusters the write is cut to what fits (0
+// bytes: error 28).  Writing past the end fills the gap with zeros.
+#pragma once
+
+#include <memory>
+
+#include "platform/drive.h"
+#include "platform/fat_volume.h"
+
+namespace dos {
+
+class FatFile final : public DriveFile {
+ public:
+  FatFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatNode> node, OpenMode mode);
+
+  DosResult<std::size_t> read(void* buffer, std::size_t count) override;
+  DosResult<std::size_t> write(const void* buffer, std::size_t count) override;
+  DosResult<std::uint64_t> seek(std::int64_t offset, SeekFrom from) override;
+  DosStatus get_date_time(DosDate& date, DosTime& time) override;
+  DosStatus set_date_time(DosDate date, DosTime time) override;
+  DosStatus sync() override;
+  // Images copy through the buffer: always error 22.
+  DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) override;
+  DosStatus close() override;
+
+ private:
+  // The volume brought up to date and the node with it; an error when the
+  // handle is closed or its file gone.
+  int begin();
+  void load_chain();
+  // Calls io(image offset, bytes done so far, part) for each run of
+  // clusters that holds `count` bytes from `position`; kErrUnknown when
+  // the chain ends first.
+  template <class Io>
+  int through_chain(std::uint64_t position, std::size_t count, Io io);
+  int write_zeros(std::uint64_t from, std::uint64_t to);
+  // Sets the entry's first cluster, size, stamp and archive bit.
+  int update_entry(bool data_changed, DosDate date, DosTime time);
+
+  std::shared_ptr<FatVolume> volume_;
+  std::shared_ptr<FatNode> node_;
+  OpenMode mode_;
+  std::uint64_t position_ = 0;
+  bool open_ = true;
+};
+
+}  // namespace dos

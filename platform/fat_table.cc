@@ -1,0 +1,136 @@
+#include "platform/fat_table.h"
+
+#include <algorithm>
+
+namespace dos {
+
+void FatTable::load(std::vector<std::uint8_t> bytes, int bits, std::uint32_t cluster_count) {
+  bytes_ = std::move(bytes);
+  base_ = bytes_;
+  bits_ = bits;
+  cluster_count_ = cluster_count;
+  end_mark_ = bits == 12 ? 0xFFF : 0xFFFF;
+  next_search_ = 2;
+  dirty_begin_ = dirty_end_ = 0;
+  free_ = 0;
+  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
+    if (get(c) == 0) ++free_;
+}
+
+void FatTable::clear_dirty() {
+  std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(dirty_begin_),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(dirty_end_),
+            base_.begin() + static_cast<std::ptrdiff_t>(dirty_begin_));
+  dirty_begin_ = dirty_end_ = 0;
+}
+
+void FatTable::revert() {
+  if (dirty_begin_ == dirty_end_) return;
+  std::vector<std::uint8_t> kept = base_;
+  load(std::move(kept), bits_, cluster_count_);
+}
+
+std::uint32_t FatTable::get(std::uint32_t cluster) const {
+  if (bits_ == 16) {
+    const std::size_t at = std::size_t{cluster} * 2;
+    if (at + 1 >= bytes_.size()) return end_mark_;
+    return static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  }
+  const std::size_t at = std::size_t{cluster} + cluster / 2;
+  if (at + 1 >= bytes_.size()) return end_mark_;
+  const std::uint32_t pair = static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  return (cluster & 1) ? pair >> 4 : pair & 0xFFF;
+}
+
+void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
+  if (!valid_cluster(cluster)) return;
+  const std::uint32_t old = get(cluster);
+  if (old == 0 && value != 0) --free_;
+  if (old != 0 && value == 0) ++free_;
+  std::size_t at;
+  if (bits_ == 16) {
+    at = std::size_t{cluster} * 2;
+    bytes_[at] = static_cast<std::uint8_t>(value);
+    bytes_[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  } else {
+    at = std::size_t{cluster} + cluster / 2;
+    std::uint32_t pair = static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
+    if (cluster & 1)
+      pair = (pair & 0x000F) | ((value & 0xFFF) << 4);
+    else
+      pair = (pair & 0xF000) | (value & 0xFFF);
+    bytes_[at] = static_cast<std::uint8_t>(pair);
+    bytes_[at + 1] = static_cast<std::uint8_t>(pair >> 8);
+  }
+  if (dirty_begin_ == dirty_end_) {
+    dirty_begin_ = at;
+    dirty_end_ = at + 2;
+  } else {
+    dirty_begin_ = std::min(dirty_begin_, at);
+    dirty_end_ = std::max(dirty_end_, at + 2);
+  }
+}
+
+std::vector<std::uint32_t> FatTable::find_free(std::uint32_t count) {
+  std::vector<std::uint32_t> found;
+  if (count == 0 || free_ == 0) return found;
+  if (!valid_cluster(next_search_)) next_search_ = 2;
+  std::uint32_t c = next_search_;
+  for (std::uint32_t seen = 0; seen < cluster_count_ && found.size() < count; ++seen) {
+    if (get(c) == 0) found.push_back(c);
+    c = c + 1 < cluster_count_ + 2 ? c + 1 : 2;
+  }
+  next_search_ = c;
+  return found;
+}
+
+bool FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  std::uint32_t c = first;
+  while (out.size() <= cluster_count_) {
+    if (!valid_cluster(c)) return false;
+    out.push_back(c);
+    const std::uint32_t next = get(c);
+    if (is_end(next)) return true;
+    if (next == 0 || is_bad(next)) return false;
+    c = next;
+  }
+  return false;  // longer than the disk: it loops
+}
+
+bool FatTable::is_chain_head(std::uint32_t cluster) const {
+  if (!valid_cluster(cluster)) return false;
+  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
+    if (get(c) == cluster) return false;
+  return true;
+}
+
+bool FatTable::consistent() const {
+  const std::uint32_t limit = cluster_count_ + 2;
+  std::vector<std::uint8_t> incoming(limit, 0);
+  for (std::uint32_t c = 2; c < limit; ++c) {
+    const std::uint32_t next = get(c);
+    if (next == 0 || is_bad(next) || is_end(next)) continue;
+    if (!valid_cluster(next) || get(next) == 0 || incoming[next]++ != 0) return false;
+  }
+  // With no cluster reached twice, every chain is a path from a head (a
+  // cluster nothing points to) or a loop; clusters no head reaches loop.
+  std::vector<bool> reached(limit, false);
+  for (std::uint32_t c = 2; c < limit; ++c) {
+    const std::uint32_t v = get(c);
+    if (incoming[c] != 0 || v == 0 || is_bad(v)) continue;
+    for (std::uint32_t at = c; valid_cluster(at) && !reached[at];) {
+      reached[at] = true;
+      const std::uint32_t next = get(at);
+      if (is_end(next)) break;
+      at = next;
+    }
+  }
+  for (std::uint32_t c = 2; c < limit; ++c) {
+    const std::uint32_t v = get(c);
+    if (v != 0 && !is_bad(v) && !reached[c]) return false;
+  }
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,113 @@
+// build/fm with a floppy image as drive A: beside a host drive C:: a copy
+// into the image, a rename and an erase inside it, checked afterwards
+// with fsck.fat and mtools as a user would check the disk.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/fm_screen.h"
+#include "e2e/harness.h"
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+
+std::string sbin(const std::string& tool) {
+  for (const char* dir : {"/usr/sbin/", "/sbin/"})
+    if (::access((dir + tool).c_str(), X_OK) == 0) return dir + tool;
+  return tool;
+}
+
+// Standard output and error of a shell command, and its exit status.
+int run(const std::string& command, std::string& output) {
+  output.clear();
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool shown(const Terminal& t, const std::string& text) {
+  return t.screen_text().find(text) != std::string::npos;
+}
+
+TEST(ImageDriveE2E, CopyRenameAndEraseInsideAFloppyImage) {
+  e2e::LaunchOptions options;
+  options.drives = "A={root}/floppy.img;C={root}/work";
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/alpha.txt") << "first file";
+    std::ofstream(root + "/work/beta.txt") << "second file";
+    std::string out;
+    ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + root + "/floppy.img' 1440", out), 0)
+        << out;
+  };
+  Terminal t(options);
+  const std::string image = t.root() + "/floppy.img";
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  ASSERT_TRUE(e2e::cursor_on(t, "ALPHA.TXT")) << t.screen_text();
+
+  // Tag both files and copy them onto the floppy.
+  t.send("++");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::tagged_count(t, 2); })) << t.screen_text();
+  t.send(keys::alt('k'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to which dir?"); })) << t.screen_text();
+  t.send("a:\\\r");
+  std::string listing;
+  ASSERT_TRUE(t.wait_for([&] {
+    return e2e::ready(t) && run(mtools + "mdir -b -i '" + image + "' ::/", listing) == 0 &&
+           listing.find("BETA.TXT") != std::string::npos;
+  })) << t.screen_text()
+      << listing;
+
+  // Log into the floppy: its label and its files.
+  t.send(keys::alt('g'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Login to which drive?"); })) << t.screen_text();
+  t.send("a");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && shown(t, "A:\\") && shown(t, "FLOPPY"); }))
+      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "ALPHA.TXT"); })) << t.screen_text();
+
+  // Rename ALPHA.TXT inside the image, then erase BETA.TXT.
+  t.send(keys::alt('r'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter new file name or directory name for"); }))
+      << t.screen_text();
+  t.send("omega.txt\r");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && shown(t, "OMEGA.TXT"); }))
+      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
+  t.send(keys::alt('e'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Erase BETA.TXT ? (y/N):"); })) << t.screen_text();
+  t.send("y");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "BETA.TXT"); }))
+      << t.screen_text();
+
+  t.send(keys::alt('q'));
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
+
+  std::string out;
+  EXPECT_EQ(run(sbin("fsck.fat") + " -n '" + image + "'", out), 0) << out;
+  ASSERT_EQ(run(mtools + "mdir -b -i '" + image + "' ::/", out), 0) << out;
+  EXPECT_EQ(out, "::/OMEGA.TXT\n");
+  ASSERT_EQ(run(mtools + "mtype -i '" + image + "' ::/OMEGA.TXT", out), 0) << out;
+  EXPECT_EQ(out, "first file");
+  ASSERT_EQ(run(mtools + "mattrib -i '" + image + "' ::/OMEGA.TXT", out), 0) << out;
+  EXPECT_EQ(out.substr(0, 3), "  A") << out;
+  ASSERT_EQ(run(mtools + "mlabel -s -i '" + image + "' ::", out), 0) << out;
+  EXPECT_NE(out.find("FLOPPY"), std::string::npos) << out;
+}
+
+}  // namespace

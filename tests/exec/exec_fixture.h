@@ -1,0 +1,80 @@
+// Set-up shared by the external-program tests: drive C: over a temporary
+// directory, the current window read from a directory of it, commands run
+// through /bin/sh, and message boxes answered from the key feed.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "exec/exec_state.h"
+#include "filewin/directory_read.h"
+#include "filewin/filewin_state.h"
+#include "filewin/tagging.h"
+#include "platform/dos.h"
+#include "tests/filewin/dirread_fixture.h"
+#include "ui/interrupts.h"
+#include "ui/menu.h"
+
+namespace exec::testing {
+
+class ExecFixture : public filewin::testing::DirReadFixture {
+ protected:
+  void SetUp() override {
+    DirReadFixture::SetUp();
+    app::settings().files_per_window = 200;
+    exec_reset();
+    ui::menu_reset();
+    saved_comspec_ = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
+    had_comspec_ = std::getenv("COMSPEC") != nullptr;
+    ::setenv("COMSPEC", "/bin/sh", 1);
+    ::setenv("FMLOG", (tmp / "log").c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_comspec_) ::setenv("COMSPEC", saved_comspec_.c_str(), 1);
+    else ::unsetenv("COMSPEC");
+    ::unsetenv("FMLOG");
+    ui::interrupts_reset();
+    exec_reset();
+    ui::menu_reset();
+    DirReadFixture::TearDown();
+  }
+
+  // The current window on a DOS directory of C:, read.
+  void read_window(const char* path = "C:\\") {
+    ASSERT_TRUE(dos::dos().change_directory(path).ok()) << path;
+    open_window(path, 0x77, 200);
+    filewin::read_directory();
+  }
+
+  static filewin::FileWindow& current() { return filewin::current_window(); }
+  static int index_of(const char* name) {
+    const filewin::FileWindow& w = current();
+    for (int k = 0; k < w.entry_count; ++k)
+      if (std::strcmp(w.entries[k].name, name) == 0) return k;
+    ADD_FAILURE() << name << " is not in the window";
+    return 0;
+  }
+  static filewin::FileEntry& entry(const char* name) { return current().entries[index_of(name)]; }
+  static void put_cursor_on(const char* name) { current().cursor = static_cast<std::uint16_t>(index_of(name)); }
+  static void tag(std::initializer_list<const char*> names) {
+    for (const char* name : names) filewin::toggle_tag(index_of(name));
+  }
+
+  // What the commands appended to $FMLOG.
+  std::string log() const {
+    std::ifstream in(tmp / "log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string saved_comspec_;
+  bool had_comspec_ = false;
+};
+
+}  // namespace exec::testing

@@ -1,0 +1,120 @@
+// The host form of commands, run through /bin/sh on files with names that
+// a shell would otherwise read as code: every macro must reach the command
+// as exactly the file's name or path, byte for byte, and nothing else may
+// run.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "exec/host_names.h"
+#include "exec/macros.h"
+#include "exec/run_command.h"
+#include "tests/exec/exec_fixture.h"
+
+namespace exec::testing {
+namespace {
+
+const char* const kStrangeNames[] = {
+    "a b.txt",        "it's.txt",         "q\"uote.txt",          "$(touch pwned1).txt",
+    "`touch pwned2`.txt", "semi;colon&amp|pipe.txt", "new\nline.txt", "-rf.txt",
+    "\xff\xfe bad.txt", "back\\slash.txt", "dollar$HOME.txt",     "star*?.txt",
+    "tab\there.txt",  "paren(s).txt",     "'; touch pwned3; '.txt", "dots.in.name.tar",
+};
+
+// The arguments a command recorded with printf '%s\0'.
+std::vector<std::string> arguments(const std::string& recorded) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
+    out.push_back(recorded.substr(start, end - start));
+  return out;
+}
+
+class HostFormTest : public ExecFixture {
+ protected:
+  void SetUp() override {
+    ExecFixture::SetUp();
+    for (const char* name : kStrangeNames) tmp.write_file(std::string("c/") + name, "x");
+    read_window();
+  }
+
+  // The window's entry whose host name is `name`.
+  int index_of_host(const std::string& name) {
+    const filewin::FileWindow& w = current();
+    for (int k = 0; k < w.entry_count; ++k)
+      if (entry_host_name(w, w.entries[k]) == name) return k;
+    ADD_FAILURE() << "no entry for host name " << name;
+    return 0;
+  }
+
+  filewin::FileEntry& entry_at(const std::string& name) { return current().entries[index_of_host(name)]; }
+
+  // Runs the prototype for the entry (made the cursor entry) and gives the
+  // arguments it recorded.
+  std::vector<std::string> run_for(const std::string& name, const char* prototype) {
+    current().cursor = static_cast<std::uint16_t>(index_of_host(name));
+    std::filesystem::remove(tmp / "log");
+    Expansion e = expand_command(prototype, current().entries[current().cursor]);
+    EXPECT_FALSE(e.dos_text.empty()) << prototype;
+    dos::ChildOutcome outcome = run_expansion(e);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(outcome.exit_code, 0) << e.host.text;
+    return arguments(log());
+  }
+
+  void expect_nothing_else_ran() {
+    for (const char* trace : {"pwned1", "pwned2", "pwned3"}) {
+      EXPECT_FALSE(std::filesystem::exists(root + "/" + trace)) << trace;
+      EXPECT_FALSE(std::filesystem::exists(tmp / trace)) << trace;
+    }
+  }
+};
+
+TEST_F(HostFormTest, EveryMacroGivesTheHostNameOrPathAsOneArgument) {
+  for (const char* name : kStrangeNames) {
+    const std::string safe = option_safe(name);
+    const std::string stem = option_safe(without_extension(name));
+    std::vector<std::string> got =
+        run_for(name, "printf '%s\\0' $c $t $f $xc $xt \"$c\" '$c' x$c\"y\" $p/. > \"$$FMLOG\"");
+    std::vector<std::string> expected = {safe, safe, root + "/" + name, stem, stem, safe, safe,
+                                         "x" + safe + "y", root + "/."};
+    EXPECT_EQ(got, expected) << name;
+  }
+  expect_nothing_else_ran();
+}
+
+TEST_F(HostFormTest, ValuesStayWholeInsideCommandSubstitutions) {
+  for (const char* name : {"a b.txt", "semi;colon&amp|pipe.txt", "`touch pwned2`.txt", "it's.txt",
+                           "'; touch pwned3; '.txt"}) {
+    std::vector<std::string> got = run_for(
+        name, "printf '%s\\0' \"$$(printf %s $c)\" \"`printf %s $c`\" $$(printf %s. $c) > \"$$FMLOG\"");
+    const std::string safe = option_safe(name);
+    ASSERT_GE(got.size(), 2u) << name;
+    EXPECT_EQ(got[0], safe) << name;
+    EXPECT_EQ(got[1], safe) << name;
+  }
+  expect_nothing_else_ran();
+}
+
+TEST_F(HostFormTest, ALeadingDashNeverBecomesAnOption) {
+  // rm given the name as an option would refuse or remove more.
+  current().cursor = static_cast<std::uint16_t>(index_of_host("-rf.txt"));
+  Expansion e = expand_command("rm $c", entry_at("-rf.txt"));
+  ASSERT_FALSE(e.dos_text.empty());
+  EXPECT_TRUE(run_expansion(e).started);
+  EXPECT_FALSE(std::filesystem::exists(root + "/-rf.txt"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/a b.txt"));
+}
+
+TEST_F(HostFormTest, TheDosFormShowsTheNamesOfTheWindow) {
+  const filewin::FileEntry& e = entry_at("a b.txt");
+  current().cursor = static_cast<std::uint16_t>(index_of_host("a b.txt"));
+  Expansion expansion = expand_command("type $c", e);
+  EXPECT_EQ(expansion.dos_text, std::string("type ") + e.name);
+  EXPECT_EQ(expansion.host.text, "type \"$FM_MACRO_1\"");
+  ASSERT_EQ(expansion.host.values.size(), 1u);
+  EXPECT_EQ(expansion.host.values[0].second, "a b.txt");
+}
+
+}  // namespace
+}  // namespace exec::testing

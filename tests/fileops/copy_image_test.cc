@@ -1,0 +1,96 @@
+// Copies between a host drive C: and a disk image D:, checked with the
+// tools a user would run on the image afterwards.
+#include "fileops/copy.h"
+
+#include "support/fat_images.h"
+#include "tests/fileops/copy_fixture.h"
+#include "ui/prompts.h"
+
+namespace fileops::testing {
+namespace {
+
+using ui::test::feed;
+
+class CopyImageTest : public CopyFixture {
+ protected:
+  void SetUp() override {
+    CopyFixture::SetUp();
+    app::settings().overwrite_check = 0;
+    image = test::make_fat_image(tmp, "floppy.img", test::FatImageKind::kFloppy360);
+    mount_d(image);
+  }
+  void TearDown() override {
+    dos::set_dos(host.get());
+    CopyFixture::TearDown();
+  }
+  bool copy(const char* destination, const char* source) {
+    const dos::FindData found = find(source);
+    return copy_one_file(destination, source, data(), 65535, found.date, found.time,
+                         found.attribute);
+  }
+  void expect_clean() {
+    std::string report;
+    EXPECT_TRUE(test::fsck_clean(image, &report)) << report;
+  }
+
+  std::string image;
+};
+
+TEST_F(CopyImageTest, FilesGoIntoTheImageAndBackUnderTheirDosNames) {
+  tmp.write_file("c/a long name.text", "long named");
+  const dos::FindData alias = find("C:\\A*.TEX");
+  const std::string dos_name = alias.name;
+  ASSERT_NE(dos_name.find('~'), std::string::npos);
+  for (bool verify : {false, true}) {
+    SCOPED_TRACE(verify);
+    dos::dos().set_verify(verify);
+    ASSERT_TRUE(copy("D:\\ALPHA.TXT", "C:\\ALPHA.TXT"));
+    ASSERT_TRUE(copy(("D:\\" + dos_name).c_str(), ("C:\\" + dos_name).c_str()));
+  }
+  dos::dos().set_verify(false);
+  EXPECT_EQ(test::mtools_read(image, "::/ALPHA.TXT"), "aaaa");
+  EXPECT_EQ(test::mtools_read(image, "::/" + dos_name), "long named");
+  // Date, time and attributes came with the file.
+  const dos::FindData source = find("C:\\ALPHA.TXT");
+  const dos::FindData copied = find("D:\\ALPHA.TXT");
+  EXPECT_EQ(copied.date, source.date);
+  EXPECT_EQ(copied.time, source.time);
+  EXPECT_EQ(copied.attribute, dos::kAttrArchive);
+  expect_clean();
+
+  // Back onto the host: the host drive's own name for the DOS name.
+  ASSERT_TRUE(copy(("C:\\SUB\\" + dos_name).c_str(), ("D:\\" + dos_name).c_str()));
+  std::string lower = dos_name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  EXPECT_EQ(tmp.read_file("c/SUB/" + lower), "long named");
+  // A move across drives fails as DOS makes it fail.
+  EXPECT_EQ(dos::dos().rename("D:\\ALPHA.TXT", "C:\\SUB\\ALPHA.TXT").error, dos::kErrCrossDevice);
+}
+
+TEST_F(CopyImageTest, ACopyOverAnImageFileReplacesItWhole) {
+  ASSERT_TRUE(copy("D:\\BETA.TXT", "C:\\ALPHA.TXT"));
+  ASSERT_TRUE(copy("D:\\BETA.TXT", "C:\\BETA.TXT"));
+  EXPECT_EQ(test::mtools_read(image, "::/BETA.TXT"), "bb");
+  EXPECT_EQ(test::mtools_list(image, "::/").size(), 1u);
+  expect_clean();
+}
+
+TEST_F(CopyImageTest, ACopyThatFillsTheImageLeavesNothingBehind) {
+  ASSERT_TRUE(copy("D:\\ALPHA.TXT", "C:\\ALPHA.TXT"));
+  tmp.write_file("c/HUGE.DAT", std::string(400000, 'h'));
+  const std::string before = test::mtools_read(image, "::/ALPHA.TXT");
+  const dos::DiskSpace space = dos::dos().disk_space(4);
+  feed({"\x1b"});
+  EXPECT_FALSE(copy("D:\\HUGE.DAT", "C:\\HUGE.DAT"));
+  EXPECT_TRUE(box_showed("Error writing to HUGE.DAT: Disk may be full"));
+  EXPECT_TRUE(answers_used());
+  const std::vector<test::MtoolsEntry> left = test::mtools_list(image, "::/");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "ALPHA.TXT");
+  EXPECT_EQ(test::mtools_read(image, "::/ALPHA.TXT"), before);
+  EXPECT_EQ(dos::dos().disk_space(4).free_bytes, space.free_bytes);
+  expect_clean();
+}
+
+}  // namespace
+}  // namespace fileops::testing

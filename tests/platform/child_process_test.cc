@@ -1,0 +1,148 @@
+// Children run with default signal handling in the directory asked for,
+// this process ignores the keyboard's signals only while one runs, and
+// failed starts come back as DOS error numbers.
+#include "platform/child_process.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace dos {
+namespace {
+
+std::atomic<int> g_caught{0};
+void count_signal(int) { g_caught.fetch_add(1); }
+
+ChildOutcome sh(const std::string& script, const std::string& directory = {},
+                std::vector<std::pair<std::string, std::string>> environment = {}) {
+  ChildCommand command;
+  command.argv = {"/bin/sh", "-c", script};
+  command.directory = directory;
+  command.environment = std::move(environment);
+  return run_child(command);
+}
+
+// Saves an environment variable and puts it back.
+struct SavedVariable {
+  std::string name, value;
+  bool set;
+  explicit SavedVariable(const char* n) : name(n), set(std::getenv(n) != nullptr) {
+    if (set) value = std::getenv(n);
+  }
+  ~SavedVariable() {
+    if (set) ::setenv(name.c_str(), value.c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+};
+
+TEST(ChildProcess, TheChildGetsDefaultSignalsTheDirectoryAndTheVariables) {
+  test::TempDir tmp;
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &previous);
+  sigset_t blocked, old_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &blocked, &old_mask);
+    // pwd and printf run in the shell; grep replaces it, so its status shows
+  // what the shell was given.
+  ChildOutcome outcome = sh("pwd > where; printf %s \"$FM_A\" > a; "
+                            "exec grep -E '^Sig(Ign|Blk)' /proc/self/status > status",
+                            tmp.path(), {{"FM_A", "one two"}});
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGTERM, &previous, nullptr);
+  ASSERT_TRUE(outcome.started);
+  EXPECT_EQ(outcome.exit_code, 0);
+  // Signals 1 to 31 (the C library keeps two real-time ones for itself).
+  const std::string status = tmp.read_file("status");
+  const std::size_t blocked_at = status.find("SigBlk:\t"), ignored_at = status.find("SigIgn:\t");
+  ASSERT_NE(blocked_at, std::string::npos);
+  ASSERT_NE(ignored_at, std::string::npos);
+  EXPECT_EQ(std::strtoull(status.c_str() + blocked_at + 8, nullptr, 16) & 0x7FFFFFFFu, 0u) << status;
+  EXPECT_EQ(std::strtoull(status.c_str() + ignored_at + 8, nullptr, 16) & 0x7FFFFFFFu, 0u) << status;
+  EXPECT_EQ(tmp.read_file("where"), tmp.path() + "\n");
+  EXPECT_EQ(tmp.read_file("a"), "one two");
+}
+
+TEST(ChildProcess, CtrlCReachesTheChildAndNotUs) {
+  struct sigaction counting {}, previous {};
+  counting.sa_handler = count_signal;
+  sigaction(SIGINT, &counting, &previous);
+  g_caught = 0;
+  // The child sends SIGINT to its parent, as the terminal sends it to the
+  // whole foreground group, then to itself.
+  ChildOutcome outcome = sh("kill -INT $PPID; kill -INT $$");
+  EXPECT_TRUE(outcome.started);
+  EXPECT_TRUE(outcome.interrupted);
+  EXPECT_EQ(outcome.signal, SIGINT);
+  EXPECT_EQ(g_caught.load(), 0);
+  // Our handler is back afterwards.
+  ::raise(SIGINT);
+  EXPECT_EQ(g_caught.load(), 1);
+  sigaction(SIGINT, &previous, nullptr);
+
+  ChildOutcome exited = sh("exit 3");
+  EXPECT_EQ(exited.exit_code, 3);
+  EXPECT_FALSE(exited.interrupted);
+}
+
+TEST(ChildProcess, FailedStartsGiveDosErrorNumbers) {
+  test::TempDir tmp;
+  std::string plain = tmp.write_file("plain", "#!/bin/sh\n");
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"/no/such/program"}, 2},
+      {{plain}, 13},
+      {{tmp.path()}, 13},
+      {{}, 2},
+  };
+  for (const auto& [argv, error] : cases) {
+    ChildCommand command;
+    command.argv = argv;
+    ChildOutcome outcome = run_child(command);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.error, error) << (argv.empty() ? "(none)" : argv[0]);
+  }
+  EXPECT_FALSE(sh("true", tmp.path() + "/missing").started);
+}
+
+TEST(ChildProcess, TheInterpreterIsComspecThenShellThenBinSh) {
+  SavedVariable comspec("COMSPEC"), shell("SHELL");
+  ::setenv("COMSPEC", "/usr/bin/dash", 1);
+  ::setenv("SHELL", "/bin/bash", 1);
+  EXPECT_EQ(command_interpreter(), "/usr/bin/dash");
+  ::setenv("COMSPEC", "", 1);
+  EXPECT_EQ(command_interpreter(), "/bin/bash");
+  ::unsetenv("COMSPEC");
+  ::unsetenv("SHELL");
+  EXPECT_EQ(command_interpreter(), "/bin/sh");
+
+  const std::pair<const char*, const char*> switches[] = {
+      {"/bin/sh", "-c"},           {"C:\\DOS\\COMMAND.COM", "/c"}, {"/opt/dos/command.com", "/c"},
+      {"cmd.exe", "/c"},           {"/usr/bin/zsh", "-c"},        {"commander", "-c"},
+  };
+  for (const auto& [interpreter, expected] : switches)
+    EXPECT_EQ(interpreter_command_switch(interpreter), expected) << interpreter;
+  EXPECT_TRUE(interpreter_is_posix("/bin/sh"));
+  EXPECT_FALSE(interpreter_is_posix("COMMAND.COM"));
+}
+
+TEST(ChildProcess, ExecutableFilesAreRegularFilesWithAnExecuteBit) {
+  test::TempDir tmp;
+  std::string script = tmp.write_file("run.sh", "#!/bin/sh\n");
+  std::string text = tmp.write_file("text", "x");
+  ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+  EXPECT_TRUE(host_file_executable(script));
+  EXPECT_FALSE(host_file_executable(text));
+  EXPECT_FALSE(host_file_executable(tmp.path()));
+  EXPECT_FALSE(host_file_executable(tmp.path() + "/missing"));
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,131 @@
+#include "viewer/view_find.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/view_page.h"
+
+namespace viewer {
+namespace {
+
+using testing::ViewerFixture;
+
+class FindTest : public ViewerFixture {
+ protected:
+  // Three blocks of dots with words at chosen offsets; "Needle" straddles
+  // the first block edge.
+  void open_haystack() {
+    content = std::string(3 * kViewBlockSize, '.');
+    place(100, "needle");
+    place(16381, "Needle");
+    place(30000, "NEEDLE");
+    place(40000, "nee");  // a partial match
+    place(3 * kViewBlockSize - 4, "need");
+    open_file("HAY.TXT", content);
+  }
+  void place(std::size_t at, const std::string& word) { content.replace(at, word.size(), word); }
+  std::string content;
+};
+
+TEST_F(FindTest, SearchesForwardsAndBackwardsWithAndWithoutCase) {
+  open_haystack();
+  struct Case {
+    std::string text;
+    std::int64_t from;
+    bool forward, case_match;
+    std::int64_t found;
+  } cases[] = {
+      {"needle", 0, true, false, 100},
+      {"needle", 100, true, false, 100},
+      {"needle", 101, true, false, 16381},  // across the block edge
+      {"needle", 16382, true, false, 30000},
+      {"needle", 30001, true, false, -1},
+      {"needle", 101, true, true, -1},
+      {"Needle", 0, true, true, 16381},
+      {"NEEDLE", 0, true, true, 30000},
+      {"nEEdLe", 0, true, false, 100},
+      {"needle", 49152, false, false, 30000},
+      {"needle", 30000, false, false, 16381},
+      {"needle", 16381, false, false, 100},
+      {"needle", 100, false, false, -1},
+      {"needle", 49152, false, true, 100},
+      {"ne", 101, false, false, 100},
+      {"need", 49152, false, true, 49148},  // at the very end
+      {"needle", 49000, true, false, -1},   // longer than what is left
+      {"eedle", 0, true, false, 101},
+      {"l", 16384, true, true, 16385},
+      {"x", 0, true, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " from " + std::to_string(c.from) + (c.forward ? " fwd" : " back") +
+                 (c.case_match ? " case" : ""));
+    view_seek(handle(), c.from);
+    EXPECT_EQ(view_search(c.text, c.forward, c.case_match), c.found);
+  }
+}
+
+TEST_F(FindTest, FindStepsThroughMatchesAndCentresTheMatchLine) {
+  std::string text;
+  for (int k = 0; k < 100; ++k) text += (k % 10 == 3 ? "a word here\n" : "plain line\n");
+  open_file("W.TXT", text);
+  ViewerState& s = viewer_state();
+  view_seek(handle(), 0);
+  view_show_page();
+  s.view_find_string = "WORD";
+  app::settings().find_case_match = 0;
+  std::vector<std::int64_t> lines;
+  for (int k = 0; k < 4; ++k) {
+    view_find(true);
+    lines.push_back(s.view_found_line);
+    EXPECT_EQ(s.view_last_find, s.view_found_line + 2);
+    // The match line is drawn near the middle (as near as the top allows),
+    // highlighted.
+    const int row = kFirstTextRow + std::min(3 + 10 * k, text_rows() / 2);
+    EXPECT_EQ(ui::row_text(row, 0, 11), "a word here");
+    EXPECT_EQ(ui::cell_attr(ui::cell_at(row, 0)), ui::screen().role_attributes[ui::kRoleHighlighted]);
+  }
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{33, 144, 255, 366}));
+  view_find(false);
+  EXPECT_EQ(s.view_found_line, 255);
+  // With Require Case Match on, the capitals are not found.
+  app::settings().find_case_match = 1;
+  ui::test::feed({"\x1b"});
+  view_find(true);
+  EXPECT_TRUE(box_showed("Not found: WORD"));
+  EXPECT_EQ(s.view_last_find, -1);
+  EXPECT_EQ(s.view_found_line, -1);
+}
+
+TEST_F(FindTest, WithoutAStringFindOnlySaysSo) {
+  open_file("W.TXT", "some text\n");
+  view_seek(handle(), 0);
+  view_show_page();
+  ui::test::feed({"\x1b"});
+  view_find(true);
+  EXPECT_TRUE(box_showed("No find string has been selected"));
+  EXPECT_EQ(viewer_state().view_top, 0);
+}
+
+TEST_F(FindTest, ThePromptKeepsTheStringAndF5SearchesAtOnce) {
+  open_file("W.TXT", "alpha\nbeta\ngamma\n");
+  view_seek(handle(), 0);
+  view_show_page();
+  ViewerState& s = viewer_state();
+  ui::test::feed({"beta\r"});
+  view_find_prompt();
+  EXPECT_EQ(s.view_find_string, "beta");
+  EXPECT_EQ(s.view_last_find, -1);  // Enter only stores it
+  ui::test::feed({"\x1b"});
+  view_find_prompt();
+  EXPECT_EQ(s.view_find_string, "beta");
+  s.view_find_string.clear();
+  ui::test::feed({"gam" + ui::test::kF5});
+  view_find_prompt();
+  EXPECT_EQ(s.view_find_string, "gam");
+  EXPECT_EQ(s.view_last_find, 11);
+}
+
+}  // namespace
+}  // namespace viewer

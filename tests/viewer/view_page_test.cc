@@ -1,0 +1,131 @@
+#include "viewer/view_page.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/viewer/viewer_fixture.h"
+#include "ui/screen.h"
+#include "viewer/view_lines.h"
+
+namespace viewer {
+namespace {
+
+using testing::ViewerFixture;
+
+class PageTest : public ViewerFixture {
+ protected:
+  // "L1".."Ln", one a line, the last with or without its line feed.
+  static std::string numbered(int n, bool final_feed = true) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) text += "L" + std::to_string(k) + (k < n || final_feed ? "\n" : "");
+    return text;
+  }
+  static std::string row(int r) {
+    std::string text = ui::row_text(r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  void first_page() {
+    view_seek(handle(), 0);
+    view_show_page();
+  }
+};
+
+TEST_F(PageTest, PagingLinesAndTheEndsOfAFileWithoutAFinalLineFeed) {
+  open_file("T.TXT", numbered(50, false));
+  first_page();
+  ViewerState& s = viewer_state();
+  EXPECT_EQ(row(2), "L1");
+  EXPECT_EQ(row(23), "L22");
+  EXPECT_EQ(s.view_lines_shown, 22);
+  view_next_page();
+  EXPECT_EQ(row(2), "L23");
+  view_next_line();
+  EXPECT_EQ(row(2), "L24");
+  EXPECT_EQ(row(23), "L45");
+  view_prev_line();
+  view_prev_line();
+  EXPECT_EQ(row(2), "L22");
+  EXPECT_EQ(row(23), "L43");
+  view_prev_page();
+  EXPECT_EQ(row(2), "L1");
+  view_prev_page();  // at the top: nothing moves
+  EXPECT_EQ(row(2), "L1");
+  EXPECT_EQ(view_tell(), 9 * 3 + 13 * 4);  // the end of the page: after L22
+  view_end_of_file();
+  EXPECT_EQ(row(23), "L50");  // the last line shows without its line feed
+  EXPECT_EQ(row(2), "L29");
+  const std::int64_t top = s.view_top;
+  view_next_page();  // at the end: nothing happens
+  view_next_line();
+  EXPECT_EQ(s.view_top, top);
+  EXPECT_EQ(row(2), "L29");
+  view_top_of_file();
+  EXPECT_EQ(row(2), "L1");
+  // A short file: the page ends early; previous line from the top does
+  // nothing.
+  close_file();
+  open_file("S.TXT", numbered(5));
+  first_page();
+  EXPECT_EQ(viewer_state().view_lines_shown, 5);
+  EXPECT_EQ(row(7), "");
+  view_prev_line();
+  EXPECT_EQ(row(2), "L1");
+  view_end_of_file();
+  EXPECT_EQ(row(2), "L1");
+  EXPECT_EQ(row(6), "L5");
+}
+
+TEST_F(PageTest, MarkersModesAndShiftingKeepTheLine) {
+  std::string text = numbered(60);
+  open_file("T.TXT", text);
+  first_page();
+  ViewerState& s = viewer_state();
+  view_next_page();
+  view_set_marker(2);
+  view_end_of_file();
+  view_go_marker(2);
+  EXPECT_EQ(row(2), "L23");
+  // To hex: the 16-byte line holding the top; back to ASCII: the text line
+  // holding that.
+  view_next_line();  // top at L24 (offset 9 * 3 + 14 * 4 = 83)
+  view_set_mode('H');
+  EXPECT_EQ(s.view_top, 80);
+  EXPECT_EQ(row(2).substr(0, 6), "000050");
+  view_set_mode('A');
+  EXPECT_EQ(row(2), "L23");
+  view_set_mask(127);
+  EXPECT_EQ(view_status_text(), "COL: 1  7bit  ASCII");
+  view_shift_right();
+  EXPECT_EQ(row(2), "23");
+  EXPECT_EQ(view_status_text(), "COL: 2  7bit  ASCII");
+  view_shift_left();
+  view_shift_left();  // not below the first column
+  EXPECT_EQ(view_status_text(), "COL: 1  7bit  ASCII");
+  EXPECT_EQ(row(2), "L23");
+}
+
+TEST_F(PageTest, AFileThatShrinksWhileViewedEndsWhereItsDataEnds) {
+  open_file("T.TXT", numbered(200));
+  first_page();
+  view_end_of_file();
+  EXPECT_EQ(row(23), "L200");
+  // Cut to the first 30 lines (9 lines of 3 bytes, 21 of 4).
+  ASSERT_EQ(::truncate((root + "/T.TXT").c_str(), 9 * 3 + 21 * 4), 0);
+  view_shift_right();
+  view_shift_left();
+  EXPECT_EQ(row(2), "L9");
+  EXPECT_EQ(row(23), "L30");
+  view_end_of_file();
+  EXPECT_EQ(row(23), "L30");
+  // Emptied: nothing of the old page stays.
+  ASSERT_EQ(::truncate((root + "/T.TXT").c_str(), 0), 0);
+  view_top_of_file();
+  view_shift_right();
+  view_end_of_file();
+  for (int r = 2; r <= 23; ++r) EXPECT_EQ(row(r), "") << r;
+}
+
+}  // namespace
+}  // namespace viewer

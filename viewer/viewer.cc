@@ -1,0 +1,153 @@
+// Opening and closing the viewer.
+#include "viewer/viewer.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
+#include "filewin/display_frame.h"
+#include "filewin/entry_storage.h"
+#include "filewin/filewin_state.h"
+#include "filewin/status_line.h"
+#include "platform/dos.h"
+#include "platform/dos_devices.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "viewer/view_buffer.h"
+#include "viewer/view_lines.h"
+#include "viewer/view_page.h"
+#include "viewer/viewer_state.h"
+
+namespace viewer {
+
+namespace {
+
+std::string join(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  path += name;
+  return path;
+}
+
+// What view_file needs of the cursor entry, copied out before the cache
+// maps its blocks over the window's entries.
+struct Target {
+  std::string name;
+  std::string open_path;  // relative to the window's directory when it can be
+  std::string full_path;
+  std::uint64_t size = 0;
+};
+
+Target cursor_target() {
+  const filewin::FileWindow& w = filewin::filewin_state().current;
+  const filewin::FileEntry& e = w.entries[w.cursor];
+  Target t;
+  t.name = e.name;
+  t.size = e.size;
+  const char* directory = filewin::entry_directory(w, e);
+  t.full_path = join(directory ? directory : w.path, e.name);
+  t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
+  return t;
+}
+
+[[noreturn]] void cannot_open(const Target& t, int error) {
+  dos::set_dos_last_error(error);
+  ui::abandon_command(ui::kMessageSystemError, {"Can't open ", t.name, ": "});
+}
+
+[[noreturn]] void empty_file() { ui::abandon_command(0, {"This file is empty!"}); }
+
+// The file is open but the viewer could not be shown: give everything back.
+void undo_open(bool screen_saved) {
+  ViewerState& s = viewer_state();
+  view_close_buffer();
+  (void)dos::dos().close_file(s.handle);
+  s.handle = -1;
+  app::AppState& a = app::app();
+  a.viewer_open = false;
+  a.file_window_hidden = false;
+  if (screen_saved) ui::screen_pop();
+}
+
+void draw_viewer_screen(const Target& t) {
+  ViewerState& s = viewer_state();
+  filewin::draw_title_line(1, t.full_path, filewin::kLineStylePlain);
+  const app::Settings& settings = app::settings();
+  if (settings.view_default_ascii != 0) s.view_mode = 'A';
+  else if (settings.view_default_hex != 0) s.view_mode = 'H';
+  else s.view_mode = view_detect_mode();
+  view_seek(s.handle, 0);
+  view_show_page();
+  filewin::draw_status_line(filewin::kLineStyleBlank);
+  view_status();
+  ui::draw_menu_bar(viewer_menu_bar());
+}
+
+}  // namespace
+
+void view_file() {
+  app::AppState& a = app::app();
+  const filewin::FileWindow& w = filewin::filewin_state().current;
+  if (a.viewer_open || a.file_window_hidden || w.entry_count == 0 || w.entries == nullptr) {
+    ui::tone_refused();
+    return;
+  }
+  filewin::map_entry_storage(w);
+  const Target t = cursor_target();
+  if (t.size == 0) empty_file();
+  ViewerState& s = viewer_state();
+  if (s.external_viewer && s.external_viewer()) return;
+  s.view_mask = app::settings().view_7bit != 0 ? 127 : 255;
+  s.view_col = 0;
+
+  // A DOS device name (CON, AUX, ...) would open a terminal or a port.
+  if (dos::find_device(t.open_path) != nullptr) cannot_open(t, dos::kErrAccess);
+  dos::Dos& d = dos::dos();
+  const dos::DosResult<int> opened = d.open_file(t.open_path, dos::OpenMode::kRead);
+  if (!opened.ok()) cannot_open(t, opened.error);
+  s.handle = opened.value;
+  // The size now, which the listing may no longer tell.
+  const dos::DosResult<std::uint64_t> end = d.seek_file(s.handle, 0, dos::SeekFrom::kEnd);
+  s.file_size = static_cast<std::int64_t>(end.ok() ? end.value : t.size);
+  if (s.file_size == 0) {
+    (void)d.close_file(s.handle);
+    s.handle = -1;
+    empty_file();
+  }
+
+  bool screen_saved = false;
+  try {
+    ui::screen_push();
+    screen_saved = true;
+    a.file_window_hidden = true;
+    a.viewer_open = true;
+    s.view_markers.fill(0);
+    s.view_last_find = s.view_found_line = -1;
+    s.view_top = 0;
+    s.view_lines_shown = 0;
+    s.marker_action = MarkerAction::kSet;
+    s.path = t.full_path;
+    view_open_buffer(s.handle);
+  } catch (const ui::AbandonCommand&) {
+    undo_open(screen_saved);
+    throw;
+  }
+  draw_viewer_screen(t);
+}
+
+void view_quit() {
+  app::AppState& a = app::app();
+  if (!a.viewer_open) return;
+  ViewerState& s = viewer_state();
+  (void)dos::dos().close_file(s.handle);
+  s.handle = -1;
+  view_close_buffer();
+  filewin::map_entry_storage(filewin::filewin_state().current);
+  a.file_window_hidden = false;
+  a.viewer_open = false;
+  ui::screen_pop();
+  ui::draw_menu_bar(app::main_menu_bar());
+}
+
+}  // namespace viewer

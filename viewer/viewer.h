@@ -1,0 +1,42 @@
+// The file viewer: opening it on the current file window's cursor entry,
+// closing it, its key table and its menu bar.
+//
+// While it is open the app state's viewer_open and file_window_hidden are
+// set, the main loop sends the viewer's keys to view_key and view_find,
+// and the viewer's menu bar is the current bar.  The screen the viewer
+// covered is saved when it opens and put back when it closes.
+#pragma once
+
+#include "ui/keys.h"
+#include "ui/menu.h"
+
+namespace viewer {
+
+// Views the cursor entry of the current window.  "This file is empty!" for
+// an empty file; "Can't open " + name + ": " + the system's reason when it
+// cannot be opened or is not a regular file (a FIFO, socket or device is
+// never opened for reading, so nothing blocks).  Each ends the command.
+// An external viewer runs instead when the hook reports that it ran.
+void view_file();
+// Closes the file and the cache, maps the window's entries again, puts the
+// covered screen back and activates the main menu bar.  Nothing when the
+// viewer is closed.
+void view_quit();
+
+// The external viewer, installed by the code that runs other programs;
+// it returns true when an external viewer ran for the current file.
+void set_external_viewer_hook(bool (*hook)());
+
+// The viewer key table: Down, Up, PgDn, PgUp, Home, End, Right and Left;
+// Ctrl-Left, Ctrl-Right, Ctrl-W and Ctrl-Z do nothing.  False for codes
+// the table does not hold.
+bool view_key(ui::KeyCode code);
+
+// The viewer's menu bar.
+ui::MenuItem* viewer_menu_bar();
+
+// Attaches View File and the Default to ASCII / Default to Hex toggles to
+// the main menu tree.
+void attach_viewer_commands();
+
+}  // namespace viewer
