@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "support/dos_wrapper.h"
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_file.h"
 
@@ -103,14 +104,28 @@ TEST_F(DriveTreeScanTest, ChangingTheDriveBuildsTheTreeOfTheNewOne) {
   EXPECT_EQ(shape(), (Lines{"1 OND"}));
 }
 
+// A search that fails for one directory, as an unreadable one or one
+// taken away during the scan does.
+class FailingSearch : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
+                            dos::FindData& data) override {
+    if (pattern.rfind("C:\\SHUT\\", 0) == 0) {
+      dos::set_dos_last_error(dos::kErrAccess);
+      return {dos::kErrAccess};
+    }
+    return DosWrapper::find_first(pattern, attributes, data);
+  }
+};
+
 TEST_F(DriveTreeScanTest, ADirectoryThatCannotBeSearchedHasNoChildren) {
   tmp.make_dir("c/open/inside");
   tmp.make_dir("c/shut/hidden");
-  ASSERT_EQ(::chmod((tmp / "c/shut").c_str(), 0), 0);
-  const bool root_user = ::access((tmp / "c/shut").c_str(), R_OK) == 0;
+  FailingSearch failing(*host);
+  dos::set_dos(&failing);
   tree_prepare();
-  ::chmod((tmp / "c/shut").c_str(), 0755);
-  if (root_user) GTEST_SKIP() << "permissions do not hold for this user";
+  dos::set_dos(host.get());
   EXPECT_EQ(shape(), (Lines{"1 OPEN", "2 INSIDE", "1 SHUT"}));
 }
 
