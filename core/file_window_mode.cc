@@ -15,6 +15,7 @@
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "ui/menu.h"
+#include "viewer/viewer.h"
 
 namespace core {
 
@@ -27,9 +28,9 @@ bool has_entries() { return filewin::current_window().entry_count > 0; }
 LoopStep enter_key(ui::KeyCode) {
   if (!has_entries()) return refuse(ui::kKeyEnter);
   if (open_directory_entry(filewin::current_window().cursor) != 0) return LoopStep::kGoOn;
-  const bool ran = exec::execute_current_file(true);
+  // A file that nothing runs is shown in the viewer instead.
+  if (!exec::execute_current_file(true)) viewer::view_file();
   exec::exec_state().run_from_enter = false;
-  if (!ran) refuse_key();
   return LoopStep::kGoOn;
 }
 

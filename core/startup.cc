@@ -33,6 +33,7 @@
 #include "filewin/tagging.h"
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
+#include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "tree/tree_commands.h"
@@ -97,6 +98,7 @@ void attach_commands() {
   exec::attach_exec_commands();
   setup::attach_setup_commands();
   viewer::attach_viewer_commands();
+  help::attach_help_commands(filewin::show_help_status);
   tree::attach_tree_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});

@@ -19,6 +19,7 @@
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "viewer/viewer.h"
 
 namespace exec {
 namespace {
@@ -170,6 +171,7 @@ void attach_exec_commands() {
   app::set_menu_action(app::kActionEditFile, edit_file);
   app::set_menu_action(app::kActionDosCommand, dos_command);
   app::set_menu_action(app::kActionDosShell, dos_shell);
+  viewer::set_external_viewer_hook(run_external_viewer);
 }
 
 }  // namespace exec

@@ -80,6 +80,11 @@ void draw_status_line(int style) {
   ui::select_role(previous);
 }
 
+void show_help_status(std::string_view text) {
+  state.help_status = text;
+  if (!text.empty()) draw_status_line(kLineStyleBottom);
+}
+
 void show_status(StatusField field, std::initializer_list<std::string_view> texts) {
   if (!app::app().screen_ready) return;
   std::string text;

@@ -50,6 +50,10 @@ void status_line_reset();
 // the right field.
 void draw_status_line(int style);
 
+// The help viewer's topic title: kept for draw_status_line and drawn at
+// once in style 3; "" forgets it and draws nothing.
+void show_help_status(std::string_view text);
+
 // Writes the texts one after another into a field in HEADING TEXT, padded
 // with blanks to 25 characters; a longer text is written whole.
 void show_status(StatusField field, std::initializer_list<std::string_view> texts);

@@ -194,9 +194,14 @@ KeyCode get_key() {
     if (code == kKeyF1) {
       // Help opens wherever a key is read, but not inside itself.
       if (k.help != nullptr && !k.in_help) {
-        k.in_help = true;
+        // Help may end by abandoning the command (a damaged help file);
+        // F1 must work again afterwards.
+        struct InHelp {
+          KeyboardState& k;
+          explicit InHelp(KeyboardState& state) : k(state) { k.in_help = true; }
+          ~InHelp() { k.in_help = false; }
+        } in_help(k);
         k.help();
-        k.in_help = false;
       }
       continue;
     }

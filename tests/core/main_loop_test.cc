@@ -10,6 +10,7 @@
 
 #include "filewin/directory_change.h"
 #include "core/key_dispatch.h"
+#include "app/app_state.h"
 #include "app/menu_tree.h"
 #include "core/open_directory.h"
 #include "core/quit.h"
@@ -135,19 +136,23 @@ TEST_F(MainLoopTest, EnterAndF4OpenDirectoriesAndRefuseFilesAndEmptyWindows) {
   show("C:\\A\\B");
   put_cursor("FILE.TXT");
   EXPECT_EQ(core::open_directory_entry(window().cursor), 0);
-  for (ui::KeyCode key : {ui::kKeyEnter, ui::kKeyF4}) {
-    int before = refused();
-    core::dispatch_key(key);
-    EXPECT_EQ(refused(), before + 1) << key;
-    EXPECT_STREQ(window().path, "C:\\A\\B");
-  }
+  core::dispatch_key(ui::kKeyF4);
+  EXPECT_EQ(refused(), 1);
+  EXPECT_STREQ(window().path, "C:\\A\\B");
+  // A file that nothing runs opens in the viewer.
+  core::dispatch_key(ui::kKeyEnter);
+  EXPECT_TRUE(app::app().viewer_open);
+  EXPECT_EQ(refused(), 1);
+  core::dispatch_key(ui::kKeyEsc);
+  EXPECT_FALSE(app::app().viewer_open);
+  EXPECT_STREQ(window().path, "C:\\A\\B");
   put_cursor("C");
   core::dispatch_key(ui::kKeyF4);
   EXPECT_STREQ(window().path, "C:\\A\\B\\C");
   EXPECT_EQ(window().entry_count, 0);
   core::dispatch_key(ui::kKeyEnter);
   core::dispatch_key(ui::kKeyF4);
-  EXPECT_EQ(refused(), 4);
+  EXPECT_EQ(refused(), 3);
   core::dispatch_key(ui::kKeyF3);  // an empty window goes up from its path
   EXPECT_STREQ(window().path, "C:\\A\\B");
   EXPECT_EQ(cursor_name(), "C");

@@ -41,11 +41,11 @@ void udk(app::Settings& s, int index, const char* prototype, bool pause, bool re
 
 // Drive C: over {root}/work with README.TXT, x.txtx and an executable
 // run.sh; FM.CFG in {root}/files with the keys and the TXT entry below.
-e2e::LaunchOptions exec_options(bool mouse = true) {
+e2e::LaunchOptions exec_options(bool mouse = true, const char* viewer_hook = "") {
   e2e::LaunchOptions options;
   options.drives = "C={root}/work";
   options.env = {{"FMFILES", "{root}/files"}, {"COMSPEC", "/bin/sh"}, {"FMLOG", "{root}/log"}};
-  options.prepare = [mouse](const std::string& root) {
+  options.prepare = [mouse, viewer_hook](const std::string& root) {
     fs::create_directories(root + "/work");
     fs::create_directories(root + "/files");
     std::ofstream(root + "/work/README.TXT") << "read me";
@@ -66,6 +66,7 @@ e2e::LaunchOptions exec_options(bool mouse = true) {
     set_text(txt.extensions, sizeof txt.extensions, "TXT");
     set_text(txt.prototype, sizeof txt.prototype, "echo viewed $c >> \"$$FMLOG\"");
     txt.defined = 1;
+    set_text(s.viewer_hook, sizeof s.viewer_hook, viewer_hook);
     std::FILE* file = std::fopen((root + "/files/" + app::kSettingsFileName).c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fwrite(&s, 1, sizeof s, file), sizeof s);
@@ -202,11 +203,26 @@ TEST(ExecE2E, PointAndGoRunsForTxtAndNotForTxtx) {
   t.send(keys::kEnd);
   ASSERT_TRUE(t.wait_for([&] { return !e2e::cursor_on(t, "README.TXT") && !e2e::cursor_on(t, "RUN.SH"); }))
       << t.screen_text();
+  // Nothing runs for it, so it opens in the viewer.
   t.send(keys::kEnter);
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "TOF"); })) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return !shown(t, "TOF"); })) << t.screen_text();
   t.send(keys::kHome);
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "README.TXT") && t.unread_input() == 0; }))
       << t.screen_text();
   EXPECT_EQ(contents(t.root() + "/log"), "viewed README.TXT\n");
+  quit(t);
+}
+
+TEST(ExecE2E, AViewerHookRunsInPlaceOfTheViewer) {
+  Terminal t(exec_options(true, "echo hooked $c >> \"$$FMLOG\""));
+  ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
+  ASSERT_TRUE(e2e::cursor_on(t, "README.TXT")) << t.screen_text();
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); })) << t.screen_text();
+  EXPECT_EQ(contents(t.root() + "/log"), "hooked README.TXT\n");
+  EXPECT_FALSE(shown(t, "TOF"));
   quit(t);
 }
 

@@ -182,7 +182,7 @@ Terminal::Terminal(LaunchOptions options) : rows_(options.rows), columns_(option
 
   // Everything the child needs is built before fork: after it only
   // async-signal-safe calls are made.
-  std::string program = options.program.empty() ? FM_BINARY : options.program;
+  std::string program = options.program.empty() ? FM_BINARY : expand(options.program);
   std::vector<std::string> argv_text{program};
   for (const std::string& arg : options.args) argv_text.push_back(expand(arg));
   std::vector<std::string> env_text{"TERM=xterm-256color", "HOME=" + home_,

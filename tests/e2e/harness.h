@@ -62,7 +62,7 @@ std::string mouse_release(int button, int row, int column);
 std::string left_click(int row, int column);
 }  // namespace keys
 
-// "{root}" in args, drives and env values stands for root() (the
+// "{root}" in the program, args, drives and env values stands for root() (the
 // temporary directory of the run), so drives can point at fixtures.
 struct LaunchOptions {
   std::string program;             // empty: the fm binary under test

@@ -17,6 +17,7 @@
 #include "filewin/selection_commands.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "help/help_viewer.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
@@ -55,6 +56,8 @@ const Reset kResets[] = {
     viewer::view_buffer_reset,
     // exec/
     exec::exec_reset,
+    // help/
+    help::help_reset,
     // tree/
     tree::tree_state_reset,
     // fileops/
