@@ -5,6 +5,7 @@
 #include "app/menu_tree.h"
 #include "filewin/filewin_state.h"
 #include "filewin/file_entry.h"
+#include "fileops/entry_check.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
@@ -64,6 +65,7 @@ void prepare_attribute_menu() {
 }
 
 bool set_entry_attributes(filewin::FileEntry& entry, int index, std::uint8_t attributes) {
+  if (!entry_still_listed(entry)) return false;
   const std::string path = entry_path(entry);
   const std::uint8_t wanted = attributes & kSettableBits;
   const bool taken = dos::dos().set_attributes(path, wanted).ok();

@@ -48,14 +48,6 @@ class VerifyScope {
 };
 
 // One copy resolves each of its directories once.
-class PathHold {
- public:
-  PathHold() { dos::dos().hold_paths(true); }
-  ~PathHold() { dos::dos().hold_paths(false); }
-  PathHold(const PathHold&) = delete;
-  PathHold& operator=(const PathHold&) = delete;
-};
-
 // The copy being written is made marked unfinished, so that it is removed
 // should the program end first (Abort in the critical-error box, a fatal
 // signal); once the copy is in place or deleted, the mark goes.

@@ -19,6 +19,16 @@
 
 namespace fileops {
 
+// Holds the DOS layer's paths for one short operation on one file (see
+// Dos::hold_paths); holds nest.
+class PathHold {
+ public:
+  PathHold() { dos::dos().hold_paths(true); }
+  ~PathHold() { dos::dos().hold_paths(false); }
+  PathHold(const PathHold&) = delete;
+  PathHold& operator=(const PathHold&) = delete;
+};
+
 // The command's buffer: a DOS block of up to 65535 bytes.
 struct CopyBuffer {
   std::uint8_t* memory = nullptr;

@@ -15,6 +15,8 @@
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
 #include "fileops/drives.h"
+#include "fileops/entry_check.h"
+#include "filewin/entry_identity.h"
 #include "filewin/window_drive.h"
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
@@ -36,6 +38,7 @@ struct PendingCopy {
   filewin::FileEntry entry;
   std::string directory;  // the entry's directory string
   std::string source;     // the path to open it with
+  std::uint64_t listed = 0;  // what the window listed under its name
 };
 
 std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
@@ -49,7 +52,8 @@ std::vector<PendingCopy> pending_entries(const filewin::CommandScope* scope) {
     // fails to open like any file that cannot be read.
     if (filewin::entry_removed(e) || (!scope && filewin::entry_is_directory(e))) continue;
     if (scope && scope->tagged && !filewin::entry_tagged(e)) continue;
-    out.push_back({e, filewin::entry_directory(w, e), entry_path(w, e)});
+    out.push_back({e, filewin::entry_directory(w, e), entry_path(w, e),
+                   filewin::listed_entry_identity(w, e)});
   }
   return out;
 }
@@ -82,6 +86,10 @@ class BufferScope {
 bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool device,
                 const CopyBuffer& buffer, const std::string& destination) {
   const filewin::FileEntry& e = item.entry;
+  // One hold for the check and the copy: the source's directory is looked
+  // up once.
+  const PathHold hold;
+  if (!still_listed(item.listed, item.source, e.name)) return false;
   if (!copy_one_file(destination, item.source, buffer.memory, buffer.size, e.date, e.time,
                      e.attributes))
     return false;

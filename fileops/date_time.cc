@@ -9,6 +9,7 @@
 #include "filewin/date_fields.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "fileops/entry_check.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
@@ -106,6 +107,7 @@ void report_failure(const char* name) {
 
 // Dates one entry of the current window; false after a reported failure.
 bool date_entry(filewin::FileEntry& entry, const Stamp& stamp) {
+  if (!entry_still_listed(entry)) return false;
   const dos::DosResult<int> file = dos::dos().open_file(entry_path(entry), dos::OpenMode::kRead);
   if (!file.ok()) {
     report_failure(entry.name);

@@ -8,6 +8,7 @@
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
+#include "fileops/entry_check.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
@@ -32,6 +33,7 @@ void report_failure(const char* name) {
 }  // namespace
 
 bool erase_one_entry(filewin::FileEntry& entry) {
+  if (!entry_still_listed(entry)) return false;
   const std::string path = entry_path(entry);
   if ((entry.attributes & dos::kAttrReadOnly) != 0) {
     ui::tone_question();

@@ -8,6 +8,7 @@
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
+#include "fileops/entry_check.h"
 #include "fileops/entry_sync.h"
 #include "fileops/paths.h"
 #include "platform/dos.h"
@@ -26,6 +27,7 @@ constexpr int kTargetWidth = 76;
 struct Pending {
   filewin::FileEntry entry;
   std::string directory;
+  std::uint64_t listed = 0;  // what the window listed under its name
 };
 
 std::string upper_case(std::string text) {
@@ -56,6 +58,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
   }
   filewin::show_status(filewin::StatusField::kLeft, {"Renaming ", name});
   const std::string from = entry_path(filewin::current_window(), item.entry);
+  if (!still_listed(item.listed, from, name)) return;
   if (!dos::dos().rename(from, to.path).ok()) {
     ui::message_box(ui::kMessageSystemError, 0, {"Unable to rename or move ", name, ": "});
     return;
@@ -83,7 +86,8 @@ void rename_move_files() {
   std::vector<Pending> visit;
   for (int k = scope->first; filewin::in_command_scope(*scope, k); ++k) {
     const filewin::FileEntry& entry = w.entries[k];
-    if (acts_on(entry, scope->tagged)) visit.push_back({entry, filewin::entry_directory(w, entry)});
+    if (acts_on(entry, scope->tagged))
+      visit.push_back({entry, filewin::entry_directory(w, entry), listed_identity(entry)});
   }
   for (const Pending& item : visit) {
     if (ui::check_interrupt() != 0) break;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/memory.h"
+#include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
 #include "filewin/mask.h"
 #include "filewin/sort.h"
@@ -69,6 +70,7 @@ bool store_found_entry(ReadContext& context, const dos::FindData& found) {
   std::memcpy(entry.name, found.name, kEntryNameSize - 1);
   entry.name[kEntryNameSize - 1] = '\0';
   entry.directory = context.directory;
+  list_entry_identity(window, entry, found.identity);
   window.selected_bytes += entry.size;
   ++context.stored;
   return true;
@@ -115,6 +117,7 @@ void read_directory() {
   window.selected_bytes = 0;
   ReadContext context;
   context.window = &window;
+  begin_listing_identities(window);
 
   show_status(StatusField::kLeft, {"Reading..."});
   if (window.multi_directory_mode == MultiDirectoryMode::kOff) {

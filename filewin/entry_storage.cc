@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "filewin/entry_identity.h"
 #include "platform/dos.h"
 #include "ui/prompts.h"
 #include "app/ems.h"
@@ -71,7 +72,9 @@ void take_block(FileWindow& window, std::uint16_t requested) {
 
 std::uint16_t allocate_entry_storage(FileWindow& window, std::uint16_t requested) {
   window.capacity = 0;
+  window.identities = nullptr;  // a copy's pointer is the other window's
   if (!take_ems(window, requested)) take_block(window, requested);
+  if (window.capacity != 0) attach_entry_identities(window);
   if (window.capacity != 0 && window.capacity < requested) {
     ui::message_box(0, 0, {"Memory low: only ", std::to_string(window.capacity),
                            " files can be stored"});
@@ -89,6 +92,7 @@ void free_entry_storage(FileWindow& window) {
   window.capacity = 0;
   window.ems_handle = 0;
   window.ems_pages = 0;
+  release_entry_identities(window);
 }
 
 void map_entry_storage(const FileWindow& window) {
@@ -112,6 +116,7 @@ void copy_entry_storage(const FileWindow& from, FileWindow& to) {
     if (count != 0 && from.entries != nullptr && to.entries != nullptr)
       std::memmove(to.entries, from.entries, count * sizeof(FileEntry));
   }
+  copy_entry_identities(from, to);
   map_entry_storage(to);
 }
 

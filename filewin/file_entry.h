@@ -88,6 +88,10 @@ enum class MultiDirectoryMode : std::uint8_t {
   kSubDirs = 2,  // the directory and all below it
 };
 
+// What the entries of a window were on their medium when it listed them
+// (entry_identity.h); owned by the file-window state, one per window.
+struct EntryIdentities;
+
 // Bits of `FileWindow::pending_redraw`.
 inline constexpr std::uint16_t kPendingCompact = 0x01;  // entries were removed
 inline constexpr std::uint16_t kPendingInsert = 0x02;   // an entry was inserted
@@ -123,6 +127,9 @@ struct FileWindow {
   std::uint8_t mask_polarity = 1;           // 1 list matches, 0 the others
   char mask[kMaskSize] = {};                // empty: no mask
   char path[kPathSize] = {};                // e.g. C:\ or C:\DOS
+  // Beside the entries, never inside them: see entry_identity.h.  Null for
+  // a window without storage; shared only by copies of the same window.
+  EntryIdentities* identities = nullptr;
 };
 static_assert(std::is_trivially_copyable_v<FileWindow>);
 

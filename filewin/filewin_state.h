@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "filewin/entry_identity.h"
 #include "filewin/file_entry.h"
 
 namespace filewin {
@@ -29,6 +32,12 @@ struct FileWinState {
   int visited_index = -1;  // slot being visited by for_each_window
   int cycle_index = 0;     // last slot whose path PgUp/PgDn gave
   char cycle_path[kPathSize] = {};
+
+  // -- listed identities (entry_identity.h) --
+  // The store of every window with entry storage; a window points at its
+  // own.  Dropped with the state, so a test that forgets a window leaks
+  // nothing.
+  std::vector<std::unique_ptr<EntryIdentities>> identity_stores;
 };
 
 FileWinState& filewin_state();

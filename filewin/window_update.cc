@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "filewin/mask.h"
 #include "filewin/sort.h"
+#include "platform/dos.h"
 #include "platform/dos_case.h"
 
 namespace filewin {
@@ -27,6 +29,16 @@ bool is_path_prefix(std::string_view base, std::string_view path) {
   if (base.size() > path.size() || !same_ignoring_case(base, path.substr(0, base.size())))
     return false;
   return base.size() == path.size() || base.back() == '\\' || path[base.size()] == '\\';
+}
+
+// What the file is on its medium now, as a window lists it (0 unknown).
+std::uint64_t identity_now(const std::string& directory, const std::string& name) {
+  if (!dos::dos_installed()) return 0;
+  std::string path = directory;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += name;
+  const dos::DosResult<std::uint64_t> identity = dos::dos().entry_identity(path);
+  return identity.ok() ? identity.value : 0;
 }
 
 // Runs `work` on the current window and on every other window in use.
@@ -62,8 +74,22 @@ std::uint16_t directory_reference(const FileWindow& window, std::string_view dir
   return kDirectoryUnknown;
 }
 
+// The identity a new entry is listed with, asked of the DOS layer once and
+// only when some window takes the entry.
+struct IdentityOnce {
+  const std::string& directory;
+  const std::string& name;
+  bool asked = false;
+  std::uint64_t value = 0;
+  std::uint64_t get() {
+    if (!asked) value = identity_now(directory, name);
+    asked = true;
+    return value;
+  }
+};
+
 void add_to_window(FileWindow& window, std::string_view directory, const std::string& name,
-                   const FileEntry& scratch) {
+                   const FileEntry& scratch, IdentityOnce& identity) {
   if (!window_shows_directory(window, directory) || window.entries == nullptr) return;
   if (!passes_attribute_selection(window.selection_attributes, scratch.attributes) ||
       !passes_window_mask(window, scratch.name))
@@ -87,6 +113,7 @@ void add_to_window(FileWindow& window, std::string_view directory, const std::st
   std::memmove(window.entries + at + 1, window.entries + at,
                (window.entry_count - at) * sizeof(FileEntry));
   window.entries[at] = entry;
+  note_entry_identity(window, entry, identity.get());
   if (window.entry_count != 0 && window.cursor >= at) ++window.cursor;
   ++window.entry_count;
   ++window.selected_files;
@@ -130,7 +157,8 @@ void add_file_to_windows(std::string_view directory, std::string_view name,
   const std::string file(name.substr(0, std::min(name.size(), kEntryNameSize - 1)));
   FileEntry scratch = entry;
   scratch.attributes &= static_cast<std::uint8_t>(~kAttrTagged);
-  visit_windows([&](FileWindow& w) { add_to_window(w, dir, file, scratch); });
+  IdentityOnce identity{dir, file};
+  visit_windows([&](FileWindow& w) { add_to_window(w, dir, file, scratch, identity); });
 }
 
 void remove_file_from_windows(std::string_view directory, std::string_view name) {

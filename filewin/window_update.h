@@ -21,7 +21,8 @@ bool window_shows_directory(const FileWindow& window, std::string_view directory
 // Puts a copy of `entry`, named `name` and untagged, into every window
 // that shows `directory` and whose selection and mask admit it.  An entry
 // of the same name and directory is replaced.  A full window is left as
-// it is.
+// it is.  The entry is listed with the file's identity as the DOS layer
+// gives it now (entry_identity.h).
 void add_file_to_windows(std::string_view directory, std::string_view name,
                          const FileEntry& entry);
 

@@ -89,6 +89,10 @@ struct FindData {
   std::uint32_t size = 0;      // offset 26: the size, saturated at 4 GiB - 1
   char name[13] = {};          // offset 30: the 8.3 name, zero-terminated
   std::uint64_t full_size = 0; // the true 64-bit size (host extension)
+  // What the entry found is on its medium, by host name and identity as
+  // one number (host extension, see Dos::entry_identity); 0 when the
+  // drive cannot tell.
+  std::uint64_t identity = 0;
   std::uint64_t search = 0;    // search handle; 0 = none
 };
 
@@ -227,28 +231,28 @@ class Dos {
   // drives do, disk images do not); used to start child programs.
   virtual std::optional<std::string> host_path(std::string_view path) = 0;
 
-  // The identity of the directory a DOS path names; unknown by default.
-  virtual DirectoryIdentity identity(std::string_view path) {
-    (void)path;
-    return {};
-  }
+  // The calls below are this layer's own, beyond what DOS offers.  Each is
+  // pure virtual, so a wrapper that forgets one does not compile; a layer
+  // without the means answers as each says ("unknown", 22).
 
-  // Host extensions for copying files safely and fast.
-  // The identity of the file (or directory) a DOS path names.
-  virtual FileIdentity file_identity(std::string_view path) {
-    (void)path;
-    return {};
-  }
+  // The identity of the directory a DOS path names.
+  virtual DirectoryIdentity identity(std::string_view path) = 0;
+  // The identity of the file (or directory) a DOS path names, so that a
+  // copy can tell one file under two names.
+  virtual FileIdentity file_identity(std::string_view path) = 0;
+  // What find_first would give as FindData::identity for the path now:
+  // error 2 when nothing has that name, another error when the drive could
+  // not be asked (critical errors are not offered to the hook here; the
+  // call that follows meets them), 0 for a device or a drive that cannot
+  // tell.  A window compares it with what it listed before it acts.
+  virtual DosResult<std::uint64_t> entry_identity(std::string_view path) = 0;
   // Puts the file `from` in the place of `to`, replacing an existing `to`
   // in one step (unlike rename).  Both on one drive (else 18); `to` may not
   // be a directory or read-only (13).  An existing `to` keeps its host
   // name; a new one takes the host name of `name_of` (a DOS path, any
-  // drive) when that shows under the same DOS name.  Not offered: 22.
+  // drive) when that shows under the same DOS name.
   virtual DosStatus replace_file(std::string_view from, std::string_view to,
-                                 std::string_view name_of) {
-    (void)from, (void)to, (void)name_of;
-    return {kErrInvalid};
-  }
+                                 std::string_view name_of) = 0;
   // Creates a file as create_file does, giving it the host name of
   // `name_of` (a DOS path, any drive) when that shows under the same DOS
   // name, so a copy keeps a long host name.  With `unfinished`, the new
@@ -258,28 +262,21 @@ class Dos {
   // critical-error box, a fatal error, a fatal signal), the file is removed.
   virtual DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
                                            CreateMode mode, std::string_view name_of,
-                                           int* unfinished = nullptr) {
-    (void)name_of;
-    if (unfinished) *unfinished = -1;
-    return create_file(path, attributes, mode);
-  }
+                                           int* unfinished = nullptr) = 0;
   // Copies up to `count` bytes from the position of one open file to the
   // position of another inside the medium, moving both; returns how many
   // (0 at the end of the source).  Error 22 with nothing copied means the
   // pair cannot be copied this way (devices, verify on, other media): use
   // read_file and write_file.
-  virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) {
-    (void)from_handle, (void)to_handle, (void)count;
-    return {0, kErrInvalid};
-  }
+  virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) = 0;
   // Brackets one short operation on a few paths (one file copy): until the
   // matching hold_paths(false) the layer may take the directories of a
   // path it resolved since the first hold_paths(true) as still where they
   // were, instead of checking each on the medium again.  The layer's own
   // changes are always seen.  Holds nest.
-  virtual void hold_paths(bool on) { (void)on; }
+  virtual void hold_paths(bool on) = 0;
   // The file marked by create_file_named is finished (or gone): it stays.
-  virtual void mark_finished(int mark) { (void)mark; }
+  virtual void mark_finished(int mark) = 0;
 };
 
 // The one instance in use; set at start-up (or by tests).

@@ -61,6 +61,8 @@ class DeviceFile final : public DriveFile {
   }
 
   DosResult<std::uint64_t> seek(std::int64_t, SeekFrom) override { return {0}; }
+  // Devices are written byte by byte through write().
+  DosResult<std::size_t> copy_to(DriveFile&, std::size_t) override { return {0, kErrInvalid}; }
 
   DosStatus get_date_time(DosDate& date, DosTime& time) override {
     DosStamp stamp = host_to_dos_time(std::time(nullptr));

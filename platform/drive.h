@@ -13,6 +13,17 @@
 // Errors: a DOS error number, or kCritical + a critical-error code when the
 // medium itself failed (the DOS layer then asks the critical-error hook and
 // repeats the call on Retry).
+//
+// Every member is pure virtual: a drive kind, or a wrapper around one,
+// that leaves a call out does not compile.  What the DOS layer needs of a
+// medium beyond files and directories is asked of the drive too:
+//   - identity: a pair of numbers that two paths share exactly when they
+//     reach the same file or directory (DirEntry::identity and identity()),
+//     so that a copy can refuse a file onto itself and a window can tell
+//     that a name now leads to another file than the one it listed;
+//   - mark_unfinished: a file being written that must not outlive an
+//     abnormal end of the program (Abort, a fatal error, a fatal signal).
+// tests/platform/drive_contract.h is the suite every drive kind runs.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +55,17 @@ struct DirEntry {
   DosDate date = 0;
   DosTime time = 0;
   std::uint64_t size = 0;
+  // What the entry is on the medium: a host drive gives the device and
+  // inode; a disk image gives numbers of its own that stay with the file
+  // while it exists (the image's number and the entry's directory slot,
+  // say).  `known` false when the drive cannot tell.
+  FileIdentity identity;
 };
+
+// One number for what a listing showed under a DOS name: its host name and
+// identity together (0 when the identity is unknown).  The same number
+// again means the name still leads to the same file by the same host name.
+std::uint64_t listed_identity(const DirEntry& entry);
 
 // An open file of a drive.  Closing happens in close() or the destructor.
 class DriveFile {
@@ -59,11 +80,8 @@ class DriveFile {
   virtual DosStatus sync() = 0;
   // Copies up to `count` bytes from this file's position into `target` at
   // its position inside the medium; error 22 with nothing copied when the
-  // pair cannot be copied so.
-  virtual DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) {
-    (void)target, (void)count;
-    return {0, kErrInvalid};
-  }
+  // pair cannot be copied so (a drive without the means returns just that).
+  virtual DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) = 0;
   virtual DosStatus close() = 0;
 };
 
@@ -82,10 +100,12 @@ class Drive {
   virtual DosResult<DirEntry> stat(std::string_view path) = 0;
   // The host name of the entry a path names ("" when none): its stat
   // without the attributes and times.
-  virtual std::string host_name(std::string_view path) {
-    DosResult<DirEntry> entry = stat(path);
-    return entry.ok() ? entry.value.host_name : std::string();
-  }
+  virtual std::string host_name(std::string_view path) = 0;
+  // The identity of the file or directory a path names (see DirEntry), and
+  // for a directory whether it belongs to a pseudo file system that is
+  // never to be scanned (proc, sysfs, ...; never so on a disk image).
+  // Unknown when nothing has that name or the drive cannot tell.
+  virtual DirectoryIdentity identity(std::string_view path) = 0;
 
   virtual DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) = 0;
   // A new file gets the lower-case host name of its DOS name, or
@@ -102,10 +122,7 @@ class Drive {
   // file (which keeps its host name); a new `to` gets `host_name` as
   // create() does.  `to` may not be a directory or read-only (13).
   virtual DosStatus replace(std::string_view from, std::string_view to,
-                            std::string_view host_name = {}) {
-    (void)from, (void)to, (void)host_name;
-    return {kErrInvalid};
-  }
+                            std::string_view host_name = {}) = 0;
   virtual DosStatus make_directory(std::string_view path, std::string_view host_name = {}) = 0;
   virtual DosStatus remove_directory(std::string_view path) = 0;
   virtual DosStatus set_attributes(std::string_view path, std::uint8_t attributes) = 0;
@@ -116,10 +133,24 @@ class Drive {
 
   virtual DiskSpace space() = 0;
 
+  // The host path of a DOS path, for drives served by host files; nullopt
+  // for the others (a disk image) and for names that do not exist.
   virtual std::optional<std::string> host_path(std::string_view path) = 0;
 
   // See Dos::hold_paths; the drive's holds do not nest (the DOS layer counts).
-  virtual void hold_paths(bool on) { (void)on; }
+  // A drive with nothing to keep between lookups does nothing.
+  virtual void hold_paths(bool on) = 0;
+
+  // Marks the file at `path`, just created by this drive, unfinished: should
+  // the program end before the DOS layer clears the mark (clear_unfinished in
+  // unfinished_files.h), the file is undone.  The mark is one of the shared
+  // registry's: a host drive registers the host path (mark_unfinished_path,
+  // removed with unlink(2)); a drive that has no host path for it registers
+  // the bytes that take the new entry out of its medium
+  // (mark_unfinished_patch), which the registry writes at the end.  Either
+  // must be safe in a signal handler, so everything is prepared here.
+  // -1 when no mark could be kept (the file is then not undone).
+  virtual int mark_unfinished(std::string_view path) = 0;
 };
 
 }  // namespace dos

@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t kShownAttributes =
     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive;
 
-DirEntry dir_entry_of(const FatRecord& record) {
+DirEntry dir_entry_of(const FatRecord& record, FileIdentity identity) {
   DirEntry entry;
   entry.dos_name = record.name;
   entry.host_name = record.name;
@@ -19,6 +19,7 @@ DirEntry dir_entry_of(const FatRecord& record) {
   entry.date = record.date;
   entry.time = record.time;
   entry.size = (record.attributes & kAttrDirectory) ? 0 : record.size;
+  entry.identity = identity;
   return entry;
 }
 
@@ -102,7 +103,7 @@ DosResult<std::vector<DirEntry>> FatImageDrive::read_directory(std::string_view 
       return {{}, error};
   }
   for_each_entry(place.dir, [&](const FatFound& found) {
-    entries.push_back(dir_entry_of(found.record));
+    entries.push_back(dir_entry_of(found.record, identity_of(place.dir, found)));
     return true;
   });
   return {std::move(entries)};
@@ -115,9 +116,10 @@ DosResult<DirEntry> FatImageDrive::stat(std::string_view path) {
     DirEntry root;
     root.dos_name = "\\";
     root.attributes = kAttrDirectory;
+    root.identity = {true, volume_->image_number(), 1};
     return {root};
   }
-  return {dir_entry_of(place.entry->record)};
+  return {dir_entry_of(place.entry->record, identity_of(place.dir, *place.entry))};
 }
 
 // Images keep no host names: a copy out of one takes the target drive's

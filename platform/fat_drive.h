@@ -60,6 +60,15 @@ class FatImageDrive final : public Drive {
   std::optional<std::string> host_path(std::string_view path) override;
   // See FatVolume::hold.
   void hold_paths(bool on) override;
+  // fat_drive_identity.cc.  An entry's identity is the image's number and
+  // the entry's first cluster (1 for the root); an empty file, which has
+  // no cluster, gives the place of its directory entry instead (with the
+  // top bit set, so it meets no cluster number).
+  DirectoryIdentity identity(std::string_view path) override;
+  // The undo is the entry's first byte set to E5h (deleted), written to the
+  // image at the end; the clusters the file took stay allocated, as lost
+  // clusters, which a disk check frees.
+  int mark_unfinished(std::string_view path) override;
 
   const std::string& image() const { return volume_->image_path(); }
 
@@ -87,6 +96,8 @@ class FatImageDrive final : public Drive {
   int free_chain(std::uint32_t first);
   // Stamp of now, as a new or changed entry takes it.
   static void now_stamp(DosDate& date, DosTime& time);
+  // The identity of an entry of `dir` (fat_drive_identity.cc).
+  FileIdentity identity_of(const FatDir& dir, const FatFound& found) const;
 
   std::shared_ptr<FatVolume> volume_;
 };

@@ -50,6 +50,12 @@ void FatVolume::record(const struct stat& st) {
   recent_ = nanoseconds(now) - changed < kTrustNanoseconds;
 }
 
+std::uint64_t FatVolume::image_number() const {
+  const auto device = static_cast<std::uint64_t>(recorded_.st_dev);
+  const auto inode = static_cast<std::uint64_t>(recorded_.st_ino);
+  return (device << 40) ^ inode;
+}
+
 bool FatVolume::open_image(const struct stat& st) {
   close_image();
   writable_ = false;

@@ -54,6 +54,12 @@ class FatVolume {
   FatVolume& operator=(const FatVolume&) = delete;
 
   const std::string& image_path() const { return path_; }
+  // The image file's device and inode as one number (0 before the first
+  // refresh), the device part of the identities of its entries.
+  std::uint64_t image_number() const;
+  // The descriptor the image is open on (-1 when it is not), for the
+  // patches that undo an unfinished file (unfinished_files.h).
+  int descriptor() const { return fd_; }
 
   // Brings the volume up to date with the image: kErrNone, or kCritical +
   // kCriticalNotReady.

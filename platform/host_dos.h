@@ -104,10 +104,10 @@ class HostDos final : public Dos {
   DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) override;
 
   std::optional<std::string> host_path(std::string_view path) override;
-  // host_dos_identity.cc
-  DirectoryIdentity identity(std::string_view path) override;
   // host_dos_copy.cc
+  DirectoryIdentity identity(std::string_view path) override;
   FileIdentity file_identity(std::string_view path) override;
+  DosResult<std::uint64_t> entry_identity(std::string_view path) override;
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
   DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,

@@ -1,5 +1,6 @@
-// What a copy needs beyond the DOS calls: the identity of a file, an
-// atomic replace of a finished copy, and copying inside the medium.
+// What a copy and a window need beyond the DOS calls: the identity of a
+// file or directory, an atomic replace of a finished copy, files marked
+// unfinished while they are written, and copying inside the medium.
 #include "platform/host_dos.h"
 
 #include <sys/stat.h>
@@ -9,18 +10,27 @@
 #include "platform/unfinished_files.h"
 
 namespace dos {
-FileIdentity HostDos::file_identity(std::string_view path) {
-  FileIdentity id;
+DirectoryIdentity HostDos::identity(std::string_view path) {
   DosResult<DosPath> where = resolve(path);
-  if (!where.ok() || find_device(where.value.path)) return id;
-  std::optional<std::string> host = medium(where.value.drive)->host_path(where.value.path);
-  if (!host) return id;
-  struct stat st {};
-  if (::stat(host->c_str(), &st) != 0) return id;
-  id.known = true;
-  id.device = static_cast<std::uint64_t>(st.st_dev);
-  id.inode = static_cast<std::uint64_t>(st.st_ino);
-  return id;
+  if (!where.ok() || find_device(where.value.path)) return {};
+  Drive* drive = medium(where.value.drive);
+  return drive ? drive->identity(where.value.path) : DirectoryIdentity{};
+}
+
+FileIdentity HostDos::file_identity(std::string_view path) {
+  const DirectoryIdentity id = identity(path);
+  return {id.known, id.device, id.inode};
+}
+
+DosResult<std::uint64_t> HostDos::entry_identity(std::string_view path) {
+  DosResult<DosPath> where = resolve(path);
+  if (!where.ok()) return {0, where.error};
+  if (find_device(where.value.path)) return {0, kErrNone};
+  Drive* drive = medium(where.value.drive);
+  if (!drive) return {0, kErrNoEntry};
+  DosResult<DirEntry> entry = drive->stat(where.value.path);
+  if (!entry.ok()) return {0, is_critical(entry.error) ? critical_to_plain(entry.error) : entry.error};
+  return {listed_identity(entry.value), kErrNone};
 }
 
 // The host name a new file keeps: that of the file at `name_of`, when it
@@ -42,10 +52,7 @@ DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t at
   *unfinished = -1;
   if (!made.ok()) return made;
   const OpenFile* open = handle_file(made.value);
-  if (open && !open->device) {
-    if (std::optional<std::string> host = medium(open->drive)->host_path(open->path))
-      *unfinished = mark_unfinished_path(*host);
-  }
+  if (open && !open->device) *unfinished = medium(open->drive)->mark_unfinished(open->path);
   return made;
 }
 

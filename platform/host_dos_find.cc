@@ -20,7 +20,8 @@ bool wanted(const DirEntry& entry, std::uint8_t mask) {
 }
 
 void fill(FindData& data, std::string_view name, std::uint8_t attributes, DosDate date,
-          DosTime time, std::uint64_t size) {
+          DosTime time, std::uint64_t size, std::uint64_t identity = 0) {
+  data.identity = identity;
   data.attribute = attributes;
   data.date = date;
   data.time = time;
@@ -63,7 +64,8 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
       return {found.error};
     }
     const DirEntry& entry = found.value;
-    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size);
+    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
+         listed_identity(entry));
     return {};
   }
   Search search;
@@ -109,7 +111,8 @@ DosStatus HostDos::find_next(FindData& data) {
     const DirEntry& entry = search.entries[search.next++];
     if (!wanted(entry, search.mask) || !dos_name_matches(entry.dos_name, search.pattern))
       continue;
-    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size);
+    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
+         listed_identity(entry));
     return {};
   }
   searches_.erase(it);

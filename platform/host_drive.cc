@@ -12,6 +12,7 @@
 #include "platform/host_attributes.h"
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 namespace {
@@ -65,6 +66,8 @@ DirEntry make_entry(std::string dos_name, std::string host_name, const std::stri
   entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   entry.dos_name = std::move(dos_name);
   entry.host_name = std::move(host_name);
+  entry.identity = {true, static_cast<std::uint64_t>(st.st_dev),
+                    static_cast<std::uint64_t>(st.st_ino)};
   return entry;
 }
 
@@ -477,6 +480,12 @@ std::optional<std::string> HostDrive::host_path(std::string_view path) {
   Place place;
   if (locate_existing(path, place) != kErrNone) return std::nullopt;
   return place.path;
+}
+
+int HostDrive::mark_unfinished(std::string_view path) {
+  Place place;
+  if (locate_existing(path, place) != kErrNone) return -1;
+  return mark_unfinished_path(place.path);
 }
 
 }  // namespace dos

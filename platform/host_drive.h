@@ -50,6 +50,9 @@ class HostDrive final : public Drive {
   DiskSpace space() override;
   std::optional<std::string> host_path(std::string_view path) override;
   void hold_paths(bool on) override;
+  // host_drive_identity.cc
+  DirectoryIdentity identity(std::string_view path) override;
+  int mark_unfinished(std::string_view path) override;  // host_drive.cc
 
   const std::string& root() const { return root_; }
   // The directory indexes, to check them and count their scans.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ending_signals.h"
 #include "platform/unfinished_files.h"
 
 // The three terminfo calls we use, declared here rather than through
@@ -33,7 +34,6 @@ char* tigetstr(const char* capname);
 namespace term {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 constexpr const char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1003l\x1b[?1006l";
 // What a child program may have left on and we do not use: every mouse
@@ -168,7 +168,11 @@ void install_handlers() {
   TerminalState& t = g_terminal;
   if (t.handlers_installed) return;
   t.handlers_installed = true;
-  for (int signal_number : kFatalSignals) install(signal_number, on_fatal_signal, SA_RESETHAND);
+  // Every signal whose default action ends the process takes the same
+  // path, the ones nobody sends on purpose (SIGUSR1, SIGXCPU, ...) too.
+  const dos::SignalList& ending = dos::ending_signals();
+  for (int k = 0; k < ending.count; ++k)
+    install(ending.numbers[k], on_fatal_signal, SA_RESETHAND);
   install(SIGWINCH, on_resize, SA_RESTART);
   install(SIGINT, on_interrupt, SA_RESTART);
   std::atexit(terminal_restore);

@@ -5,7 +5,8 @@
 // `terminal_open` takes the terminal over (raw mode, alternate screen,
 // cursor hidden, mouse reporting when asked) and arranges that it is put
 // back exactly as found at a normal exit, a fatal error and a fatal signal
-// (SIGTERM, SIGHUP, SIGSEGV, SIGABRT: restore, then die by the signal).
+// (every signal of ending_signals.h: unfinished files removed, the terminal
+// restored, then death by the signal).
 #pragma once
 
 #include <atomic>

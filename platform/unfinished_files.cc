@@ -1,11 +1,13 @@
 #include "platform/unfinished_files.h"
 
+#include <pthread.h>
+#include <unistd.h>
 #include <atomic>
 #include <climits>
 #include <csignal>
-#include <pthread.h>
 #include <cstring>
-#include <unistd.h>
+
+#include "platform/ending_signals.h"
 
 namespace dos {
 namespace {
@@ -13,29 +15,60 @@ namespace {
 // A copy writes one file at a time; a few more slots leave room for nesting.
 constexpr int kSlots = 4;
 
+enum SlotKind : int { kUnlink = 0, kPatch = 1 };
+
 struct Slot {
-  // Set after the path is written and cleared before it is reused, so a
-  // handler never sees half a path.
+  // Set after the record is written and cleared before it is reused, so a
+  // handler never sees half a record.
   volatile std::sig_atomic_t used = 0;
+  int kind = kUnlink;
   char path[PATH_MAX] = {};
+  int fd = -1;
+  std::uint64_t offset = 0;
+  std::size_t count = 0;
+  unsigned char bytes[kMaxUnfinishedPatch] = {};
 };
 
 Slot g_slots[kSlots];
+
+// A free slot, or null.
+Slot* free_slot(int& index) {
+  for (index = 0; index < kSlots; ++index)
+    if (!g_slots[index].used) return &g_slots[index];
+  index = -1;
+  return nullptr;
+}
+
+int publish(Slot& slot, int index) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.used = 1;
+  return index;
+}
 
 }  // namespace
 
 int mark_unfinished_path(std::string_view host_path) {
   if (host_path.empty() || host_path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    Slot& slot = g_slots[i];
-    if (slot.used) continue;
-    std::memcpy(slot.path, host_path.data(), host_path.size());
-    slot.path[host_path.size()] = '\0';
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
-    return i;
-  }
-  return -1;
+  int index = -1;
+  Slot* slot = free_slot(index);
+  if (slot == nullptr) return -1;
+  slot->kind = kUnlink;
+  std::memcpy(slot->path, host_path.data(), host_path.size());
+  slot->path[host_path.size()] = '\0';
+  return publish(*slot, index);
+}
+
+int mark_unfinished_patch(int fd, std::uint64_t offset, const void* bytes, std::size_t count) {
+  if (fd < 0 || count > kMaxUnfinishedPatch) return -1;
+  int index = -1;
+  Slot* slot = free_slot(index);
+  if (slot == nullptr) return -1;
+  slot->kind = kPatch;
+  slot->fd = fd;
+  slot->offset = offset;
+  slot->count = count;
+  if (count != 0) std::memcpy(slot->bytes, bytes, count);
+  return publish(*slot, index);
 }
 
 void clear_unfinished(int mark) {
@@ -45,7 +78,7 @@ void clear_unfinished(int mark) {
 EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t ending;
   sigemptyset(&ending);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal_number);
+  add_holdable_ending_signals(ending);
   pthread_sigmask(SIG_BLOCK, &ending, &saved_);
 }
 
@@ -56,8 +89,18 @@ void remove_unfinished_files() {
   for (Slot& slot : g_slots) {
     if (!slot.used) continue;
     slot.used = 0;
-    ::unlink(slot.path);
+    if (slot.kind == kUnlink) {
+      ::unlink(slot.path);
+      continue;
+    }
+    if (::pwrite(slot.fd, slot.bytes, slot.count, static_cast<off_t>(slot.offset)) ==
+        static_cast<ssize_t>(slot.count))
+      ::fdatasync(slot.fd);
   }
+}
+
+void unfinished_files_reset() {
+  for (Slot& slot : g_slots) slot.used = 0;
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/shutdown.h"
+#include "support/dos_wrapper.h"
 #include "support/wrapped_drive.h"
 #include "tests/fileops/copy_fixture.h"
 
@@ -68,6 +69,52 @@ TEST_F(CopyAbortTest, AbortLeavesNoUnfinishedCopy) {
     EXPECT_EQ(host_names("d"), std::vector<std::string>{"old.txt"});
     EXPECT_EQ(tmp.read_file("d/old.txt"), "kept as it was");
   }
+}
+
+// The same through the tests' DOS wrapper, whose write fault makes the
+// critical-error box answer Abort: the wrapper forwards the copy's own
+// create call, so the file is marked unfinished and removed as well.
+TEST_F(CopyAbortTest, AbortThroughTheWrapperLeavesNoUnfinishedCopy) {
+  tmp.write_file("c/long name of a file.txt", std::string(200000, 'l'));
+  tmp.write_file("c/SUB/OLD.TXT", "kept as it was");
+  tmp.write_file("c/OLD.TXT", "a replacement");
+  app::settings().overwrite_check = 0;
+  const std::string alias = find("C:\\LONG*.TXT").name;
+  struct Case {
+    std::string name;
+    int failing_write;  // the second: the new file already holds data
+  };
+  for (const Case& c : {Case{alias, 2}, Case{"OLD.TXT", 1}}) {
+    const std::string& name = c.name;
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(
+        {
+          test::FaultyDos faulty(*host);
+          dos::set_dos(&faulty);
+          faulty.fail_write(c.failing_write, test::WriteFault::kIoError);
+          dos::set_critical_error_hook(answer_abort);
+          copy_one_file("C:\\SUB\\" + name, "C:\\" + name, data(), 65535, 0x5821, 0x6000,
+                        0x20);
+          std::exit(99);  // the copy came back instead of ending the program
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT", "OLD.TXT"}));
+    EXPECT_EQ(tmp.read_file("c/SUB/OLD.TXT"), "kept as it was");
+  }
+}
+
+// Through the wrapper a copy takes the path the program takes: a new file
+// keeps the long host name of its source.
+TEST_F(CopyAbortTest, ACopyThroughTheWrapperKeepsTheHostName) {
+  tmp.write_file("c/long name of a file.txt", "long");
+  const std::string alias = find("C:\\LONG*.TXT").name;
+  test::FaultyDos faulty(*host);
+  dos::set_dos(&faulty);
+  ASSERT_TRUE(copy_one_file("C:\\SUB\\" + alias, "C:\\" + alias, data(), 65535, 0x5821,
+                            0x6000, 0x20));
+  dos::set_dos(host.get());
+  EXPECT_EQ(host_names("c/SUB"),
+            (std::vector<std::string>{"INNER.TXT", "long name of a file.txt"}));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 //
 // The tests live in drive_contract_test.cc.  A drive kind joins by
 // instantiating the suite with a maker that builds a fresh, empty, ready
-// drive whose backing store lives in the scratch directory it is given:
+// drive whose backing store lives in the scratch directory it is given,
+// and a function that takes that medium away (the drive is then "not
+// ready": a host directory removed, an image file moved, say):
 //
 //   INSTANTIATE_TEST_SUITE_P(MyDrive, DriveContract,
-//                            ::testing::Values(DriveMaker{"MyDrive", make_my_drive}));
+//                            ::testing::Values(DriveMaker{"MyDrive", make_my_drive,
+//                                                         take_my_medium_away}));
 #pragma once
 
 #include <functional>
@@ -23,6 +26,7 @@ namespace test {
 struct DriveMaker {
   std::string name;
   std::function<std::unique_ptr<dos::Drive>(const TempDir& scratch)> make;
+  std::function<void(const TempDir& scratch)> take_medium_away;
 };
 
 inline void PrintTo(const DriveMaker& maker, std::ostream* out) { *out << maker.name; }

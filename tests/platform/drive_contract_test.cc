@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/dos_time.h"
 #include "platform/host_drive.h"
+#include "platform/unfinished_files.h"
+#include "support/wrapped_drive.h"
 
 namespace test {
 namespace {
@@ -257,12 +261,185 @@ TEST_P(DriveContract, MissingNamesGiveNotFound) {
   EXPECT_EQ(get("\\FILE.TXT"), "f");
 }
 
+// Every call of a drive whose medium has gone fails with the critical
+// error "not ready" (or answers "nothing" where it has no error to give).
+TEST_P(DriveContract, EveryCallFailsNotReadyWhenTheMediumHasGone) {
+  put("\\F.TXT", "f");
+  ASSERT_TRUE(drive_->make_directory("\\D").ok());
+  ASSERT_TRUE(drive_->set_label("VOL").ok());
+  GetParam().take_medium_away(scratch_);
+  const int kNotReady = dos::kCritical + dos::kCriticalNotReady;
+  EXPECT_FALSE(drive_->ready());
+  EXPECT_EQ(drive_->read_directory("\\").error, kNotReady);
+  EXPECT_EQ(drive_->stat("\\F.TXT").error, kNotReady);
+  EXPECT_EQ(drive_->stat("\\").error, kNotReady);
+  EXPECT_EQ(drive_->open("\\F.TXT", OpenMode::kRead).error, kNotReady);
+  EXPECT_EQ(drive_->create("\\G.TXT", 0, CreateMode::kExclusive).error, kNotReady);
+  EXPECT_EQ(drive_->create("\\F.TXT", 0, CreateMode::kReplace).error, kNotReady);
+  EXPECT_EQ(drive_->remove("\\F.TXT").error, kNotReady);
+  EXPECT_EQ(drive_->rename("\\F.TXT", "\\G.TXT").error, kNotReady);
+  EXPECT_EQ(drive_->replace("\\F.TXT", "\\G.TXT").error, kNotReady);
+  EXPECT_EQ(drive_->make_directory("\\E").error, kNotReady);
+  EXPECT_EQ(drive_->remove_directory("\\D").error, kNotReady);
+  EXPECT_EQ(drive_->set_attributes("\\F.TXT", dos::kAttrHidden).error, kNotReady);
+  EXPECT_EQ(drive_->label().error, kNotReady);
+  EXPECT_EQ(drive_->set_label("OTHER").error, kNotReady);
+  EXPECT_FALSE(drive_->space().valid);
+  EXPECT_EQ(drive_->host_name("\\F.TXT"), "");
+  EXPECT_FALSE(drive_->identity("\\F.TXT").known);
+  EXPECT_EQ(drive_->host_path("\\F.TXT"), std::nullopt);
+  EXPECT_EQ(drive_->mark_unfinished("\\F.TXT"), -1);
+  drive_->hold_paths(true);
+  EXPECT_EQ(drive_->stat("\\F.TXT").error, kNotReady);
+  drive_->hold_paths(false);
+}
+
+TEST_P(DriveContract, ReplacePutsAFileInPlaceInOneStep) {
+  put("\\OLD.TXT", "old");
+  put("\\NEW.TMP", "new");
+  const std::string kept_name = drive_->host_name("\\OLD.TXT");
+  ASSERT_TRUE(drive_->replace("\\NEW.TMP", "\\OLD.TXT").ok());
+  EXPECT_EQ(get("\\OLD.TXT"), "new");
+  EXPECT_EQ(drive_->host_name("\\OLD.TXT"), kept_name);  // an existing target keeps its name
+  EXPECT_EQ(drive_->stat("\\NEW.TMP").error, dos::kErrNoEntry);
+
+  // A new target; the source may sit in another directory.
+  ASSERT_TRUE(drive_->make_directory("\\SUB").ok());
+  put("\\SUB\\A.TMP", "moved");
+  ASSERT_TRUE(drive_->replace("\\SUB\\A.TMP", "\\FRESH.TXT").ok());
+  EXPECT_EQ(get("\\FRESH.TXT"), "moved");
+  EXPECT_EQ(drive_->read_directory("\\SUB").value.size(), 2u);  // "." and ".."
+
+  // Never onto a directory or a read-only file; a missing source is 2.
+  put("\\B.TMP", "b");
+  EXPECT_EQ(drive_->replace("\\B.TMP", "\\SUB").error, dos::kErrAccess);
+  ASSERT_TRUE(drive_->set_attributes("\\OLD.TXT", dos::kAttrReadOnly).ok());
+  EXPECT_EQ(drive_->replace("\\B.TMP", "\\OLD.TXT").error, dos::kErrAccess);
+  EXPECT_EQ(get("\\OLD.TXT"), "new");
+  EXPECT_EQ(get("\\B.TMP"), "b");
+  EXPECT_EQ(drive_->replace("\\NONE.TMP", "\\X.TXT").error, dos::kErrNoEntry);
+  EXPECT_EQ(drive_->stat("\\X.TXT").error, dos::kErrNoEntry);
+}
+
+// Copying inside the medium either copies and moves both positions, or
+// refuses with 22 having copied nothing; reading and writing go on.
+TEST_P(DriveContract, CopyToCopiesOrRefusesCleanly) {
+  const std::string text(100000, 'q');
+  put("\\SRC.DAT", "head" + text);
+  auto source = drive_->open("\\SRC.DAT", OpenMode::kRead);
+  auto target = drive_->create("\\DST.DAT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(source.ok() && target.ok());
+  char head[4];
+  ASSERT_EQ(source.value->read(head, 4).value, 4u);
+  std::size_t copied = 0;
+  for (;;) {
+    auto step = source.value->copy_to(*target.value, 40000);
+    if (step.error == dos::kErrInvalid) {
+      EXPECT_EQ(step.value, 0u);
+      EXPECT_EQ(copied, 0u);  // a pair refused once is refused from the start
+      char buffer[4096];
+      for (;;) {
+        auto got = source.value->read(buffer, sizeof buffer);
+        ASSERT_TRUE(got.ok());
+        if (got.value == 0) break;
+        ASSERT_EQ(target.value->write(buffer, got.value).value, got.value);
+      }
+      break;
+    }
+    ASSERT_TRUE(step.ok()) << step.error;
+    if (step.value == 0) break;
+    EXPECT_LE(step.value, 40000u);
+    copied += step.value;
+  }
+  EXPECT_EQ(source.value->seek(0, SeekFrom::kCurrent).value, text.size() + 4);
+  EXPECT_EQ(target.value->seek(0, SeekFrom::kCurrent).value, text.size());
+  ASSERT_TRUE(target.value->close().ok());
+  EXPECT_EQ(get("\\DST.DAT"), text);
+}
+
+// A hold lets the drive keep what it looked up, but its own changes are
+// seen at once, inside the hold and after it.
+TEST_P(DriveContract, HeldPathsStillShowTheDrivesOwnChanges) {
+  ASSERT_TRUE(drive_->make_directory("\\DIR").ok());
+  put("\\DIR\\A.TXT", "a");
+  drive_->hold_paths(true);
+  EXPECT_EQ(get("\\DIR\\A.TXT"), "a");
+  put("\\DIR\\B.TXT", "b");
+  EXPECT_EQ(get("\\DIR\\B.TXT"), "b");
+  ASSERT_TRUE(drive_->rename("\\DIR\\A.TXT", "\\DIR\\C.TXT").ok());
+  EXPECT_EQ(drive_->stat("\\DIR\\A.TXT").error, dos::kErrNoEntry);
+  ASSERT_TRUE(drive_->replace("\\DIR\\B.TXT", "\\DIR\\C.TXT").ok());
+  EXPECT_EQ(get("\\DIR\\C.TXT"), "b");
+  ASSERT_TRUE(drive_->rename("\\DIR", "\\OTHER").ok());
+  EXPECT_EQ(get("\\OTHER\\C.TXT"), "b");
+  EXPECT_EQ(drive_->stat("\\DIR\\C.TXT").error, dos::kErrNoEntry);
+  drive_->hold_paths(false);
+  EXPECT_EQ(names_of(drive_->read_directory("\\OTHER").value),
+            (std::vector<std::string>{".", "..", "C.TXT"}));
+}
+
+// Identities tell files apart and agree wherever the drive gives them.
+TEST_P(DriveContract, IdentitiesAreConsistentAndDistinct) {
+  put("\\ONE.TXT", "1");
+  put("\\TWO.TXT", "2");
+  ASSERT_TRUE(drive_->make_directory("\\DIR").ok());
+  const dos::DirectoryIdentity one = drive_->identity("\\ONE.TXT");
+  const dos::DirectoryIdentity two = drive_->identity("\\TWO.TXT");
+  const dos::DirectoryIdentity dir = drive_->identity("\\DIR");
+  ASSERT_TRUE(one.known && two.known && dir.known);
+  EXPECT_FALSE(dir.pseudo);
+  EXPECT_NE(std::make_pair(one.device, one.inode), std::make_pair(two.device, two.inode));
+  EXPECT_NE(std::make_pair(one.device, one.inode), std::make_pair(dir.device, dir.inode));
+  const dos::FileIdentity stated = drive_->stat("\\ONE.TXT").value.identity;
+  EXPECT_TRUE(stated.known);
+  EXPECT_EQ(std::make_pair(stated.device, stated.inode), std::make_pair(one.device, one.inode));
+  for (const dos::DirEntry& entry : drive_->read_directory("\\").value) {
+    if (entry.dos_name != "ONE.TXT") continue;
+    EXPECT_TRUE(entry.identity.known);
+    EXPECT_EQ(std::make_pair(entry.identity.device, entry.identity.inode),
+              std::make_pair(one.device, one.inode));
+    EXPECT_NE(dos::listed_identity(entry), 0u);
+    EXPECT_EQ(dos::listed_identity(entry), dos::listed_identity(drive_->stat("\\ONE.TXT").value));
+  }
+  EXPECT_FALSE(drive_->identity("\\NONE.TXT").known);
+  EXPECT_FALSE(drive_->identity("\\NODIR\\X").known);
+}
+
+// A file marked unfinished is undone at an abnormal end (as the program
+// ends: its handles closed, then the marks carried out); a cleared mark
+// keeps it.
+TEST_P(DriveContract, MarkedFilesAreUndoneAtTheEnd) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished);
+    auto file = drive_->create("\\PART.DAT", 0, CreateMode::kExclusive);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_EQ(file.value->write("part", 4).value, 4u);
+    const int mark = drive_->mark_unfinished("\\PART.DAT");
+    ASSERT_GE(mark, 0);
+    if (finished) dos::clear_unfinished(mark);
+    ASSERT_TRUE(file.value->close().ok());
+    dos::remove_unfinished_files();
+    EXPECT_EQ(drive_->stat("\\PART.DAT").ok(), finished);
+  }
+  EXPECT_EQ(get("\\PART.DAT"), "part");
+  EXPECT_EQ(drive_->mark_unfinished("\\NONE.DAT"), -1);
+}
+
 std::unique_ptr<dos::Drive> make_host_drive(const TempDir& scratch) {
   return std::make_unique<dos::HostDrive>(scratch.make_dir("root"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostDrive, DriveContract,
-                         ::testing::Values(DriveMaker{"HostDrive", make_host_drive}),
+// The tests' wrapper forwards every call: it must keep the same promises.
+std::unique_ptr<dos::Drive> make_wrapped_drive(const TempDir& scratch) {
+  return std::make_unique<WrappedDrive>(scratch.make_dir("root"));
+}
+
+void remove_root(const TempDir& scratch) { std::filesystem::remove_all(scratch / "root"); }
+
+INSTANTIATE_TEST_SUITE_P(Drives, DriveContract,
+                         ::testing::Values(DriveMaker{"HostDrive", make_host_drive, remove_root},
+                                           DriveMaker{"WrappedDrive", make_wrapped_drive,
+                                                      remove_root}),
                          drive_maker_name);
 
 }  // namespace test

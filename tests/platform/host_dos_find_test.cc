@@ -193,6 +193,51 @@ TEST_F(HostDosFindTest, AnExactNameGivesTheRecordOfTheWildcardSearch) {
   EXPECT_EQ(data.size, 2u);
 }
 
+// The identity a search gives an entry is the one entry_identity gives its
+// path, the same while the name leads to the same host file, another one
+// once it leads elsewhere (replaced, or an alias that moved).
+TEST_F(HostDosFindTest, IdentitiesFollowWhatANameLeadsTo) {
+  tmp.write_file("c/plain.txt", "p");
+  tmp.write_file("c/longname_whatever.txt", "long");
+  tmp.write_file("c/long~de6.txt", "short");
+  auto host = start({{'C', "c"}}, "c");
+  const auto listed = [&](const char* name) {
+    FindData data;
+    for (DosStatus s = host->find_first("*.*", 0, data); s.ok(); s = host->find_next(data))
+      if (std::strcmp(data.name, name) == 0) {
+        host->find_close(data);
+        return data.identity;
+      }
+    return std::uint64_t{0};
+  };
+  const std::uint64_t plain = listed("PLAIN.TXT");
+  const std::uint64_t shown = listed("LONG~DE6.TXT");
+  ASSERT_NE(plain, 0u);
+  ASSERT_NE(shown, 0u);
+  EXPECT_NE(plain, shown);
+  EXPECT_EQ(host->entry_identity("PLAIN.TXT").value, plain);
+  EXPECT_EQ(host->entry_identity("C:\\LONG~DE6.TXT").value, shown);
+  FindData exact;
+  ASSERT_TRUE(host->find_first("PLAIN.TXT", 0, exact).ok());
+  EXPECT_EQ(exact.identity, plain);
+
+  // Changed in place the file stays the same; replaced it does not.
+  tmp.write_file("c/plain.txt", "changed in place");
+  EXPECT_EQ(host->entry_identity("PLAIN.TXT").value, plain);
+  // (The old file lives on under another name, so its inode is not reused.)
+  ASSERT_EQ(::rename((tmp / "c/plain.txt").c_str(), (tmp / "c/old.txt").c_str()), 0);
+  EXPECT_EQ(host->entry_identity("PLAIN.TXT").error, kErrNoEntry);
+  tmp.write_file("c/plain.txt", "another file");
+  EXPECT_NE(host->entry_identity("PLAIN.TXT").value, plain);
+
+  // The alias of the long name moves onto the name shown.
+  ASSERT_EQ(::unlink((tmp / "c/long~de6.txt").c_str()), 0);
+  const DosResult<std::uint64_t> now = host->entry_identity("LONG~DE6.TXT");
+  ASSERT_TRUE(now.ok());
+  EXPECT_NE(now.value, shown);
+  EXPECT_EQ(host->entry_identity("NUL").value, 0u);  // a device: nothing to compare
+}
+
 TEST(FindDataBytesTest, LaysOutTheDosRecord) {
   FindData data;
   data.attribute = 0x21;

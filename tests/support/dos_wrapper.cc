@@ -93,9 +93,20 @@ DosBlock DosWrapper::resize_memory(std::uint8_t* block, std::uint32_t paragraphs
 std::optional<std::string> DosWrapper::host_path(std::string_view path) {
   return target_.host_path(path);
 }
+DirectoryIdentity DosWrapper::identity(std::string_view path) { return target_.identity(path); }
 FileIdentity DosWrapper::file_identity(std::string_view path) {
   return target_.file_identity(path);
 }
+DosResult<std::uint64_t> DosWrapper::entry_identity(std::string_view path) {
+  return target_.entry_identity(path);
+}
+DosResult<int> DosWrapper::create_file_named(std::string_view path, std::uint8_t attributes,
+                                             CreateMode mode, std::string_view name_of,
+                                             int* unfinished) {
+  return target_.create_file_named(path, attributes, mode, name_of, unfinished);
+}
+void DosWrapper::hold_paths(bool on) { target_.hold_paths(on); }
+void DosWrapper::mark_finished(int mark) { target_.mark_finished(mark); }
 DosStatus DosWrapper::replace_file(std::string_view from, std::string_view to,
                                    std::string_view name_of) {
   return target_.replace_file(from, to, name_of);
@@ -157,6 +168,17 @@ DosResult<int> FaultyDos::create_file(std::string_view path, std::uint8_t attrib
     return {-1, create_.error};
   }
   return DosWrapper::create_file(path, attributes, mode);
+}
+
+DosResult<int> FaultyDos::create_file_named(std::string_view path, std::uint8_t attributes,
+                                            CreateMode mode, std::string_view name_of,
+                                            int* unfinished) {
+  if (create_.fires()) {
+    if (unfinished) *unfinished = -1;
+    set_dos_last_error(create_.error);
+    return {-1, create_.error};
+  }
+  return DosWrapper::create_file_named(path, attributes, mode, name_of, unfinished);
 }
 
 DosResult<int> FaultyDos::open_file(std::string_view path, OpenMode mode) {

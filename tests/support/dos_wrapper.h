@@ -1,8 +1,11 @@
 // Wrappers around the DOS interface for tests.
 //
-// DosWrapper forwards every call to another Dos; a test derives from it and
-// overrides the calls it wants to change.  FaultyDos makes chosen calls
-// fail, so the error paths of file commands run against real files.
+// DosWrapper forwards every call to another Dos (the interface is pure
+// virtual, so a call left out would not compile); a test derives from it
+// and overrides the calls it wants to change.  FaultyDos makes chosen calls
+// fail, so the error paths of file commands run against real files and
+// through the same calls the program makes (a copy's file is created by
+// create_file_named, marked unfinished, with its host name kept).
 #pragma once
 
 #include "platform/dos.h"
@@ -54,13 +57,18 @@ class DosWrapper : public dos::Dos {
   dos::DosStatus free_memory(std::uint8_t* block) override;
   dos::DosBlock resize_memory(std::uint8_t* block, std::uint32_t paragraphs) override;
   std::optional<std::string> host_path(std::string_view path) override;
+  dos::DirectoryIdentity identity(std::string_view path) override;
   dos::FileIdentity file_identity(std::string_view path) override;
+  dos::DosResult<std::uint64_t> entry_identity(std::string_view path) override;
   dos::DosStatus replace_file(std::string_view from, std::string_view to,
                               std::string_view name_of) override;
+  dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
+                                        dos::CreateMode mode, std::string_view name_of,
+                                        int* unfinished = nullptr) override;
   dos::DosResult<std::size_t> copy_data(int from_handle, int to_handle,
                                         std::size_t count) override;
-  void hold_paths(bool on) override { target_.hold_paths(on); }
-  void mark_finished(int mark) override { target_.mark_finished(mark); }
+  void hold_paths(bool on) override;
+  void mark_finished(int mark) override;
 
  private:
   dos::Dos& target_;
@@ -82,7 +90,8 @@ class FaultyDos : public DosWrapper {
   // Fails the n-th write_file, or with `and_after` that one and every later
   // one.
   void fail_write(int n, WriteFault fault, bool and_after = false);
-  // Fails the n-th create_file, open_file or rename with `error`.
+  // Fails the n-th create (create_file or create_file_named), open_file or
+  // rename with `error`.
   void fail_create(int n, int error = dos::kErrAccess);
   void fail_open(int n, int error = dos::kErrNoEntry);
   void fail_rename(int n, int error = dos::kErrAccess);
@@ -94,6 +103,9 @@ class FaultyDos : public DosWrapper {
                                          std::size_t count) override;
   dos::DosResult<int> create_file(std::string_view path, std::uint8_t attributes,
                                   dos::CreateMode mode) override;
+  dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
+                                        dos::CreateMode mode, std::string_view name_of,
+                                        int* unfinished = nullptr) override;
   dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override;
   dos::DosStatus rename(std::string_view from, std::string_view to) override;
   // Never offered, so every byte passes write_file and its faults.

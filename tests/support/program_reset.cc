@@ -22,6 +22,7 @@
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
 #include "platform/tty_input.h"
+#include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
 #include "tree/tree_state.h"
@@ -91,6 +92,7 @@ const Reset kResets[] = {
     term::clock_reset,
     [] { term::set_input_source(nullptr); },
     [] { dos::set_dos_last_error(dos::kErrNone); },
+    dos::unfinished_files_reset,
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A host drive with a test's own files: every call goes to a HostDrive,
 // and each file it opens or creates passes through wrap_file, where a test
 // puts a WrappedFile of its own around it (one that fails or spoils some
-// writes, say).
+// writes, say).  Every call of Drive is forwarded (they are all pure
+// virtual, so one left out would not compile); the drive contract suite
+// runs over this wrapper too.
 #pragma once
 
 #include <memory>
@@ -30,6 +32,9 @@ class WrappedFile : public dos::DriveFile {
   }
   dos::DosStatus sync() override { return file_->sync(); }
   // Copying inside the medium would go round write(): refused.
+  dos::DosResult<std::size_t> copy_to(dos::DriveFile&, std::size_t) override {
+    return {0, dos::kErrInvalid};
+  }
   dos::DosStatus close() override { return file_->close(); }
 
  private:
@@ -45,6 +50,7 @@ class WrappedDrive : public dos::Drive {
   }
   dos::DosResult<dos::DirEntry> stat(std::string_view p) override { return drive_.stat(p); }
   std::string host_name(std::string_view p) override { return drive_.host_name(p); }
+  dos::DirectoryIdentity identity(std::string_view p) override { return drive_.identity(p); }
   dos::DosResult<std::unique_ptr<dos::DriveFile>> open(std::string_view p,
                                                        dos::OpenMode m) override {
     return wrapped(drive_.open(p, m));
@@ -77,6 +83,7 @@ class WrappedDrive : public dos::Drive {
     return drive_.host_path(p);
   }
   void hold_paths(bool on) override { drive_.hold_paths(on); }
+  int mark_unfinished(std::string_view p) override { return drive_.mark_unfinished(p); }
 
  protected:
   virtual std::unique_ptr<dos::DriveFile> wrap_file(std::unique_ptr<dos::DriveFile> file) {

@@ -1,6 +1,6 @@
-// Directory identities for tree scans: device and inode of the host
-// directory, and whether it belongs to a pseudo file system.
-#include "platform/host_dos.h"
+// Identities of host files and directories: device and inode, and for a
+// directory whether it belongs to a pseudo file system.
+#include "platform/host_drive.h"
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -36,17 +36,18 @@ constexpr std::array<unsigned long, 17> kPseudoFileSystems = {
 
 }  // namespace
 
-DirectoryIdentity HostDos::identity(std::string_view path) {
+DirectoryIdentity HostDrive::identity(std::string_view path) {
   DirectoryIdentity id;
-  std::optional<std::string> host = host_path(path);
-  if (!host) return id;
+  Place place;
+  if (locate_existing(path, place) != kErrNone) return id;
   struct stat st {};
-  if (::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return id;
+  if (::stat(place.path.c_str(), &st) != 0) return id;
   id.known = true;
   id.device = static_cast<std::uint64_t>(st.st_dev);
   id.inode = static_cast<std::uint64_t>(st.st_ino);
+  if (!S_ISDIR(st.st_mode)) return id;
   struct statfs fs {};
-  if (::statfs(host->c_str(), &fs) == 0) {
+  if (::statfs(place.path.c_str(), &fs) == 0) {
     auto type = static_cast<unsigned long>(fs.f_type);
     id.pseudo = std::find(kPseudoFileSystems.begin(), kPseudoFileSystems.end(), type) !=
                 kPseudoFileSystems.end();

@@ -1,0 +1,57 @@
+// What each entry of a window was on its medium when the window listed it.
+//
+// A window keeps DOS names, and a command finds its file again by name.
+// When another program adds or removes files meanwhile, a name may come to
+// lead to another host file (an alias passes to the next host name that
+// hashes alike, a new file takes a name shown).  So a window keeps, beside
+// its entries, the identity the DOS layer gave each one
+// (dos::FindData::identity: host name and identity as one number), and
+// every command compares it with the path's identity now before it acts
+// (fileops/entry_check.h).
+//
+// The store is keyed by the entry's directory reference and DOS name, which
+// are unique in a window and travel with the entry, so sorting, compacting
+// and inserting entries need not touch it.  One row costs 24 bytes.  An
+// entry without a row (a window without a store, a drive that cannot tell)
+// has identity 0: nothing to compare.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "filewin/file_entry.h"
+
+namespace filewin {
+
+struct ListedIdentity {
+  std::uint16_t directory = kDirectoryOwnPath;
+  char name[kEntryNameSize] = {};
+  std::uint64_t identity = 0;
+};
+
+struct EntryIdentities {
+  std::vector<ListedIdentity> rows;
+  bool sorted = true;  // rows are appended while a window is read
+};
+
+// Gives the window a new, empty store (its own, whatever it held before:
+// a window made as a copy of another must not share the other's).
+void attach_entry_identities(FileWindow& window);
+// Gives the window's store back; the window is left without one.
+void release_entry_identities(FileWindow& window);
+// `to` gets a copy of the rows of `from`.
+void copy_entry_identities(const FileWindow& from, FileWindow& to);
+// Forgets every row before the window is read afresh.
+void begin_listing_identities(FileWindow& window);
+// Keeps the identity of an entry the read stores: appended, since every
+// name of a read is new, and put in order at the next lookup or note.
+void list_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64_t identity);
+
+// Keeps `identity` for the entry, replacing an older row of its name.  A
+// window without a store keeps nothing, nor does an entry whose directory
+// the window does not know (kDirectoryUnknown: its name is not unique).
+void note_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64_t identity);
+// What the window listed for the entry; 0 when it kept nothing.
+std::uint64_t listed_entry_identity(const FileWindow& window, const FileEntry& entry);
+
+}  // namespace filewin
