@@ -36,6 +36,8 @@
 #include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_window.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
 #include "setup/setup_commands.h"
@@ -97,6 +99,7 @@ void attach_commands() {
   setup::attach_setup_commands();
   viewer::attach_viewer_commands();
   help::attach_help_commands(filewin::show_help_status);
+  tree::attach_tree_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
@@ -136,9 +139,12 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
   }
 }
 
-// Step 17.  The tree window of option T is not there yet, so the file
-// window is shown in its place.
-void draw_first_screen() {
+// Step 17: the tree window for option T, else the file window.
+void draw_first_screen(bool tree_start) {
+  if (tree_start) {
+    tree::tree_open_at_start();
+    return;
+  }
   filewin::draw_frame();
   filewin::draw_frame_values();
   if (filewin::current_window().display_mode == filewin::DisplayMode::kOneColumn)
@@ -310,7 +316,7 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  draw_first_screen();
+  draw_first_screen(options.tree_start);
 
   run_interactive_phase();
   app::shutdown(0);
