@@ -61,7 +61,7 @@ std::uint8_t logo_glyph(char pattern) {
 // The panel as characters: a double-line frame around its text.
 using Panel = std::array<std::array<std::uint8_t, kPanelColumns>, kPanelRows>;
 
-Panel build_panel() {
+Panel build_full_panel() {
   Panel panel;
   for (auto& row : panel) row.fill(' ');
   for (int c = 1; c < kPanelColumns - 1; ++c) {
@@ -86,6 +86,16 @@ Panel build_panel() {
   return panel;
 }
 
+// The panel as the screen shows it: on a short screen one blank row is
+// left out and the rows below it move up.
+Panel build_panel() {
+  Panel panel = build_full_panel();
+  if (panel_rows() < kPanelRows) {
+    for (int r = kPanelRowLeftOut; r + 1 < kPanelRows; ++r) panel[r] = panel[r + 1];
+  }
+  return panel;
+}
+
 // Shows the step and waits a moment before the next one.
 void step_done() {
   ui::screen_flush();
@@ -96,10 +106,11 @@ void step_done() {
 // Row by row: even columns from the top down, odd ones from the bottom up.
 void reveal_panel() {
   const Panel panel = build_panel();
+  const int rows = panel_rows();
   ui::select_role(ui::kRoleWindow);
-  for (int step = 0; step < kPanelRows; ++step) {
+  for (int step = 0; step < rows; ++step) {
     for (int c = 0; c < kPanelColumns; ++c) {
-      int r = c % 2 == 0 ? step : kPanelRows - 1 - step;
+      int r = c % 2 == 0 ? step : rows - 1 - step;
       ui::put_char_at(panel[r][c], kPanelTop + r, kPanelLeft + c);
     }
     step_done();
@@ -126,6 +137,8 @@ InfoScreenState& info_screen_state() {
 }
 
 void info_screen_reset() { info_screen_state() = InfoScreenState{}; }
+
+int panel_rows() { return ui::screen().screen_rows < kPanelRows ? ui::screen().screen_rows : kPanelRows; }
 
 std::string_view logo_row(int row) {
   static std::array<std::string, kLogoRows> rows = [] {

@@ -17,6 +17,13 @@ inline constexpr std::string_view kMakersNotice = "  (c) 2026 the Folimare devel
 // Where the panel and the logo lie.
 inline constexpr int kPanelTop = 0, kPanelLeft = 25, kPanelRows = 25, kPanelColumns = 31;
 inline constexpr int kLogoTop = 4, kLogoLeft = 1, kLogoRows = 8, kLogoColumns = 79;
+// On a screen of 24 rows the panel leaves out this blank inner row (the
+// one above the maker's notice), so its frame stays on the screen.
+inline constexpr int kPanelRowLeftOut = 21;
+
+// The rows the panel takes on the current screen: 25, or 24 on a screen of
+// 24 rows.
+int panel_rows();
 
 struct InfoScreenState {
   int step_pause_ms = 3;  // pause between animation steps

@@ -216,6 +216,28 @@ void settings_write() {
   // Found for reading: a file on a read-only medium is still the one to
   // report about, not taken for one that is missing.
   std::FILE* file = open_program_file(kSettingsFileName, "rb");
+  if (!file && !program_files_variable_set()) {
+    // Where Linux keeps a user's settings: no question to ask.
+    Settings written = s;
+    store_role_attributes(written);
+    std::FILE* created = create_user_program_file(kSettingsFileName, "w+b");
+    if (!created) {
+      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
+      return;
+    }
+    // The new file takes the record as any settings file does; one that
+    // cannot is not left behind empty, to be taken for a damaged one.
+    const dos::DosStatus status =
+        platform::rewrite_program_file(created, bytes_of(written), kSettingsSize);
+    if (!status.ok()) {
+      std::remove(join_host_path(program_files_directory(), kSettingsFileName).c_str());
+      dos::set_dos_last_error(status.error);
+      report_not_written();
+      return;
+    }
+    s = written;
+    return;
+  }
   if (!file) {
     // The current directory is the current window's path.
     std::string offered = dos_current_path();

@@ -28,10 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uintmax_t kSize = std::uintmax_t{2} << 30;
 
-bool shown(const e2e::Terminal& t, const char* text) {
-  return t.screen_text().find(text) != std::string::npos;
-}
-
 long entries(const fs::path& dir) {
   std::error_code ignored;
   return std::distance(fs::directory_iterator(dir, ignored), fs::directory_iterator());
@@ -82,7 +78,7 @@ int main() {
   std::vector<double> latencies;
   for (int round = 0; round < rounds; ++round) {
     t.send(e2e::keys::alt('c'));
-    if (!t.wait_for([&] { return shown(t, "Copy to where?"); })) return 1;
+    if (!t.wait_for([&] { return e2e::shown(t, "Copy to where?"); })) return 1;
     t.send("D:\\\r");
     if (!t.wait_for([&] { return entries(target) > 0; }, 30000)) {
       std::fprintf(stderr, "the copy did not start:\n%s", t.screen_text().c_str());
@@ -93,7 +89,7 @@ int main() {
       t.send(e2e::keys::ctrl('c'));
     else
       t.kill_with(SIGINT);
-    if (!t.wait_for([&] { return shown(t, "Interrupt? (Y/n):"); }, 60000)) {
+    if (!t.wait_for([&] { return e2e::shown(t, "Interrupt? (Y/n):"); }, 60000)) {
       std::fprintf(stderr, "no question:\n%s", t.screen_text().c_str());
       return 1;
     }

@@ -1,8 +1,13 @@
 // Bytes build/fm writes to an 80x25 terminal for single cursor movements
 // after its first frame over 2,500 files: what the diffing screen flush
-// costs on a slow line.
+// costs on a slow line.  Beside it, the same movements in mc (`mc -u`, when
+// it is installed) over the same directory.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "bench/fm_pty_bench.h"
 
@@ -51,5 +56,28 @@ int main() {
   }
   t.send(k::alt('q'));
   t.wait_exit(30000);
+
+  if (::access("/usr/bin/mc", X_OK) != 0) return status;
+  e2e::LaunchOptions options;
+  options.program = "/usr/bin/mc";
+  options.args = {"-u", fixture.drive, fixture.drive};
+  e2e::Terminal mc(options);
+  if (!mc.wait_for([&] { return mc.row(24).find("10Quit") != std::string::npos &&
+                                mc.row(4).find("FILE0000.DAT") != std::string::npos; },
+                   30000)) {
+    std::fprintf(stderr, "mc: no first frame:\n%s", mc.screen_text().c_str());
+    return 1;
+  }
+  bench::bytes_for_key(mc, "", [] { return true; });  // let the first frame settle
+  // mc turns on application cursor keys (SS3 arrows); Left and Right do
+  // nothing in its panels, so Down and Up are compared.
+  const std::pair<const char*, std::string_view> mc_moves[] = {{"Down", "\x1bOB"}, {"Up", "\x1bOA"}};
+  for (const auto& [name, key] : mc_moves) {
+    std::size_t before = mc.output().size();
+    long bytes = bench::bytes_for_key(mc, key, [&] { return mc.output().size() != before; });
+    std::printf("mc: bytes written for one %s: %ld\n", name, bytes);
+  }
+  mc.kill_with(SIGTERM);
+  mc.wait_exit(30000);
   return status;
 }

@@ -79,9 +79,21 @@ CommandLine& command_line() { return g_command_line; }
 
 void command_line_reset() { g_command_line = CommandLine{}; }
 
-void parse_command_line(int count, char** arguments) {
+bool may_be_host_directory(std::string_view argument) {
+  if (argument.size() > 2 && argument.front() == '/') return true;
+  return !argument.empty() && argument.front() != '-' && argument.front() != '/' &&
+         argument.find('/') != std::string_view::npos;
+}
+
+void parse_command_line(int count, char** arguments, const HostDirectoryLookup& lookup) {
   bool mask_next = false;
   for (int i = 0; i < count; ++i) {
+    if (!mask_next && lookup && may_be_host_directory(arguments[i])) {
+      if (std::optional<std::string> dos_path = lookup(arguments[i])) {
+        g_command_line.start_directory = *dos_path;
+        continue;
+      }
+    }
     upper_case(arguments[i]);
     std::string_view argument = arguments[i];
     if (mask_next) {

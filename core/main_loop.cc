@@ -20,13 +20,16 @@ bool mouse_in_use() { return app::settings().use_mouse != 0; }
 
 void prepare_pass() {
   app::AppState& a = app::app();
-  if (a.redraw_request < 0) {
-    filewin::refresh_windows(false);
-  } else if (a.redraw_request > 0) {
-    filewin::refresh_windows(true);
-    filewin::draw_frame_values();
+  // Covered windows keep their redraw until they are shown again.
+  if (!a.file_window_hidden) {
+    if (a.redraw_request < 0) {
+      filewin::refresh_windows(false);
+    } else if (a.redraw_request > 0) {
+      filewin::refresh_windows(true);
+      filewin::draw_frame_values();
+    }
+    a.redraw_request = 0;
   }
-  a.redraw_request = 0;
   if (a.cursor_update_request) {
     ui::set_position(a.cursor_update_row, a.cursor_update_column);
     ui::cursor_to_position();

@@ -10,7 +10,9 @@ namespace core {
 
 namespace {
 
-constexpr int kLastFrameRow = 6;
+// Rows 1 to 5 are the status frame; row 6, its bottom line, holds the
+// mouse bar of a single window, which point_to_entry maps.
+constexpr int kMouseBarRow = 6;
 constexpr int kRightBorder = 79;
 
 bool opens_bar(ui::KeyCode code) {
@@ -35,7 +37,7 @@ bool mouse_press_outside_modes(ui::KeyCode code) {
 LoopStep mouse_press(ui::KeyCode code) {
   int row = 0, column = 0;
   ui::get_mouse_cell(row, column);
-  if (row <= kLastFrameRow) return LoopStep::kGoOn;
+  if (row < kMouseBarRow) return LoopStep::kGoOn;
   if (filewin::point_to_entry(row, column) < 2) return LoopStep::kGoOn;
 
   DispatchState& drag = dispatch_state();

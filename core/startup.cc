@@ -36,6 +36,8 @@
 #include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_window.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
 #include "setup/setup_commands.h"
@@ -97,6 +99,7 @@ void attach_commands() {
   setup::attach_setup_commands();
   viewer::attach_viewer_commands();
   help::attach_help_commands(filewin::show_help_status);
+  tree::attach_tree_commands();
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
@@ -131,14 +134,17 @@ void switch_line_mode(const CommandLine& options, bool bypass_wait) {
     }
   } else if (!bypass_wait && options.tree_start) {
     int previous = ui::select_role(ui::kRoleHighlighted);
-    ui::put_string_at(" Scanning directories...", 24, 0);
+    ui::put_string_at(" Scanning directories...", ui::screen().screen_rows - 1, 0);
     ui::select_role(previous);
   }
 }
 
-// Step 17.  The tree window of option T is not there yet, so the file
-// window is shown in its place.
-void draw_first_screen() {
+// Step 17: the tree window for option T, else the file window.
+void draw_first_screen(bool tree_start) {
+  if (tree_start) {
+    tree::tree_open_at_start();
+    return;
+  }
   filewin::draw_frame();
   filewin::draw_frame_values();
   if (filewin::current_window().display_mode == filewin::DisplayMode::kOneColumn)
@@ -250,15 +256,27 @@ int program_main(int argc, char** argv) {
   }
 
   // Step 2: the terminal is the display.
-  if (!ui::display_start()) {
-    std::fputs("Folimare must be run in a terminal.\n", stderr);
-    return 1;
+  switch (ui::display_start()) {
+    case ui::DisplayStart::kStarted:
+      break;
+    case ui::DisplayStart::kNoTerminal:
+      std::fputs("Folimare must be run in a terminal.\n", stderr);
+      return 1;
+    case ui::DisplayStart::kNotAddressable: {
+      const char* term_name = std::getenv("TERM");
+      std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
+                   term_name ? term_name : "");
+      return 1;
+    }
   }
+  ui::set_size_notice_quit_hook(&abort_program);
   ui::screen_init();
 
   // Steps 3 and 4.
   app::settings_load();
-  parse_command_line(argc - 1, argv + 1);
+  parse_command_line(argc - 1, argv + 1, [](const std::string& path) {
+    return host->dos_path_of_host_directory(path);
+  });
   const CommandLine& options = command_line();
 
   // Steps 5 and 6.
@@ -298,7 +316,7 @@ int program_main(int argc, char** argv) {
   // Steps 15 to 17.
   switch_line_mode(options, bypass_wait);
   app::app().screen_ready = true;
-  draw_first_screen();
+  draw_first_screen(options.tree_start);
 
   run_interactive_phase();
   app::shutdown(0);

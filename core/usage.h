@@ -10,7 +10,7 @@ namespace core {
 inline constexpr std::string_view kVersionText = "Folimare 1.1\n";
 extern const std::string_view kUsageText;
 
-// When an argument is --help or --version (the first one counts): the text is written to
+// When an argument is --help or -h, --version or -V (the first one counts): the text is written to
 // standard output and the exit code returned.  Otherwise nothing.
 std::optional<int> answer_information_option(int argc, char** argv);
 

@@ -138,15 +138,90 @@ std::string alias_candidate(std::string_view host_name, unsigned attempt) {
   return alias;
 }
 
+void NameTable::reserve(std::size_t count) {
+  if (count_ != 0) return;  // only an empty table is sized up front
+  std::size_t size = 16;
+  while (size < count * 2) size *= 2;
+  if (size > slots_.size()) slots_.assign(size, 0);
+}
+
+std::size_t NameTable::home(std::string_view name) const {
+  return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+}
+
+void NameTable::grow(const std::vector<std::string>& names) {
+  std::vector<std::uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t i = home(names[slot - 1]);
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+std::size_t NameTable::find(const std::vector<std::string>& names, std::string_view name) const {
+  if (slots_.empty()) return npos;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = home(name);; i = (i + 1) & mask) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == 0) return npos;
+    if (names[slot - 1] == name) return slot - 1;
+  }
+}
+
+void NameTable::insert(const std::vector<std::string>& names, std::size_t at) {
+  if ((count_ + 1) * 2 > slots_.size()) grow(names);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = home(names[at]);
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = static_cast<std::uint32_t>(at + 1);
+  ++count_;
+}
+
+bool NameTable::erase(const std::vector<std::string>& names, std::string_view name) {
+  if (slots_.empty()) return false;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = home(name);
+  for (;; i = (i + 1) & mask) {
+    if (slots_[i] == 0) return false;
+    if (names[slots_[i] - 1] == name) break;
+  }
+  slots_[i] = 0;
+  --count_;
+  // Backward shift: later entries of the run move up into the hole unless
+  // their home lies after it.
+  for (std::size_t j = (i + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+    const std::size_t k = home(names[slots_[j] - 1]);
+    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+    if (stays) continue;
+    slots_[i] = slots_[j];
+    slots_[j] = 0;
+    i = j;
+  }
+  return true;
+}
+
+void NameTable::move(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = home(names[to]); slots_[i] != 0; i = (i + 1) & mask) {
+    if (slots_[i] == from + 1) {
+      slots_[i] = static_cast<std::uint32_t>(to + 1);
+      return;
+    }
+  }
+}
+
 const std::string* DirIndex::find_host(const std::string& dos_name) const {
-  const auto it = by_dos_name.find(dos_name);
-  return it == by_dos_name.end() ? nullptr : &host_names[it->second];
+  const std::size_t at = position_of_dos(dos_name);
+  return at == NameTable::npos ? nullptr : &host_names[at];
 }
 
 namespace {
 
 bool taken(const DirIndex& index, const std::string& name) {
-  return index.by_dos_name.count(name) != 0 || index.ambiguous.count(name) != 0;
+  return index.position_of_dos(name) != NameTable::npos || index.ambiguous.count(name) != 0;
 }
 
 bool shows_direct(const DirIndex& index, std::size_t i) {
@@ -156,9 +231,9 @@ bool shows_direct(const DirIndex& index, std::size_t i) {
 void append(DirIndex& index, const std::string& host_name, std::string dos_name) {
   const std::size_t at = index.host_names.size();
   index.host_names.push_back(host_name);
-  index.by_host_name.emplace(host_name, at);
-  index.by_dos_name.emplace(dos_name, at);
   index.dos_names.push_back(std::move(dos_name));
+  index.by_host_name.insert(index.host_names, at);
+  index.by_dos_name.insert(index.dos_names, at);
 }
 
 }  // namespace
@@ -170,28 +245,37 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   index.dos_names.resize(n);
   index.by_dos_name.reserve(n);
   index.by_host_name.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) index.by_host_name.emplace(index.host_names[i], i);
+  for (std::size_t i = 0; i < n; ++i) index.by_host_name.insert(index.host_names, i);
 
-  // Direct names first: a name shared by two host names is nobody's.
-  std::unordered_map<std::string, std::size_t> direct_count;
-  direct_count.reserve(n);
+  // Direct names first: a name shared by two host names is nobody's.  The
+  // sharing is found by sorting the positions by name (no map per name).
+  std::vector<std::uint32_t> direct;
   for (std::size_t i = 0; i < n; ++i) {
     std::string upper_name = dos_upper(index.host_names[i]);
     if (shows_as_itself(upper_name)) {
-      ++direct_count[upper_name];
       index.dos_names[i] = std::move(upper_name);
+      direct.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  std::sort(direct.begin(), direct.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return index.dos_names[a] < index.dos_names[b];
+  });
   std::vector<std::size_t> need_alias;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string& name = index.dos_names[i];
-    if (!name.empty() && direct_count[name] == 1) {
-      index.by_dos_name.emplace(name, i);
-      continue;
+  for (std::size_t run = 0; run < direct.size();) {
+    std::size_t end = run + 1;
+    while (end < direct.size() && index.dos_names[direct[end]] == index.dos_names[direct[run]]) ++end;
+    if (end - run > 1) {
+      index.ambiguous[index.dos_names[direct[run]]] = end - run;
+      for (std::size_t k = run; k < end; ++k) index.dos_names[direct[k]].clear();
     }
-    if (!name.empty()) index.ambiguous[name] = direct_count[name];
-    name.clear();
-    need_alias.push_back(i);
+    run = end;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!index.dos_names[i].empty()) {
+      index.by_dos_name.insert(index.dos_names, i);
+    } else {
+      need_alias.push_back(i);
+    }
   }
 
   // Aliases in host-name order, so collisions break the same way each time.
@@ -205,8 +289,8 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
         ++index.skipped[alias];
         continue;
       }
-      index.by_dos_name.emplace(alias, i);
       index.dos_names[i] = std::move(alias);
+      index.by_dos_name.insert(index.dos_names, i);
       break;
     }
   }
@@ -214,13 +298,13 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
 }
 
 bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
-  if (index.by_host_name.count(host_name) != 0) return true;
+  if (index.position_of_host(host_name) != NameTable::npos) return true;
   std::string upper_name = dos_upper(host_name);
   const bool valid = shows_as_itself(upper_name);
   const bool shared = valid && index.ambiguous.count(upper_name) != 0;
   if (valid && !shared) {
     // Whoever shows under the name now would have to give it up.
-    if (index.by_dos_name.count(upper_name) != 0) return false;
+    if (index.position_of_dos(upper_name) != NameTable::npos) return false;
     append(index, host_name, std::move(upper_name));
     return true;
   }
@@ -231,24 +315,22 @@ bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
   for (unsigned attempt = 0;; ++attempt) {
     std::string alias = alias_candidate(host_name, attempt);
     if (index.ambiguous.count(alias) == 0) {
-      const auto owner = index.by_dos_name.find(alias);
-      if (owner == index.by_dos_name.end()) {
+      const std::size_t owner = index.position_of_dos(alias);
+      if (owner == NameTable::npos) {
         if (shared) ++index.ambiguous[upper_name];
         for (const std::string& name : passed) ++index.skipped[name];
         append(index, host_name, std::move(alias));
         return true;
       }
-      if (!shows_direct(index, owner->second) && host_name < index.host_names[owner->second])
-        return false;
+      if (!shows_direct(index, owner) && host_name < index.host_names[owner]) return false;
     }
     passed.push_back(std::move(alias));
   }
 }
 
 bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
-  const auto found = index.by_host_name.find(host_name);
-  if (found == index.by_host_name.end()) return true;
-  const std::size_t at = found->second;
+  const std::size_t at = index.position_of_host(host_name);
+  if (at == NameTable::npos) return true;
   const std::string shown = index.dos_names[at];
   // An alias that passed over the name would take it now.
   if (index.skipped.count(shown) != 0) return false;
@@ -268,14 +350,14 @@ bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
       if (pass != index.skipped.end() && --pass->second == 0) index.skipped.erase(pass);
     }
   }
-  index.by_dos_name.erase(shown);
-  index.by_host_name.erase(found);
+  index.by_dos_name.erase(index.dos_names, shown);
+  index.by_host_name.erase(index.host_names, host_name);
   const std::size_t last = index.host_names.size() - 1;
   if (at != last) {
     index.host_names[at] = std::move(index.host_names[last]);
     index.dos_names[at] = std::move(index.dos_names[last]);
-    index.by_host_name[index.host_names[at]] = at;
-    index.by_dos_name[index.dos_names[at]] = at;
+    index.by_host_name.move(index.host_names, last, at);
+    index.by_dos_name.move(index.dos_names, last, at);
   }
   index.host_names.pop_back();
   index.dos_names.pop_back();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,13 +44,43 @@ bool is_dot_file(std::string_view host_name);
 // candidates keep fewer name characters and more hash digits.
 std::string alias_candidate(std::string_view host_name, unsigned attempt);
 
+// Positions of the names held in a vector, found by the name: an
+// open-addressing table of 32-bit positions (linear probing, at most half
+// full), so each name costs 8 to 16 bytes beside the name itself.  The
+// table holds no names: every call gets the vector the positions refer to.
+class NameTable {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  // Sizes an empty table for `count` names (a filled one grows by itself).
+  void reserve(std::size_t count);
+  // The position of `name` among `names`, or npos.
+  std::size_t find(const std::vector<std::string>& names, std::string_view name) const;
+  bool contains(const std::vector<std::string>& names, std::string_view name) const {
+    return find(names, name) != npos;
+  }
+  // Records names[at] (not recorded yet) at its position.
+  void insert(const std::vector<std::string>& names, std::size_t at);
+  // Forgets `name`, which names must still hold; false when it was not there.
+  bool erase(const std::vector<std::string>& names, std::string_view name);
+  // The name recorded at `from` now lies at `to` (names[to] holds it).
+  void move(const std::vector<std::string>& names, std::size_t from, std::size_t to);
+  std::size_t size() const { return count_; }
+
+ private:
+  std::size_t home(std::string_view name) const;
+  void grow(const std::vector<std::string>& names);
+
+  std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  std::size_t count_ = 0;
+};
+
 struct DirIndex {
   std::vector<std::string> host_names;  // as given, then in no set order
   std::vector<std::string> dos_names;   // dos_names[i] belongs to host_names[i]
-  // DOS name -> position in host_names.
-  std::unordered_map<std::string, std::size_t> by_dos_name;
-  // Host name -> its position.
-  std::unordered_map<std::string, std::size_t> by_host_name;
+  // DOS name -> position (in dos_names); host name -> position (in host_names).
+  NameTable by_dos_name;
+  NameTable by_host_name;
   // Upper-case names that two or more host names share, with how many do;
   // none of them shows under it, and no new host file can take it.
   std::unordered_map<std::string, std::size_t> ambiguous;
@@ -59,6 +90,11 @@ struct DirIndex {
 
   // The host name shown as `dos_name`, or null.
   const std::string* find_host(const std::string& dos_name) const;
+  // Positions by name, NameTable::npos when absent.
+  std::size_t position_of_dos(std::string_view dos_name) const { return by_dos_name.find(dos_names, dos_name); }
+  std::size_t position_of_host(std::string_view host_name) const {
+    return by_host_name.find(host_names, host_name);
+  }
 };
 
 // Indexes the host names of one directory ("." and ".." must not be among

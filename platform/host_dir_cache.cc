@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/parallel_slices.h"
+
 namespace dos {
 namespace {
 
@@ -47,20 +49,34 @@ HostDirScan scan_host_directory(const std::string& path) {
     ::close(fd);
     return scan;
   }
+  // The names first, then their stats, spread over threads for a large
+  // directory (one system call per name dominates reading it).
   errno = 0;
   while (const dirent* d = ::readdir(dir)) {
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     HostDirEntry entry;
-    if (::fstatat(fd, d->d_name, &entry.st, 0) == 0 &&
-        (S_ISREG(entry.st.st_mode) || S_ISDIR(entry.st.st_mode))) {
-      entry.name = name;
-      scan.entries.push_back(std::move(entry));
-    }
+    entry.name = name;
+    scan.entries.push_back(std::move(entry));
     errno = 0;
   }
   if (errno != 0) scan.error = errno;
+  for_each_slice(scan.entries.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      HostDirEntry& entry = scan.entries[i];
+      struct stat st {};
+      const bool listed = ::fstatat(fd, entry.name.c_str(), &st, 0) == 0 &&
+                          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+      entry.mode = listed ? st.st_mode : 0;
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.mtime = st.st_mtim.tv_sec;
+      entry.device = static_cast<std::uint64_t>(st.st_dev);
+      entry.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+  });
   ::closedir(dir);
+  // Only regular files and directories are listed.
+  std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
             [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
   return scan;
@@ -137,7 +153,7 @@ void DirIndexCache::note_change(const std::string& path, std::string_view remove
     names.reserve(index.host_names.size() + 1);
     for (const std::string& name : index.host_names)
       if (name != gone) names.push_back(name);
-    if (!came.empty() && index.by_host_name.count(came) == 0) names.push_back(came);
+    if (!came.empty() && index.position_of_host(came) == NameTable::npos) names.push_back(came);
     slot.index = std::make_shared<DirIndex>(build_dir_index(std::move(names)));
   }
   // Trust stays as it was: an index from a scan that could miss a change

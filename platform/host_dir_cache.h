@@ -12,6 +12,7 @@
 // clock tick.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,9 +25,16 @@
 
 namespace dos {
 
+// One name of a scan with what the listing needs of its stat (of what a
+// link points to): a fraction of a whole struct stat, as a directory may
+// hold 100,000 names.
 struct HostDirEntry {
   std::string name;
-  struct stat st {};  // of what a link points to
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;  // seconds
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t mode = 0;
 };
 
 struct HostDirScan {

@@ -118,6 +118,13 @@ class HostDos final : public Dos {
   void hold_paths(bool on) override;
   void mark_finished(int mark) override;
 
+  // host_dos_start.cc
+  // The DOS path ("C:\\WORK\\LONGNA~1") of an existing host directory, absolute
+  // or relative to the working directory, under a mapped drive's root.
+  // Nothing when it is not a directory, no drive holds it, or some
+  // component has no DOS name or the path would pass 66 characters.
+  std::optional<std::string> dos_path_of_host_directory(const std::string& host_directory);
+
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }
 
@@ -155,6 +162,7 @@ class HostDos final : public Dos {
 
   // host_dos_start.cc
   void choose_start_directory();
+  std::optional<std::pair<int, std::string>> locate_host_directory(const std::string& path, bool whole);
 
   // host_dos_files.cc
   DosResult<int> add_handle(std::unique_ptr<DriveFile> file, bool device, int drive,

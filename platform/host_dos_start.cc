@@ -5,11 +5,13 @@
 // that root.  A component that has no DOS name, or a path longer than DOS
 // can keep, stops the walk at the deepest directory reached so far.  With
 // no drive holding the working directory, the lowest mapped drive's root
-// is used.
+// is used.  A host directory named on the command line is mapped the same
+// way, but only when its whole path has a DOS form.
 #include "platform/host_dos.h"
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dos {
@@ -39,17 +41,11 @@ std::optional<std::string> below(const std::string& root, const std::string& pat
 
 }  // namespace
 
-void HostDos::choose_start_directory() {
-  current_drive_ = 2;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (drives_[drive]) {
-      current_drive_ = drive;
-      break;
-    }
-  }
-  std::string cwd = working_directory();
-  if (cwd.empty()) return;
-
+// The drive and DOS path of a host directory (already made real).  With
+// `whole` the entire path must be expressible; otherwise the walk stops at
+// the deepest directory reached.  Nothing when no drive holds the path.
+std::optional<std::pair<int, std::string>> HostDos::locate_host_directory(const std::string& path,
+                                                                          bool whole) {
   int best = -1;
   std::string rest;
   std::size_t best_length = 0;
@@ -59,15 +55,14 @@ void HostDos::choose_start_directory() {
     if (!host_root) continue;
     std::string root = real_path(*host_root);
     if (root.empty()) continue;
-    std::optional<std::string> inside = below(root, cwd);
+    std::optional<std::string> inside = below(root, path);
     if (inside && (best < 0 || root.size() > best_length)) {
       best = drive;
       best_length = root.size();
       rest = *inside;
     }
   }
-  if (best < 0) return;
-  current_drive_ = best;
+  if (best < 0) return std::nullopt;
 
   Drive& d = *drives_[best];
   std::string dos_path = "\\";
@@ -79,16 +74,45 @@ void HostDos::choose_start_directory() {
     start = end + 1;
     if (component.empty()) continue;
     DosResult<std::vector<DirEntry>> listing = d.read_directory(dos_path);
-    if (!listing.ok()) break;
     const DirEntry* match = nullptr;
-    for (const DirEntry& entry : listing.value)
-      if (entry.host_name == component && (entry.attributes & kAttrDirectory)) match = &entry;
-    if (!match) break;
-    std::string deeper = join_path(dos_path, match->dos_name);
-    if (full_dos_path(best, deeper).size() > kMaxDosPath) break;
+    if (listing.ok()) {
+      for (const DirEntry& entry : listing.value)
+        if (entry.host_name == component && (entry.attributes & kAttrDirectory)) match = &entry;
+    }
+    std::string deeper = match ? join_path(dos_path, match->dos_name) : std::string();
+    if (!match || full_dos_path(best, deeper).size() > kMaxDosPath) {
+      if (whole) return std::nullopt;
+      break;
+    }
     dos_path = deeper;
   }
-  current_dirs_[best] = dos_path;
+  return std::make_pair(best, dos_path);
+}
+
+void HostDos::choose_start_directory() {
+  current_drive_ = 2;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (drives_[drive]) {
+      current_drive_ = drive;
+      break;
+    }
+  }
+  std::string cwd = working_directory();
+  if (cwd.empty()) return;
+  std::optional<std::pair<int, std::string>> place = locate_host_directory(cwd, false);
+  if (!place) return;
+  current_drive_ = place->first;
+  current_dirs_[place->first] = place->second;
+}
+
+std::optional<std::string> HostDos::dos_path_of_host_directory(const std::string& host_directory) {
+  std::string path = real_path(host_directory);
+  if (path.empty()) return std::nullopt;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  std::optional<std::pair<int, std::string>> place = locate_host_directory(path, true);
+  if (!place) return std::nullopt;
+  return full_dos_path(place->first, place->second);
 }
 
 }  // namespace dos

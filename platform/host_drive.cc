@@ -12,6 +12,7 @@
 #include "platform/host_attributes.h"
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
+#include "platform/parallel_slices.h"
 #include "platform/unfinished_files.h"
 
 namespace dos {
@@ -56,20 +57,63 @@ bool usable_host_name(std::string_view name) {
          name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+// What a listing keeps of a stat: a scan holds one for every name.
+struct EntryStat {
+  mode_t mode = 0;
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
-                    const struct stat& st) {
+                    const EntryStat& st) {
   DirEntry entry;
-  entry.attributes = host_attributes(path, host_name, st);
-  const DosStamp stamp = host_to_dos_time(st.st_mtim.tv_sec);
+  struct stat mode_only {};
+  mode_only.st_mode = st.mode;
+  entry.attributes = host_attributes(path, host_name, mode_only);
+  const DosStamp stamp = host_to_dos_time(static_cast<time_t>(st.mtime));
   entry.date = stamp.date;
   entry.time = stamp.time;
-  entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  entry.size = S_ISREG(st.mode) ? st.size : 0;
   entry.dos_name = std::move(dos_name);
   entry.host_name = std::move(host_name);
-  entry.identity = {true, static_cast<std::uint64_t>(st.st_dev),
-                    static_cast<std::uint64_t>(st.st_ino)};
+  entry.identity = {true, st.device, st.inode};
   return entry;
 }
+
+DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
+                    const struct stat& st) {
+  return make_entry(std::move(dos_name), std::move(host_name), path,
+                    EntryStat{st.st_mode, static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
+                              static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+}
+
+// Makes a host directory the working directory for the life of the
+// object and then puts the previous one back.  Engaged only when both
+// steps can be done; an empty path leaves everything as it is.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (path.empty()) return;
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (previous_ >= 0 && ::chdir(path.c_str()) != 0) {
+      ::close(previous_);
+      previous_ = -1;
+    }
+  }
+  ~WorkingDirectory() {
+    if (previous_ < 0) return;
+    (void)::fchdir(previous_);
+    ::close(previous_);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  explicit operator bool() const { return previous_ >= 0; }
+
+ private:
+  int previous_ = -1;
+};
 
 // Opens a regular file without blocking on a FIFO or device that took the
 // name since the directory was read.
@@ -290,11 +334,21 @@ DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view dire
     if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
     entries.push_back(make_entry("..", "", place.parent, parent));
   }
-  for (std::size_t i = 0; i < scan.entries.size(); ++i) {
-    const HostDirEntry& host = scan.entries[i];
-    entries.push_back(
-        make_entry(index->dos_names[i], host.name, join(place.path, host.name), host.st));
-  }
+  // One attribute read per entry, spread over threads for a large
+  // directory.  The reads name the files relative to the directory, made
+  // the working directory for the while: a whole path would be walked
+  // again for every name.
+  const std::size_t first = entries.size();
+  entries.resize(first + scan.entries.size());
+  WorkingDirectory inside(scan.entries.size() >= kSliceMinimum ? place.path : std::string());
+  for_each_slice(scan.entries.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const HostDirEntry& host = scan.entries[i];
+      entries[first + i] = make_entry(index->dos_names[i], host.name,
+                                      inside ? host.name : join(place.path, host.name),
+                                      EntryStat{host.mode, host.size, host.mtime, host.device, host.inode});
+    }
+  });
   return {std::move(entries), kErrNone};
 }
 

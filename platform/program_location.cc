@@ -3,6 +3,7 @@
 #include "platform/dos_case.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,21 @@ std::FILE* open_regular_file(const std::string& path, const char* mode) {
     if (std::FILE* file = open_if_regular(base + match, mode)) return file;
   }
   return nullptr;
+}
+
+std::FILE* create_file_in_directory(const std::string& directory, const std::string& name,
+                                    const char* mode) {
+  if (directory.empty()) return nullptr;
+  for (std::size_t at = 1; at <= directory.size(); ++at) {
+    if (at < directory.size() && directory[at] != '/') continue;
+    std::string prefix = directory.substr(0, at);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+  }
+  struct stat info;
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  return std::fopen((path + name).c_str(), mode);
 }
 
 }  // namespace platform

@@ -21,4 +21,11 @@ std::optional<std::string> executable_directory();
 // byte order when several are).  Null when nothing fits.
 std::FILE* open_regular_file(const std::string& path, const char* mode);
 
+// Creates the host directory and the missing directories above it (mode
+// 0700 for new ones: they hold one user's settings), then creates or
+// truncates the file `name` in it with the stdio mode.  Null when either
+// cannot be made.
+std::FILE* create_file_in_directory(const std::string& directory, const std::string& name,
+                                    const char* mode);
+
 }  // namespace platform

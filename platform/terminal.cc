@@ -4,7 +4,9 @@
 // What the terminal must get back is prepared as one string when it is
 // taken, so the fatal-signal handler can send it with a single write and
 // reset the saved termios, both async-signal-safe, before the process dies
-// by the same signal.  Files left unfinished are removed first.
+// by the same signal.  Files left unfinished are removed first.  The
+// stop handler uses the same string, and takes the terminal again after
+// the stop with the prepared pieces of the start sequence.
 #include "platform/terminal.h"
 
 #include <errno.h>
@@ -27,6 +29,7 @@
 // <term.h>, whose macros (lines, columns, ...) would collide with our names.
 extern "C" {
 int setupterm(const char* term, int fd, int* errret);
+int tigetflag(const char* capname);
 int tigetnum(const char* capname);
 char* tigetstr(const char* capname);
 }
@@ -43,10 +46,15 @@ constexpr const char kChildModesOff[] =
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
     "\x1b[?1004l\x1b[?2004l\x1b[4l\x1b[?6l\x1b[?7h\x1b[r\x1b(B\x1b[0m";
 
+// The colours of an xterm, which a TERM without a terminfo entry is
+// taken to be.
+constexpr int kUnknownTermColours = 16;
+
 struct TerminalState {
   bool info_ready = false;
+  bool addressable = false;
   TerminalInfo info;
-  std::string acsc, enter_acs, exit_acs, keypad_on, keypad_off;
+  std::string acsc, enter_acs, exit_acs, keypad_on, keypad_off, enable_acs;
 
   bool handlers_installed = false;
   bool mouse = false;
@@ -59,6 +67,7 @@ struct TerminalState {
 // Plain globals: the signal handlers read them.
 TerminalState g_terminal;
 volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_stopped_active = 0;
 std::atomic<bool> g_resize{false};
 std::atomic<int> g_interrupts{0};
 
@@ -74,10 +83,55 @@ void write_all(const char* bytes, std::size_t length) {
   }
 }
 
+// A terminfo string without its padding ("$<5>"), which is for tputs and
+// would otherwise reach the terminal as text.
 std::string capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  std::string text;
+  for (const char* p = value; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
+}
+
+bool flag(const char* name) { return tigetflag(name) > 0; }
+
+// The entry of TERM, or xterm's when TERM names none.  False when TERM
+// is unset, empty or "dumb", or when its entry cannot address the cursor.
+bool load_terminfo(const char* term_name, TerminalState& t) {
+  if (term_name == nullptr || *term_name == '\0' || std::strcmp(term_name, "dumb") == 0) return false;
+  int error = 0;
+  bool known = setupterm(term_name, STDOUT_FILENO, &error) == 0;
+  if (known) {
+    if (capability("cup").empty()) return false;
+    int colours = tigetnum("colors");
+    t.info.colours = colours > 0 ? colours : 0;
+  } else {
+    // Most terminals today speak xterm's sequences.
+    error = 0;
+    known = setupterm("xterm", STDOUT_FILENO, &error) == 0;
+    t.info.colours = kUnknownTermColours;
+  }
+  if (known) {
+    t.acsc = capability("acsc");
+    t.enter_acs = capability("smacs");
+    t.exit_acs = capability("rmacs");
+    t.enable_acs = capability("enacs");
+    t.keypad_on = capability("smkx");
+    t.keypad_off = capability("rmkx");
+    t.info.erase_keeps_background = flag("bce");
+    t.info.erase_characters = !capability("ech").empty();
+    t.info.repeat_character = !capability("rep").empty();
+  }
+  return true;
 }
 
 void load_info() {
@@ -91,16 +145,7 @@ void load_info() {
   t.info.no_color = no_color && *no_color;
   const char* term_name = std::getenv("TERM");
   t.info.cursor_styles = !(term_name && std::strncmp(term_name, "linux", 5) == 0);
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) == 0) {
-    int colours = tigetnum("colors");
-    t.info.colours = colours > 0 ? colours : 0;
-    t.acsc = capability("acsc");
-    t.enter_acs = capability("smacs");
-    t.exit_acs = capability("rmacs");
-    t.keypad_on = capability("smkx");
-    t.keypad_off = capability("rmkx");
-  }
+  t.addressable = load_terminfo(term_name, t);
   // The alternate set is usable only when it can be entered and left.
   if (t.enter_acs.empty() || t.exit_acs.empty()) t.acsc.clear();
   t.info.acsc = t.acsc.c_str();
@@ -121,8 +166,10 @@ void prepare_reset() {
   t.reset_length = length;
 }
 
-// Keys typed ahead are dropped at the start; after a child they stay for
-// us, as DOS leaves unread keys in the keyboard buffer.
+// Raw mode and the program's modes; async-signal-safe, as the stop
+// handler calls it when the process continues.  Keys typed ahead are
+// dropped at the start; after a child or a stop they stay for us, as DOS
+// leaves unread keys in the keyboard buffer.
 void enter(bool drop_typed_keys) {
   TerminalState& t = g_terminal;
   struct termios raw = t.saved;
@@ -134,11 +181,19 @@ void enter(bool drop_typed_keys) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &raw);
-  std::string start = "\x1b[?1049h\x1b[?25l";
-  start += t.keypad_on;
-  if (t.mouse) start += kMouseOn;
-  write_all(start.data(), start.size());
+  static constexpr char kStart[] = "\x1b[?1049h\x1b[?25l";
+  write_all(kStart, sizeof kStart - 1);
+  write_all(t.keypad_on.data(), t.keypad_on.size());
+  write_all(t.enable_acs.data(), t.enable_acs.size());
+  if (t.mouse) write_all(kMouseOn, sizeof kMouseOn - 1);
   g_active = 1;
+}
+
+// Gives the terminal back as at exit; async-signal-safe.
+void leave() {
+  write_all(g_terminal.reset, g_terminal.reset_length);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.saved);
+  g_active = 0;
 }
 
 void on_fatal_signal(int signal_number) {
@@ -154,6 +209,33 @@ void on_fatal_signal(int signal_number) {
 }
 
 void on_resize(int) { g_resize.store(true); }
+
+void on_stop_request(int);
+
+// SIGTSTP: the terminal goes back to the shell, then the process stops.
+// SIGSTOP is used for the stop itself, as a stop signal with its default
+// action is discarded in an orphaned process group (a program started by
+// a terminal emulator or a test harness rather than a job-control shell).
+// When the process continues, the shell may have changed the terminal's
+// settings: they are saved afresh before raw mode is set again.
+void on_stop_request(int) {
+  int saved_errno = errno;
+  bool was_active = g_active != 0;
+  if (was_active) leave();
+  g_stopped_active = was_active ? 1 : 0;
+  kill(getpid(), SIGSTOP);
+  if (g_stopped_active) {
+    g_stopped_active = 0;
+    tcgetattr(STDIN_FILENO, &g_terminal.saved);
+    enter(false);
+  }
+  g_resize.store(true);
+  errno = saved_errno;
+}
+
+// SIGCONT after a stop that no handler saw (SIGSTOP): the terminal kept its
+// modes but the screen may have been drawn over.
+void on_continue(int) { g_resize.store(true); }
 void on_interrupt(int) { g_interrupts.fetch_add(1); }
 
 void install(int signal_number, void (*handler)(int), int flags) {
@@ -175,33 +257,45 @@ void install_handlers() {
     install(ending.numbers[k], on_fatal_signal, SA_RESETHAND);
   install(SIGWINCH, on_resize, SA_RESTART);
   install(SIGINT, on_interrupt, SA_RESTART);
+  install(SIGTSTP, on_stop_request, SA_RESTART);
+  install(SIGCONT, on_continue, SA_RESTART);
   std::atexit(terminal_restore);
 }
 
 }  // namespace
 
-bool terminal_open() {
-  if (g_active) return true;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+OpenResult terminal_open() {
+  if (g_active) return OpenResult::kOpened;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return OpenResult::kNoTerminal;
   load_info();
-  if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return false;
+  if (!g_terminal.addressable) return OpenResult::kNotAddressable;
+  if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return OpenResult::kNoTerminal;
   prepare_reset();
   install_handlers();
   enter(true);
-  return true;
+  return OpenResult::kOpened;
 }
 
 void terminal_restore() {
   if (!g_active) return;
-  g_active = 0;
-  write_all(g_terminal.reset, g_terminal.reset_length);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_terminal.saved);
+  // The stop handler must not take the terminal back from a child.
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &block, &previous);
+  leave();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void terminal_resume() {
   if (g_active || !g_terminal.handlers_installed) return;
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &block, &previous);
   write_all(kChildModesOff, sizeof kChildModesOff - 1);
   enter(false);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);
 }

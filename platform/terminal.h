@@ -7,9 +7,19 @@
 // back exactly as found at a normal exit, a fatal error and a fatal signal
 // (every signal of ending_signals.h: unfinished files removed, the terminal
 // restored, then death by the signal).
+//
+// SIGTSTP from outside (Ctrl-Z itself is a key: the terminal's signal
+// characters are off) gives the terminal back as at exit and stops the
+// process; when it continues the terminal is taken again and
+// resize_pending is raised, so the next flush repaints everything.
+//
+// The terminal's description comes from terminfo.  A TERM that has no
+// entry is driven as an xterm with 16 colours; TERM unset, "dumb", or an
+// entry without cursor addressing cannot run the program at all.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 
 namespace term {
@@ -21,16 +31,28 @@ struct TerminalSize {
 
 struct TerminalInfo {
   bool utf8 = false;        // the locale's character set is UTF-8
-  int colours = 0;          // terminfo colours; 0 when none
+  int colours = 0;          // terminfo colours; 0 when none, 16 for an unknown TERM
   bool no_color = false;    // NO_COLOR is set
   const char* acsc = "";    // terminfo acsc pairs, "" when none
   const char* enter_acs = "";  // terminfo smacs / rmacs, "" when none
   const char* exit_acs = "";
   bool cursor_styles = true;  // takes DECSCUSR (the Linux console does not)
+  // What the output may use beyond cursor addressing and colours.
+  bool erase_keeps_background = false;  // bce: erased cells take the colours
+  bool erase_characters = false;        // ech (CSI n X)
+  bool repeat_character = false;        // rep (CSI n b)
 };
 
-// False when standard input or output is not a terminal.
-bool terminal_open();
+enum class OpenResult : std::uint8_t {
+  kOpened,
+  kNoTerminal,      // standard input or output is not a terminal
+  kNotAddressable,  // TERM unset, "dumb", or without cursor addressing
+};
+
+// Takes the terminal over; nothing is written to it unless kOpened.  The
+// alternate character set is enabled (terminfo enacs) each time the
+// terminal is taken.
+OpenResult terminal_open();
 // Puts the terminal back as found; safe to call more than once and from
 // the fatal-signal path.
 void terminal_restore();

@@ -325,7 +325,9 @@ void activate_entry(MenuItem* entry) {
   m.current = entry;
   if (entry->handler) entry->handler();
   if (entry->submenu) run_pulldown(entry->submenu);
-  redraw_menu_bar(false);
+  // Left or Right in the pull-down may have moved on to a bar entry of its
+  // own (bar mode again): that one stays highlighted, pull-down or not.
+  redraw_menu_bar(m.bar.bar_mode);
 }
 
 MenuItem* current_entry() { return menu_state().current; }

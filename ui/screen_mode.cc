@@ -5,7 +5,8 @@
 // count starts at 25 as on a freshly booted machine (or at FMLINES, 43 or
 // 50, as if the display were already in that mode); the adapter counts as
 // VGA when the terminal has at least 50 rows and EGA at 43 to 49, so the
-// 43/50-line switch gives what the terminal can show.  The working mode is
+// 43/50-line switch gives what the terminal can show.  A terminal of 24
+// rows or fewer runs with screen_rows 24 (the BIOS count stays 25).  The working mode is
 // 3 on a colour terminal and 7 (monochrome) otherwise.  Snow checking,
 // fonts and DESQview do not exist; their settings are kept but do nothing.
 #include "ui/screen.h"
@@ -74,7 +75,10 @@ void screen_init() {
   s.snow_check = adapter == 0 && s.working_mode != 7;
   load_scheme_for_mode();
   s.multitasker = false;
-  s.screen_rows = adapter != 0 ? s.startup_rows : 25;
+  // A terminal of 24 rows (xterm's default, or 25 less a status line)
+  // keeps every row: the layouts follow screen_rows.  One smaller still
+  // gets the notice, asking for the 24 rows that suffice.
+  s.screen_rows = adapter != 0 ? s.startup_rows : s.display_rows <= 24 ? 24 : 25;
   if (s.screen_rows > 25) {
     s.normal_cursor = CursorShape{6, static_cast<std::uint8_t>(adapter == 1 ? 0 : 7)};
     s.emulation_bit = true;

@@ -118,3 +118,24 @@ TEST_F(InfoScreenTest, CommandPutsTheScreenBackAfterAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen of 24 rows the panel leaves out the blank row above the
+// maker's notice: its frame closes on the last row and nothing is written
+// below it; the rows above the left-out one stay where they were.
+TEST_F(InfoScreenTest, OnTwentyFourRowsThePanelClosesOnTheLastRow) {
+  ui::screen().screen_rows = 24;
+  ui::put_string_at("below", 24, 30);
+  app::draw_information_screen();
+  EXPECT_EQ(ui::cell_char(ui::cell_at(23, 25)), 0xC8);
+  EXPECT_EQ(ui::cell_char(ui::cell_at(23, 55)), 0xBC);
+  EXPECT_EQ(ui::row_text(24, 30, 5), "below");  // past the screen: untouched
+  EXPECT_NE(ui::row_text(21, 26, 29).find("(c) 2026 the Folimare"), std::string::npos);
+  EXPECT_NE(ui::row_text(22, 26, 29).find("developers"), std::string::npos);
+  EXPECT_NE(ui::row_text(20, 26, 29).find("Alt-Q"), std::string::npos);
+  EXPECT_NE(ui::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
+  EXPECT_EQ(ui::row_text(11, 1, 79), std::string(app::logo_row(7)));
+}
+
+}  // namespace

@@ -71,6 +71,9 @@ class SettingsTest : public ::testing::Test {
     saved_cwd_ = buffer;
     saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::unsetenv("FMFILES");
+    saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     ::setenv("PATH", (dir_ / "nowhere").c_str(), 1);
     work_ = dir_.make_dir("work");
     ASSERT_EQ(::chdir(work_.c_str()), 0);
@@ -85,9 +88,15 @@ class SettingsTest : public ::testing::Test {
     host_dos_.reset();
     ::test::reset_program_state();
     ::unsetenv("FMFILES");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", saved_home_.c_str(), 1);
     ::setenv("PATH", saved_path_.c_str(), 1);
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
+
+  // FMFILES names a directory without the file: the settings file is
+  // then looked for and written as with no settings directory at all.
+  void fmfiles_without_file() { ::setenv("FMFILES", dir_.make_dir("files").c_str(), 1); }
 
   // Drive C: is the temporary directory; the DOS current directory is C:\WORK.
   void start_dos() {
@@ -101,6 +110,7 @@ class SettingsTest : public ::testing::Test {
   std::string work_;
   std::string saved_cwd_;
   std::string saved_path_;
+  std::string saved_home_;
   std::unique_ptr<dos::HostDos> host_dos_;
 };
 
@@ -275,6 +285,7 @@ TEST_F(SettingsTest, RolesGoBackIntoTheSchemeOfTheWorkingMode) {
 
 TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
   start_dos();
+  fmfiles_without_file();
   settings().esc_exits = 1;
   g_log.answer = "\x01";
   settings_write();
@@ -295,6 +306,7 @@ TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
 
 TEST_F(SettingsTest, WritingWithoutFileEndsOnEscOrEmptyAnswer) {
   start_dos();
+  fmfiles_without_file();
   for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
     g_log.answer = answer;
     settings_write();
@@ -306,6 +318,7 @@ TEST_F(SettingsTest, WritingWithoutFileEndsOnEscOrEmptyAnswer) {
 
 TEST_F(SettingsTest, WritingIntoMissingDirectoryReportsAndKeepsTheRecord) {
   start_dos();
+  fmfiles_without_file();
   ui::screen().working_mode = 3;
   ui::screen().role_attributes.fill(0x44);
   g_log.answer = "C:\\NOSUCH";
@@ -313,6 +326,52 @@ TEST_F(SettingsTest, WritingIntoMissingDirectoryReportsAndKeepsTheRecord) {
   ASSERT_EQ(g_log.messages.size(), 1u);
   EXPECT_EQ(g_log.messages[0], "Can't open FM.CFG - parameters not written");
   EXPECT_EQ(bytes_text(settings()), bytes_text(settings_defaults()));
+}
+
+// With FMFILES unset the settings live where Linux keeps them: written
+// there without a question (the directory made), and found there again
+// from any working directory.
+TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
+  struct Case {
+    const char* xdg;        // XDG_CONFIG_HOME, nullptr for unset
+    const char* directory;  // where the file goes, under the temporary directory
+  } cases[] = {
+      {"config", "config/folimare"},
+      {nullptr, "home/.config/folimare"},
+      {"relative/config", "home/.config/folimare"},  // not absolute: ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    if (c.xdg == nullptr) ::unsetenv("XDG_CONFIG_HOME");
+    else if (c.xdg[0] == 'r') ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else ::setenv("XDG_CONFIG_HOME", (dir_ / c.xdg).c_str(), 1);
+    settings_reset();
+    g_log = DialogLog{};
+    settings().esc_exits = 1;
+    settings_write();
+    EXPECT_TRUE(g_log.prompts.empty());
+    EXPECT_TRUE(g_log.messages.empty());
+    EXPECT_EQ(dir_.read_file(std::string(c.directory) + "/FM.CFG").size(), kSettingsSize);
+
+    ASSERT_EQ(::chdir(dir_.make_dir("elsewhere").c_str()), 0);
+    settings_reset();
+    settings_load();
+    EXPECT_EQ(settings().esc_exits, 1);
+    // Written over in place the next time, still without a question.
+    settings().view_7bit = 1;
+    settings_write();
+    EXPECT_TRUE(g_log.prompts.empty());
+    EXPECT_EQ(dir_.read_file(std::string(c.directory) + "/FM.CFG")[38], 1);
+    ASSERT_EQ(::chdir(work_.c_str()), 0);
+  }
+  // A settings directory that cannot be made is reported.
+  dir_.write_file("blocker", "");
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "blocker").c_str(), 1);
+  settings_reset();
+  g_log = DialogLog{};
+  settings_write();
+  ASSERT_EQ(g_log.messages.size(), 1u);
+  EXPECT_EQ(g_log.messages[0], "Can't open FM.CFG - parameters not written");
 }
 
 TEST_F(SettingsTest, OfferWritesOnlyOnYes) {

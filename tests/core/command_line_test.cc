@@ -119,3 +119,51 @@ TEST_F(CommandLineTest, PolarityStaysWhenALaterMaskHasNoTilde) {
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// Host directories come first: an argument that may name one and that the
+// lookup maps is the start directory as its DOS path; anything else is
+// read as before (options, the mask, a DOS path).
+TEST_F(CommandLineTest, HostDirectoriesAreStartDirectories) {
+  const auto lookup = [](const std::string& path) -> std::optional<std::string> {
+    if (path == "/home/user/proj" || path == "proj/src") return "C:\\" + std::string(path == "proj/src" ? "PROJ\\SRC" : "HOME\\USER\\PROJ");
+    if (path == "/T" || path == "/e") return "C:\\WRONG";  // must not be asked
+    return std::nullopt;
+  };
+  struct HostCase {
+    std::vector<std::string> arguments;
+    std::optional<std::string> start_directory;
+    bool tree;
+    std::string mask;
+    std::size_t messages;
+  };
+  const HostCase cases[] = {
+      {{"/home/user/proj"}, "C:\\HOME\\USER\\PROJ", false, "", 0},
+      {{"proj/src", "/T"}, "C:\\PROJ\\SRC", true, "", 0},
+      {{"/T"}, std::nullopt, true, "", 0},                       // two characters: an option
+      {{"/e"}, std::nullopt, false, "", 0},
+      {{"/xyz/nodrive"}, std::nullopt, false, "", 1},            // not mapped: options, reported
+      {{"docs/none"}, "DOCS/NONE", false, "", 0},                // not mapped: as typed
+      {{"/M", "/home/user/proj"}, std::nullopt, false, "/HOME/USER", 0},  // the mask wins
+      {{"-x/y"}, std::nullopt, false, "", 2},                     // options, never a path
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    command_line_reset();
+    app::settings_reset();
+    g_messages.clear();
+    std::vector<std::string> arguments = c.arguments;
+    std::vector<char*> pointers;
+    for (std::string& a : arguments) pointers.push_back(a.data());
+    parse_command_line(static_cast<int>(pointers.size()), pointers.data(), lookup);
+    EXPECT_EQ(command_line().start_directory, c.start_directory);
+    EXPECT_EQ(command_line().tree_start, c.tree);
+    EXPECT_EQ(command_line().mask, c.mask);
+    EXPECT_EQ(g_messages.size(), c.messages);
+  }
+}
+
+}  // namespace
+}  // namespace core

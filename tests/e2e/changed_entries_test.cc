@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 // The DOS name a directory of these host names shows for `host`, "" none.
 std::string dos_name_in(const std::vector<std::string>& names, const std::string& host) {
   const dos::DirIndex index = dos::build_dir_index(names);
-  const auto it = index.by_host_name.find(host);
-  return it == index.by_host_name.end() ? std::string() : index.dos_names[it->second];
+  const std::size_t at = index.position_of_host(host);
+  return at == dos::NameTable::npos ? std::string() : index.dos_names[at];
 }
 
 // The host name shown as `dos_name` among these names, "" none.

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/fm_screen.h"
@@ -20,17 +19,6 @@ namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kSize = std::uintmax_t{16} << 30;
-
-bool shown(const Terminal& t, const std::string& text) {
-  return t.screen_text().find(text) != std::string::npos;
-}
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The temporary copy being written beside the old target, "" when none.
 std::string copy_in_progress(const fs::path& dir) {
@@ -56,9 +44,9 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
     ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
     const fs::path sub = t.root() + "/work/sub";
     t.send(keys::alt('c'));
-    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Copy to where?"); })) << t.screen_text();
     t.send("sub\r");
-    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Overwrite BIG.DAT"); })) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Overwrite BIG.DAT"); })) << t.screen_text();
     t.send("y");
     std::string temp;
     ASSERT_TRUE(t.wait_for([&] { return !(temp = copy_in_progress(sub)).empty(); }, 30000))
@@ -67,7 +55,7 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
       t.send(e2e::keys::ctrl('c'));
     else
       t.kill_with(SIGINT);
-    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Interrupt? (Y/n):"); }, 30000))
+    ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Interrupt? (Y/n):"); }, 30000))
         << t.screen_text();
     // The program waits at the question: the copy stands where it stopped.
     std::error_code ignored;
@@ -75,7 +63,7 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
     t.send("y");
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && copy_in_progress(sub).empty(); }))
         << t.screen_text();
-    EXPECT_EQ(contents(sub / "big.dat"), "the old copy");
+    EXPECT_EQ(e2e::file_contents(sub / "big.dat"), "the old copy");
     EXPECT_EQ(std::distance(fs::directory_iterator(sub), fs::directory_iterator()), 1);
     t.send(keys::alt('q'));
     const e2e::ExitStatus status = t.wait_exit();

@@ -185,8 +185,9 @@ Terminal::Terminal(LaunchOptions options) : rows_(options.rows), columns_(option
   std::string program = options.program.empty() ? FM_BINARY : expand(options.program);
   std::vector<std::string> argv_text{program};
   for (const std::string& arg : options.args) argv_text.push_back(expand(arg));
-  std::vector<std::string> env_text{"TERM=xterm-256color", "HOME=" + home_,
-                                    "PATH=/usr/local/bin:/usr/bin:/bin", "PWD=" + work_};
+  std::string cwd = options.cwd.empty() ? work_ : root_ + "/" + options.cwd;
+  std::vector<std::string> env_text{"HOME=" + home_, "PATH=/usr/local/bin:/usr/bin:/bin", "PWD=" + cwd};
+  if (!options.term.empty()) env_text.push_back("TERM=" + options.term);
   if (!options.lang.empty()) env_text.push_back("LANG=" + options.lang);
   if (!options.drives.empty()) env_text.push_back("FMDRIVES=" + expand(options.drives));
   for (const auto& [name, value] : options.env) env_text.push_back(name + "=" + expand(value));
@@ -195,7 +196,7 @@ Terminal::Terminal(LaunchOptions options) : rows_(options.rows), columns_(option
   argv.push_back(nullptr);
   for (auto& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
-  const char* work = work_.c_str();
+  const char* work = cwd.c_str();
   pid_t parent = ::getpid();
 
   pid_ = ::fork();

@@ -70,6 +70,8 @@ struct LaunchOptions {
   int rows = 25;
   int columns = 80;
   std::string lang = "C.UTF-8";    // LANG; empty leaves it unset
+  std::string term = "xterm-256color";  // TERM; empty leaves it unset
+  std::string cwd;                 // working directory under the root; empty: work_dir()
   std::string drives;              // FMDRIVES; empty leaves it unset
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
   // Builds fixtures under the root before the program starts.

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/settings.h"
@@ -99,13 +98,6 @@ std::string dos_name_of(const std::string& dir, const std::string& host_name) {
   return {};
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Sends a key and waits until fm has read it and shows "Ready!" again.
 bool key_and_ready(Terminal& t, std::string_view key) {
   t.send(key);
@@ -188,7 +180,7 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
       << t.screen_text();
   const std::vector<std::string> names = test::hostile_file_names();
   const auto index = std::find(names.begin(), names.end(), kRunOn) - names.begin();
-  EXPECT_EQ(contents(t.root() + "/got.txt"), test::hostile_contents(index));
+  EXPECT_EQ(e2e::file_contents(t.root() + "/got.txt"), test::hostile_contents(index));
   EXPECT_FALSE(fs::exists(dir + "/pwned"));
   EXPECT_FALSE(fs::exists(t.work_dir() + "/pwned"));
 

@@ -91,7 +91,9 @@ TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
       {"--help",
        {"Usage: fm", "/M mask", "/T", "FMDRIVES", "FMFILES", "FMLINES", "FMDOSMEM", "FMEMSPAGES",
         "ESCDELAY", "NO_COLOR"}},
+      {"-h", {"Usage: fm", "XDG_CONFIG_HOME", "TERM", "/home/user/proj"}},
       {"--version", {"Folimare 1.1"}},
+      {"-V", {"Folimare 1.1"}},
   };
   for (const Case& c : cases) {
     e2e::LaunchOptions options;
@@ -153,9 +155,9 @@ TEST(StartupE2E, SmallTerminalShowsANoticeUntilItGrows) {
   options.rows = 20;
   options.columns = 70;
   Terminal t(options);
-  ASSERT_TRUE(t.wait_for_text("80 x 25")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_text("80 x 24")) << t.screen_text();  // 24 rows do
   EXPECT_TRUE(t.running());
-  t.resize(25, 80);
+  t.resize(24, 80);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send("x");
   expect_ready_then_alt_q(t);

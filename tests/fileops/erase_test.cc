@@ -153,7 +153,7 @@ std::string erase_on_terminal(void (*command)(), int& status) {
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
-    if (!term::terminal_open()) ::_exit(10);
+    if (term::terminal_open() != term::OpenResult::kOpened) ::_exit(10);
     ui::set_sound_effects(true);
     term::set_input_source([](std::uint8_t* buffer, std::size_t capacity, int timeout_ms) {
       const std::size_t asked = ui::test::key_feed().snapshots.size();

@@ -20,10 +20,7 @@ inline std::string index_difference(const DirIndex& got, const DirIndex& want) {
       broken = "sizes disagree";
     for (std::size_t i = 0; i < index.host_names.size() && i < index.dos_names.size(); ++i) {
       out[index.host_names[i]] = index.dos_names[i];
-      const auto dos = index.by_dos_name.find(index.dos_names[i]);
-      const auto host = index.by_host_name.find(index.host_names[i]);
-      if (dos == index.by_dos_name.end() || dos->second != i || host == index.by_host_name.end() ||
-          host->second != i)
+      if (index.position_of_dos(index.dos_names[i]) != i || index.position_of_host(index.host_names[i]) != i)
         broken = "positions of " + index.host_names[i] + " disagree";
     }
     return out;

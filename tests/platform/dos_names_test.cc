@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -229,6 +231,50 @@ TEST(DosNames, WildcardsMatchNameAndExtensionApart) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos_name_matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace dos
+
+namespace dos {
+namespace {
+
+// The name table against a plain map, through random inserts, erases and
+// moves (a remove that fills the hole with the last name), including runs
+// that wrap round the end of the table.
+TEST(NameTableTest, AgreesWithAMapThroughInsertsErasesAndMoves) {
+  std::mt19937 random(11);
+  std::vector<std::string> names;
+  std::map<std::string, std::size_t> want;
+  NameTable table;
+  for (int step = 0; step < 20000; ++step) {
+    const bool add = names.empty() || random() % 3 != 0;
+    if (add) {
+      std::string name = "N" + std::to_string(random() % 5000);
+      if (want.count(name)) continue;
+      names.push_back(name);
+      table.insert(names, names.size() - 1);
+      want[name] = names.size() - 1;
+    } else {
+      const std::size_t at = random() % names.size();
+      const std::string gone = names[at];
+      ASSERT_TRUE(table.erase(names, gone));
+      want.erase(gone);
+      const std::size_t last = names.size() - 1;
+      if (at != last) {
+        names[at] = std::move(names[last]);
+        table.move(names, last, at);
+        want[names[at]] = at;
+      }
+      names.pop_back();
+      ASSERT_FALSE(table.erase(names, gone));
+    }
+    if (step % 997 == 0 || step > 19900) {
+      ASSERT_EQ(table.size(), want.size());
+      for (const auto& [name, at] : want) ASSERT_EQ(table.find(names, name), at) << name;
+      ASSERT_EQ(table.find(names, "absent"), NameTable::npos);
+    }
   }
 }
 

@@ -158,3 +158,48 @@ TEST_F(HostDosStartTest, CurrentDirectoryPerDriveAndHostDirectoryFollows) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+// A host directory named on the command line, absolute or relative to the
+// working directory: its DOS path only when the whole path has one.
+TEST_F(HostDosStartTest, HostDirectoriesOfTheCommandLineGetTheirDosPaths) {
+  tmp.make_dir("c/work/Long Project Name/src");
+  tmp.make_dir("c/d/x");
+  tmp.make_dir("outside");
+  tmp.write_file("c/work/file.txt", "");
+  std::string deep = "c";
+  for (int i = 0; i < 8; ++i) deep += "/aaaaaaaa";
+  tmp.make_dir(deep);
+  auto host = start({{'C', "c"}, {'D', "c/d"}}, "c/work");
+  const struct {
+    std::string path;
+    std::optional<std::string> dos;
+  } cases[] = {
+      {tmp / "c/work", "C:\\WORK"},
+      {tmp / "c", "C:\\"},
+      {tmp / "c/d/x/", "D:\\X"},                 // the longest root holds it
+      {"../d/x", "D:\\X"},                       // relative to the working directory
+      {"./Long Project Name/src", std::nullopt},  // resolved below, alias checked there
+      {tmp / "outside", std::nullopt},           // under no drive
+      {tmp / "c/work/file.txt", std::nullopt},   // not a directory
+      {tmp / "c/work/missing", std::nullopt},
+      {tmp / deep, std::nullopt},                // past 66 characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::optional<std::string> dos = host->dos_path_of_host_directory(c.path);
+    if (c.path.find("Long") != std::string::npos) {
+      ASSERT_TRUE(dos.has_value());
+      EXPECT_EQ(dos->substr(0, 8), "C:\\WORK\\");
+      EXPECT_NE(dos->find('~'), std::string::npos) << *dos;  // the alias of the long name
+      EXPECT_EQ(dos->substr(dos->size() - 4), "\\SRC");
+      continue;
+    }
+    EXPECT_EQ(dos, c.dos);
+  }
+}
+
+}  // namespace
+}  // namespace dos

@@ -377,3 +377,61 @@ TEST_F(HostDriveTest, HeldLookupsSeeEveryOwnChange) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+// A directory large enough to be read by several threads, relative to
+// itself: every entry gets the same attributes, date and size as when it is
+// looked at alone, and the working directory is the one before.
+TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
+  tmp_.make_dir("root/big");
+  for (int i = 0; i < 3 * 256 + 7; ++i) {
+    const std::string name = "root/big/f" + std::to_string(i) + (i % 5 == 0 ? ".longextension" : ".txt");
+    tmp_.write_file(name, std::string(static_cast<std::size_t>(i % 13), 'x'));
+    const std::string path = tmp_ / name;
+    if (i % 7 == 0) {
+      ASSERT_EQ(::setxattr(path.c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
+    }
+    if (i % 11 == 0) {
+      ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    if (i % 3 == 0) {
+      const struct timespec times[2] = {{1000000000 + i * 86400, 0}, {1000000000 + i * 86400, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+  }
+  tmp_.make_dir("root/big/sub");
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  auto listing = drive_.read_directory("\\BIG");
+  ASSERT_TRUE(listing.ok()) << listing.error;
+  char after[4096];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, before);
+  ASSERT_EQ(listing.value.size(), 3u * 256 + 7 + 1 + 2);  // and SUB, ".", ".."
+  std::set<std::string> names;
+  for (const DirEntry& entry : listing.value) {
+    if (entry.dos_name == "." || entry.dos_name == "..") continue;
+    SCOPED_TRACE(entry.host_name);
+    names.insert(entry.host_name);
+    auto alone = drive_.stat("\\BIG\\" + entry.dos_name);
+    ASSERT_TRUE(alone.ok()) << alone.error;
+    EXPECT_EQ(alone.value.host_name, entry.host_name);
+    EXPECT_EQ(alone.value.attributes, entry.attributes);
+    EXPECT_EQ(alone.value.date, entry.date);
+    EXPECT_EQ(alone.value.time, entry.time);
+    EXPECT_EQ(alone.value.size, entry.size);
+    EXPECT_TRUE(entry.identity.known);
+    EXPECT_EQ(alone.value.identity.device, entry.identity.device);
+    EXPECT_EQ(alone.value.identity.inode, entry.identity.inode);
+  }
+  EXPECT_EQ(names.size(), 3u * 256 + 7 + 1);
+  // The stored attribute bytes arrive: hidden and system on every seventh.
+  int marked = 0;
+  for (const DirEntry& entry : listing.value) marked += (entry.attributes & 0x06) == 0x06;
+  EXPECT_EQ(marked, (3 * 256 + 7 + 6) / 7);
+}
+
+}  // namespace
+}  // namespace dos

@@ -58,7 +58,7 @@ TEST(TerminalTest, OpenTakesRawModeAndRestorePutsEverythingBack) {
   ChildRun run = run_in_pty([] {
     struct termios before {};
     tcgetattr(STDIN_FILENO, &before);
-    if (!terminal_open()) return 10;
+    if (terminal_open() != OpenResult::kOpened) return 10;
     struct termios raw {};
     tcgetattr(STDIN_FILENO, &raw);
     if (raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) return 11;
@@ -94,7 +94,7 @@ TEST(TerminalTest, FatalSignalRestoresTheTerminalAndDiesByTheSignal) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     ChildRun run = run_in_pty([signal_number] {
-      if (!terminal_open()) return 10;
+      if (terminal_open() != OpenResult::kOpened) return 10;
       terminal_write("|body|");
       raise(signal_number);
       return 20;  // not reached
@@ -111,7 +111,7 @@ TEST(TerminalTest, FatalSignalRestoresTheTerminalAndDiesByTheSignal) {
 
 TEST(TerminalTest, ResumeTakesTheTerminalAgainAndFlagsARepaint) {
   ChildRun run = run_in_pty([] {
-    if (!terminal_open()) return 10;
+    if (terminal_open() != OpenResult::kOpened) return 10;
     resize_pending().store(false);
     terminal_restore();
     terminal_write("|child|");
@@ -134,7 +134,7 @@ TEST(TerminalTest, ResumeTakesTheTerminalAgainAndFlagsARepaint) {
 
 TEST(TerminalTest, ResizeWakesTheWaitAndInterruptIsCounted) {
   ChildRun run = run_in_pty([] {
-    if (!terminal_open()) return 10;
+    if (terminal_open() != OpenResult::kOpened) return 10;
     resize_pending().store(false);
     struct winsize size {};
     size.ws_row = 50;

@@ -25,6 +25,7 @@
 #include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
 #include "tests/ui/key_feed.h"
+#include "tree/tree_state.h"
 #include "ui/date_text.h"
 #include "ui/interrupts.h"
 #include "ui/keyboard.h"
@@ -58,6 +59,8 @@ const Reset kResets[] = {
     exec::exec_reset,
     // help/
     help::help_reset,
+    // tree/
+    tree::tree_state_reset,
     // fileops/
     fileops::attribute_command_reset,
     // filewin/

@@ -170,6 +170,11 @@ TEST_F(MenuPulldownTest, LeftAndRightMoveAlongTheBar) {
   EXPECT_EQ(menu_state().bar.selected, 3);  // wrapped to Delta
   EXPECT_TRUE(bar_mode());
   EXPECT_EQ(pushed_key(), 0);
+  // Delta has no pull-down: it is the one drawn selected all the same.
+  const int delta = menu_state().bar.columns[3], alpha = menu_state().bar.columns[0];
+  EXPECT_EQ(attr_at(0, delta + 1), attr(kRoleSelectedMenu));
+  EXPECT_EQ(attr_at(0, delta - 1), attr(kRoleSelectedMenu));
+  EXPECT_NE(attr_at(0, alpha + 1), attr(kRoleSelectedMenu));
   feed({kRight});
   EXPECT_EQ(menu_key('g'), 1);
   EXPECT_EQ(menu_state().bar.selected, 3);

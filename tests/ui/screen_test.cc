@@ -342,6 +342,11 @@ struct ModeCase {
 TEST_F(ScreenTest, StartUpAndExtendedLinesFollowTheDisplay) {
   const ModeCase cases[] = {
       {"small colour", 30, true, nullptr, 0, 25, {6, 7}, true, 25, {6, 7}},
+      {"exactly 25 rows", 25, true, nullptr, 0, 25, {6, 7}, true, 25, {6, 7}},
+      {"xterm's 24 rows", 24, true, nullptr, 0, 24, {6, 7}, true, 24, {6, 7}},
+      {"24 rows, FMLINES beyond", 24, true, "43", 0, 24, {6, 7}, true, 24, {6, 7}},
+      {"too small: asks for 24", 20, true, nullptr, 0, 24, {6, 7}, true, 24, {6, 7}},
+      {"monochrome at 24", 24, false, nullptr, 0, 24, {6, 7}, false, 24, {6, 7}},
       {"EGA-sized", 45, true, nullptr, 1, 25, {6, 7}, false, 43, {7, 0}},
       {"VGA-sized", 60, true, nullptr, 2, 25, {6, 7}, false, 50, {7, 7}},
       {"VGA already at 50", 50, true, "50", 2, 50, {6, 7}, false, 50, {6, 7}},

@@ -1,39 +1,110 @@
 // The terminal back end without a terminal: the bytes that display_render
-// produces for full repaints and small changes, the colour mapping, the
-// cursor, and the code page 437 glyph table.
+// produces, applied to a model terminal (vt_model.h) and compared with the
+// cell buffer cell by cell for every way of drawing the terminal offers;
+// the colour mapping, what keeps the bytes few, the cursor, and the code
+// page 437 glyph table.
 #include "ui/terminal_display.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "ui/cp437.h"
+#include "ui/vt_model.h"
 #include "support/program_reset.h"
 
 namespace ui {
 namespace {
 
-// Counts the occurrences of a byte sequence.
+using test::VtModel;
+using test::VtPen;
+
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
 
-// What a plain-text terminal would show: escape sequences removed.
-std::string visible_text(const std::string& bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      i += 2;
-      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
-    } else if (bytes[i] == '\x1b' && i + 2 < bytes.size() && bytes[i + 1] == '(') {
-      i += 2;
-    } else if (bytes[i] != '\r' && bytes[i] != '\n') {
-      text += bytes[i];
+// What the pen of an attribute must look like on the terminal.
+VtPen expected_pen(std::uint8_t attribute, bool monochrome, bool bright_colours) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  VtPen pen;
+  if (monochrome) {
+    if ((attribute & 0x77) == 0) return pen;
+    pen.bold = attribute & 0x08;
+    pen.reverse = attribute & 0x70;
+    pen.underline = !pen.reverse && (attribute & 0x07) == 1;
+    pen.blink = attribute & 0x80;
+    return pen;
+  }
+  bool bright = attribute & 0x08;
+  pen.foreground = (bright && bright_colours ? 90 : 30) + kAnsi[attribute & 7];
+  pen.bold = bright && !bright_colours;
+  pen.background = 40 + kAnsi[(attribute >> 4) & 7];
+  pen.blink = attribute & 0x80;
+  return pen;
+}
+
+// The terminal's ways of drawing that change the bytes.
+struct Terminal {
+  const char* name;
+  bool utf8, bright_colours, bce, ech, rep;
+};
+constexpr Terminal kTerminals[] = {
+    {"xterm-256color", true, true, true, true, true},
+    {"screen (8 colours, no bce, ech, rep)", true, false, false, false, false},
+    {"linux console (ech, bce, no rep)", true, false, true, true, false},
+    {"LANG=C with the alternate set", false, false, false, false, false},
+    {"LANG=C xterm", false, true, true, true, true},
+};
+
+void configure(DisplayState& d, const Terminal& t) {
+  d = DisplayState{};
+  d.utf8 = t.utf8;
+  d.bright_colours = t.bright_colours;
+  d.erase_keeps_background = t.bce;
+  d.erase_characters = t.ech;
+  d.repeat_character = t.rep;
+  d.acsc = "llkkmmjjqqxxttuuvvwwnnaa00";
+  d.enter_acs = "\x1b(0";
+  d.exit_acs = "\x1b(B";
+}
+
+// Every cell the model shows against the buffer: the glyph, and the pen
+// as far as it shows (a blank shows only its background, reverse and
+// underline).  Returns the first difference, "" when there is none.
+std::string compare(const VtModel& vt, const DisplayState& d, const ScreenState& s) {
+  bool mono = s.working_mode == 7;
+  for (int r = 0; r < s.screen_rows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      Cell cell = s.cells[static_cast<std::size_t>(r * kScreenColumns + c)];
+      std::uint8_t code = mono && (cell_attr(cell) & 0x77) == 0 ? ' ' : cell_char(cell);
+      std::string glyph;
+      bool alternate = false;
+      if (d.utf8) {
+        glyph = std::string(cp437_utf8(code));
+      } else {
+        NarrowGlyph g = cp437_narrow(code, d.acsc);
+        glyph = std::string(1, g.ch);
+        alternate = g.alternate;
+      }
+      const test::VtCell& shown = vt.at(r, c);
+      std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
+      bool blank = glyph == " " || glyph == "\xC2\xA0";
+      if (!(blank && shown.glyph == " ") && (shown.glyph != glyph || shown.alternate != alternate))
+        return where + ": glyph '" + shown.glyph + "' for '" + glyph + "'";
+      VtPen want = expected_pen(cell_attr(cell), mono, d.bright_colours);
+      VtPen got = shown.pen;
+      if (blank && shown.glyph == " ") {
+        want.foreground = got.foreground;
+        want.bold = got.bold;
+        want.blink = got.blink;
+      }
+      if (!(want == got)) return where + ": pen differs";
     }
   }
-  return text;
+  return vt.unknown().empty() ? "" : "unknown bytes: " + vt.unknown();
 }
 
 class TerminalDisplayTest : public ::testing::Test {
@@ -48,25 +119,34 @@ class TerminalDisplayTest : public ::testing::Test {
   DisplayState d;
 };
 
-TEST_F(TerminalDisplayTest, FullRepaintSendsEveryCellOfEveryRow) {
-  for (int rows : {25, 50}) {
-    SCOPED_TRACE(rows);
-    screen_reset();
-    d = DisplayState{};
-    screen().screen_rows = rows;
-    set_attribute(0x07);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < kScreenColumns; ++c) put_char_at(static_cast<std::uint8_t>('A' + (r + c) % 26), r, c);
-    std::string bytes = display_render(d, screen());
-    std::string text = visible_text(bytes);
-    ASSERT_EQ(text.size(), static_cast<std::size_t>(rows * kScreenColumns));
-    for (int r = 0; r < rows; ++r) EXPECT_EQ(text.substr(static_cast<std::size_t>(r * 80), 80), row_text(r));
-    EXPECT_EQ(count_of(bytes, "\x1b[2J"), 1);
-    EXPECT_EQ(count_of(bytes, "m"), count_of(bytes, "\x1b[0m") + 1);  // one colour change only
-    EXPECT_LT(bytes.size(), static_cast<std::size_t>(rows * 80 + rows * 2 + 64));
-
-    // Nothing changed: nothing but the (already hidden) cursor to send.
-    EXPECT_EQ(display_render(d, screen()), "");
+// Random screens of text, boxes and blank runs in a few attributes, then
+// random changes, drawn on each kind of terminal: the model terminal shows
+// exactly the buffer after every render.
+TEST_F(TerminalDisplayTest, TheTerminalShowsTheBufferAfterEveryRender) {
+  const std::uint8_t attributes[] = {0x0F, 0x07, 0x1E, 0x1A, 0x20, 0x70, 0x4F, 0x8E, 0x00, 0x01, 0x09};
+  const std::uint8_t codes[] = {' ', ' ', ' ', 'A', 'z', 0xCD, 0xC4, 0xBA, 0xB3, 0xDB, 0x00, 0xFF, 0x1A, 0x82};
+  for (int mode : {3, 7}) {
+    for (const Terminal& t : kTerminals) {
+      SCOPED_TRACE(std::string(t.name) + (mode == 7 ? ", monochrome" : ", colour"));
+      std::mt19937 random(7);
+      screen_reset();
+      screen().working_mode = mode;
+      configure(d, t);
+      VtModel vt(25, 80, t.bce);
+      for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 10 == 0) display_invalidate(d);
+        int changes = round == 0 ? 2000 : static_cast<int>(random() % 300);
+        for (int i = 0; i < changes; ++i) {
+          int row = static_cast<int>(random() % 25), column = static_cast<int>(random() % 80);
+          int run = static_cast<int>(random() % 30) + 1;
+          Cell cell = make_cell(codes[random() % std::size(codes)], attributes[random() % std::size(attributes)]);
+          for (int k = 0; k < run && column + k < 80; ++k) set_cell(row, column + k, cell);
+        }
+        vt.feed(display_render(d, screen()));
+        ASSERT_EQ(compare(vt, d, screen()), "");
+      }
+    }
   }
 }
 
@@ -76,16 +156,15 @@ TEST_F(TerminalDisplayTest, OneCellChangeCostsAFewBytes) {
   (void)display_render(d, screen());
   put_char_at(0xC9, 12, 40);
   std::string bytes = display_render(d, screen());
-  EXPECT_LE(bytes.size(), 30u);
-  EXPECT_NE(bytes.find("\x1b[13;41H"), std::string::npos);
-  EXPECT_EQ(bytes.find('m'), std::string::npos);  // same attribute as the last cell sent
-  EXPECT_NE(bytes.find("\xE2\x95\x94"), std::string::npos);
+  EXPECT_EQ(bytes, "\x1b[13;41H\xE2\x95\x94");
 
-  // A new attribute adds one colour change, nothing more.
+  // A new attribute sends only what changed of the pen.
   set_attribute(0x4F);
   put_char_at('x', 3, 3);
-  bytes = display_render(d, screen());
-  EXPECT_EQ(bytes, "\x1b[4;4H\x1b[0;97;41mx");
+  EXPECT_EQ(display_render(d, screen()), "\x1b[4;4H\x1b[97;41mx");
+  set_attribute(0x4E);
+  put_char_at('y', 3, 4);
+  EXPECT_EQ(display_render(d, screen()), "\x1b[93my");
 }
 
 TEST_F(TerminalDisplayTest, NearbyChangesOnOneLineShareTheCursorMove) {
@@ -94,34 +173,91 @@ TEST_F(TerminalDisplayTest, NearbyChangesOnOneLineShareTheCursorMove) {
   (void)display_render(d, screen());
   put_char_at('a', 5, 10);
   put_char_at('b', 5, 12);  // the unchanged blank between is cheaper to resend
-  put_char_at('c', 5, 60);
+  put_char_at('c', 5, 60);  // further on the same row: a forward move
   std::string bytes = display_render(d, screen());
-  EXPECT_EQ(bytes, "\x1b[6;11Ha b\x1b[6;61Hc");
+  EXPECT_EQ(bytes, "\x1b[6;11Ha b\x1b[47Cc");
 }
 
-TEST_F(TerminalDisplayTest, ColoursFollowTheCgaOrder) {
+TEST_F(TerminalDisplayTest, RunsGoOutAsRepeatsAndErasesWhereTheTerminalHasThem) {
+  set_attribute(0x1A);
+  clear_screen();
+  (void)display_render(d, screen());
+  put_repeated_at(0xCD, 40, 2, 10);  // a line of 40
+  set_attribute(0x0F);
+  put_repeated_at('x', 70, 3, 0);    // a row of x, then blanks in another colour
+  put_repeated_at(' ', 10, 3, 70);
+  std::string bytes = display_render(d, screen());
+  EXPECT_EQ(bytes, "\x1b[3;11H\xE2\x95\x90\x1b[39b\r\n\x1b[97;40mx\x1b[69b\x1b[K");
+
+  // Without REP the line is written out in full, and the blanks still go
+  // with EL where erasing keeps the colour.
+  screen_reset();
+  d = DisplayState{};
+  d.repeat_character = false;
+  set_attribute(0x1A);
+  clear_screen();
+  (void)display_render(d, screen());
+  set_attribute(0x0F);
+  put_repeated_at('x', 5, 3, 0);
+  bytes = display_render(d, screen());
+  EXPECT_EQ(bytes, "\x1b[4;1H\x1b[97;40mxxxxx");
+  d.erase_keeps_background = false;  // no bce: blanks in a colour are sent as blanks
+  set_attribute(0x1A);
+  put_repeated_at(' ', 5, 3, 0);
+  bytes = display_render(d, screen());
+  EXPECT_EQ(bytes, "\r\x1b[92;44m     ");
+}
+
+TEST_F(TerminalDisplayTest, FullRepaintClearsInTheCommonestBlankAndSkipsThoseCells) {
+  set_attribute(0x0F);
+  clear_screen();
+  put_string_at("hello", 0, 0);
+  std::string bytes = display_render(d, screen());
+  EXPECT_EQ(bytes, "\x1b[0m\x1b[H\x1b[97;40m\x1b[2Jhello\x1b[?25l");
+  // An invalidated display or a line mode switch repaints in the same way.
+  display_invalidate(d);
+  EXPECT_EQ(display_render(d, screen()), bytes);
+  screen().screen_rows = 50;
+  clear_screen();
+  put_string_at("hello", 0, 0);
+  EXPECT_EQ(display_render(d, screen()), "\x1b[0m\x1b[H\x1b[97;40m\x1b[2Jhello");
+  // Without bce the clear gives the default colours: every cell is sent.
+  display_invalidate(d);
+  d.erase_keeps_background = false;
+  bytes = display_render(d, screen());
+  EXPECT_EQ(bytes.find("\x1b[2J"), 7u);
+  EXPECT_GE(bytes.size(), 50u * 80 / 10);
+  EXPECT_EQ(display_size_notice(50), "Folimare needs a terminal of at least 80 x 50; please enlarge it.");
+}
+
+TEST_F(TerminalDisplayTest, ColoursFollowTheCgaOrderWithBoldWhereBrightIsMissing) {
   struct ColourCase {
     std::uint8_t attribute;
-    const char* sgr;
+    const char* sgr16;
+    const char* sgr8;
   };
   const ColourCase cases[] = {
-      {0x01, "\x1b[0;34;40m"},   // blue
-      {0x04, "\x1b[0;31;40m"},   // red
-      {0x03, "\x1b[0;36;40m"},   // cyan
-      {0x06, "\x1b[0;33;40m"},   // brown
-      {0x0E, "\x1b[0;93;40m"},   // yellow
-      {0x1E, "\x1b[0;93;44m"},   // yellow on blue
-      {0x4F, "\x1b[0;97;41m"},   // bright white on red
-      {0x70, "\x1b[0;30;47m"},   // black on light grey
-      {0x9A, "\x1b[0;92;44;5m"}, // blinking light green on blue
+      {0x01, "34;40", "34;40"},         // blue
+      {0x04, "31;40", "31;40"},         // red
+      {0x06, "33;40", "33;40"},         // brown
+      {0x0E, "93;40", "1;33;40"},       // yellow
+      {0x1E, "93;44", "1;33;44"},       // yellow on blue
+      {0x4F, "97;41", "1;37;41"},       // bright white on red
+      {0x70, "30;47", "30;47"},         // black on light grey
+      {0x9A, "5;92;44", "1;5;32;44"},   // blinking light green on blue
+      {0xF0, "5;30;47", "5;30;47"},     // bright background: blink, normal colour
   };
   for (const ColourCase& c : cases) {
-    SCOPED_TRACE(c.attribute);
-    d = DisplayState{};
-    set_attribute(c.attribute);
-    clear_screen();
-    std::string bytes = display_render(d, screen());
-    EXPECT_NE(bytes.find(c.sgr), std::string::npos);
+    for (bool bright : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.attribute) + (bright ? " 16" : " 8"));
+      d = DisplayState{};
+      d.bright_colours = bright;
+      set_attribute(c.attribute);
+      put_repeated_at('X', 25 * 80, 0, 0);
+      std::string bytes = display_render(d, screen());
+      std::string start = "\x1b[0m\x1b[H\x1b[2J\x1b[" + std::string(bright ? c.sgr16 : c.sgr8) + "mX\x1b[79b\r\n";
+      EXPECT_EQ(bytes.substr(0, start.size()), start);
+    }
   }
 }
 
@@ -132,22 +268,27 @@ TEST_F(TerminalDisplayTest, MonochromeUsesBoldReverseUnderline) {
     char shown;
   };
   const MonoCase cases[] = {
-      {0x07, "\x1b[0m", 'X'},     {0x0F, "\x1b[0;1m", 'X'}, {0x70, "\x1b[0;7m", 'X'},
-      {0x01, "\x1b[0;4m", 'X'},   {0x09, "\x1b[0;1;4m", 'X'}, {0x87, "\x1b[0;5m", 'X'},
-      {0x00, "\x1b[0m", ' '},     {0x88, "\x1b[0m", ' '},
+      {0x0F, "\x1b[1m", 'X'},   {0x70, "\x1b[7m", 'X'},  {0x01, "\x1b[4m", 'X'},
+      {0x09, "\x1b[1;4m", 'X'}, {0x87, "\x1b[5m", 'X'},
   };
   screen().working_mode = 7;
   for (const MonoCase& c : cases) {
     SCOPED_TRACE(c.attribute);
     d = DisplayState{};
-    set_attribute(c.attribute);
+    set_attribute(0x07);
     clear_screen();
+    set_attribute(c.attribute);
     put_char_at('X', 0, 0);
-    std::string bytes = display_render(d, screen());
-    std::size_t at = bytes.find("\x1b[H\x1b[2J");
-    ASSERT_NE(at, std::string::npos);
-    std::string after = bytes.substr(at + 7);
-    EXPECT_EQ(after.substr(0, std::string(c.sgr).size() + 1), std::string(c.sgr) + c.shown);
+    EXPECT_EQ(display_render(d, screen()), std::string("\x1b[0m\x1b[H\x1b[2J") + c.sgr + c.shown + "\x1b[?25l");
+  }
+  // 00h and 88h show nothing: the cell stays erased.
+  for (int invisible : {0x00, 0x88}) {
+    d = DisplayState{};
+    set_attribute(0x07);
+    clear_screen();
+    set_attribute(static_cast<std::uint8_t>(invisible));
+    put_char_at('X', 0, 0);
+    EXPECT_EQ(display_render(d, screen()), "\x1b[0m\x1b[H\x1b[2J \x1b[?25l");  // sent as a blank
   }
 }
 
@@ -168,16 +309,19 @@ TEST_F(TerminalDisplayTest, CursorShapeAndPositionGoLast) {
   EXPECT_EQ(display_render(d, screen()), "\x1b[?25h");
 }
 
-TEST_F(TerminalDisplayTest, InvalidatedOrResizedDisplayRepaintsEverything) {
-  put_string_at("hello", 0, 0);
-  (void)display_render(d, screen());
-  display_invalidate(d);
-  std::string bytes = display_render(d, screen());
-  EXPECT_EQ(visible_text(bytes).size(), 25u * 80);
-  screen().screen_rows = 50;  // a line mode switch repaints too
-  bytes = display_render(d, screen());
-  EXPECT_EQ(visible_text(bytes).size(), 50u * 80);
-  EXPECT_EQ(display_size_notice(50), "Folimare needs a terminal of at least 80 x 50; please enlarge it.");
+TEST_F(TerminalDisplayTest, OnlyAltQCtrlCEscAndQEndTheSizeNotice) {
+  struct NoticeCase {
+    KeyPair key;
+    bool ends;
+  };
+  const NoticeCase cases[] = {
+      {{27, 1}, true},  {{3, 46}, true},   {{'q', 16}, true}, {{'Q', 16}, true}, {{0, 16}, true},
+      {{'x', 45}, false}, {{13, 28}, false}, {{0, 45}, false}, {{0, 72}, false},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key.character) + "/" + std::to_string(c.key.scan));
+    EXPECT_EQ(ends_size_notice(c.key), c.ends);
+  }
 }
 
 TEST_F(TerminalDisplayTest, GlyphTableRoundTripsThroughUtf8) {
@@ -227,39 +371,30 @@ TEST_F(TerminalDisplayTest, NarrowGlyphsUseTheAlternateSetOnlyWhereTheTerminalHa
   EXPECT_FALSE(cp437_narrow(0xC4, std::string("q\x1b", 2)).alternate);
 }
 
+
 TEST_F(TerminalDisplayTest, NoCodeEverReachesTheTerminalAsAControlByte) {
-  struct Mode {
-    const char* name;
-    bool utf8;
-    const char* acsc;
-  };
-  const Mode modes[] = {{"utf8", true, ""}, {"acs", false, "llkkmmjjqqxxttuuvvwwnnaa00"}, {"ascii", false, ""}};
-  for (const Mode& m : modes) {
-    SCOPED_TRACE(m.name);
+  for (const Terminal& t : kTerminals) {
+    SCOPED_TRACE(t.name);
     screen_reset();
-    d = DisplayState{};
-    d.utf8 = m.utf8;
-    d.acsc = m.acsc;
-    d.enter_acs = "\x1b(0";
-    d.exit_acs = "\x1b(B";
+    configure(d, t);
     set_attribute(0x07);
     for (int code = 0; code < 256; ++code) put_char_at(static_cast<std::uint8_t>(code), code / 80, code % 80);
     std::string bytes = display_render(d, screen());
-    // Only ESC (of our own sequences), CR and LF may appear below 20h.
+    // Only ESC (of our own sequences), CR and LF may appear below 20h, and
+    // SO/SI where they are the terminal's own smacs/rmacs.
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       auto byte = static_cast<unsigned char>(bytes[i]);
       bool allowed = byte >= 0x20 || byte == 0x1b || byte == '\r' || byte == '\n';
       EXPECT_TRUE(allowed) << "byte " << static_cast<int>(byte) << " at " << i;
       EXPECT_NE(byte, 0x7F);
-      if (!m.utf8) {
+      if (!t.utf8) {
         EXPECT_LT(byte, 0x80) << "at " << i;
       }
     }
-    // Without UTF-8 every cell is exactly one byte on the terminal.
-    if (!m.utf8) {
-      EXPECT_EQ(visible_text(bytes).size(), 25u * 80);
-    }
-    EXPECT_EQ(count_of(bytes, "\x1b(0"), m.acsc[0] ? count_of(bytes, "\x1b(B") : 0);
+    EXPECT_EQ(count_of(bytes, "\x1b(0"), t.utf8 ? 0 : count_of(bytes, "\x1b(B"));
+    VtModel vt(25, 80, t.bce);
+    vt.feed(bytes);
+    EXPECT_EQ(compare(vt, d, screen()), "");
   }
 }
 

@@ -1,0 +1,145 @@
+#include "tree/tree_file.h"
+
+#include <filesystem>
+
+#include "support/dos_wrapper.h"
+#include "tests/tree/tree_fixture.h"
+
+namespace tree {
+namespace {
+
+using testing::TreeFixture;
+using Lines = std::vector<std::string>;
+
+// A record: the depth and the name padded with zeros to 13 bytes.
+std::string record(int depth, std::string_view name) {
+  std::string r(1, static_cast<char>(depth));
+  r.append(name);
+  r.resize(kRecordSize, '\0');
+  return r;
+}
+
+const std::string kHead = std::string("FMDIRTREE") + '\x1A';
+
+class TreeFileTest : public TreeFixture {
+ protected:
+  std::string file() const { return tmp.read_file("c/fm.dir"); }
+  void put_file(const std::string& bytes) const { tmp.write_file("c/fm.dir", bytes); }
+  // Reads the file into an empty tree of C:.
+  bool read() {
+    build({});
+    return tree_file_read();
+  }
+};
+
+TEST_F(TreeFileTest, WritesTheTreeByteForByteAndReadsItBack) {
+  struct Case {
+    Lines tree;
+    std::string bytes;
+  } cases[] = {
+      {{}, kHead + '\0'},  // the root alone: 11 bytes
+      {{"1 A", "2 B", "1 C"}, kHead + record(1, "A") + record(2, "B") + record(1, "C") + '\0'},
+      {{"1 DOS", "1 WINDOWS.OLD", "2 SYSTEM", "3 DRIVERS.X", "1 Z"},
+       kHead + record(1, "DOS") + record(1, "WINDOWS.OLD") + record(2, "SYSTEM") +
+           record(3, "DRIVERS.X") + record(1, "Z") + '\0'},
+  };
+  for (const Case& c : cases) {
+    build(c.tree);
+    tree_state().changed = true;
+    tree_file_write();
+    EXPECT_EQ(file(), c.bytes);
+    EXPECT_FALSE(tree_state().changed);
+    ASSERT_TRUE(read());
+    EXPECT_EQ(shape(), c.tree);
+  }
+  EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
+}
+
+TEST_F(TreeFileTest, ReadingKeepsTheOrderOfTheFile) {
+  put_file(kHead + record(1, "ZED") + record(2, "B") + record(2, "A") + record(1, "ALPHA") + '\0');
+  ASSERT_TRUE(read());
+  EXPECT_EQ(shape(), (Lines{"1 ZED", "2 B", "2 A", "1 ALPHA"}));
+}
+
+TEST_F(TreeFileTest, MalformedFilesGiveTheRecordsBeforeTheFault) {
+  std::string long_chain;
+  Lines long_lines;
+  for (int d = 1; d <= 7; ++d) {
+    long_chain += record(d, "ABCDEFGH");
+    if (d <= 6) long_lines.push_back(std::to_string(d) + " ABCDEFGH");  // C:\ + 6 x 9 = 57
+  }
+  struct Case {
+    const char* what;
+    std::string after_head;
+    Lines tree;
+  } cases[] = {
+      {"first depth 2", record(2, "A") + record(1, "B") + '\0', {}},
+      {"rise by two", record(1, "A") + record(3, "B") + record(1, "C") + '\0', {"1 A"}},
+      {"no zero in the name", record(1, "A") + '\1' + std::string("ABCDEFGH.IJKL"), {"1 A"}},
+      {"lower case", record(1, "A") + record(1, "b") + '\0', {"1 A"}},
+      {"dot dot", record(1, "A") + record(1, "..") + '\0', {"1 A"}},
+      {"empty name", record(1, "A") + record(1, "") + '\0', {"1 A"}},
+      {"cut short", record(1, "A") + record(1, "B").substr(0, 6), {"1 A"}},
+      {"no end byte", record(1, "A") + record(2, "B"), {"1 A", "2 B"}},
+      {"bytes after the end", record(1, "A") + '\0' + record(1, "B"), {"1 A"}},
+      {"path too long", long_chain + record(1, "NEXT") + '\0', long_lines},
+      {"nothing after the magic", "", {}},
+  };
+  for (const Case& c : cases) {
+    put_file(kHead + c.after_head);
+    EXPECT_TRUE(read()) << c.what;
+    EXPECT_EQ(shape(), c.tree) << c.what;
+  }
+  put_file("FMDIRTRE");  // shorter than the magic
+  EXPECT_FALSE(read());
+}
+
+TEST_F(TreeFileTest, AFileThatIsNotATreeFileIsNeitherReadNorReplaced) {
+  const std::string other = "FM.DIR of another program, no magic here";
+  put_file(other);
+  EXPECT_FALSE(read());
+  build({"1 A"});
+  tree_state().changed = true;
+  ui::test::feed({"\x1b"});
+  tree_file_write();
+  EXPECT_TRUE(box_showed("Cannot open \\FM.DIR for writing--tree not written"));
+  EXPECT_EQ(file(), other);
+  EXPECT_TRUE(tree_state().changed);
+}
+
+TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
+  build({"1 OLD"});
+  tree_file_write();
+  const std::string old = file();
+
+  test::FaultyDos faulty(*host);
+  dos::set_dos(&faulty);
+  build({"1 NEW", "2 DEEPER"});
+  tree_state().changed = true;
+
+  faulty.fail_write(1, test::WriteFault::kDiskFull, true);
+  ui::test::feed({"\x1b"});
+  tree_file_write();
+  EXPECT_TRUE(box_showed("Error writing \\FM.DIR: No space left on device"));
+  EXPECT_EQ(file(), old);
+  EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
+  EXPECT_TRUE(tree_state().changed);
+
+  // A root where nothing can be made: the file cannot be opened.
+  faulty.fail_write(0, test::WriteFault::kDiskFull);
+  faulty.fail_create(1, dos::kErrAccess);
+  ui::test::feed({"\x1b"});
+  tree_file_write();
+  EXPECT_TRUE(box_showed("Cannot open \\FM.DIR for writing--tree not written"));
+  EXPECT_EQ(file(), old);
+  EXPECT_TRUE(tree_state().changed);
+
+  // Once the disk takes it, the new tree replaces the old one.
+  tree_file_write();
+  EXPECT_EQ(file(), kHead + record(1, "NEW") + record(2, "DEEPER") + '\0');
+  EXPECT_FALSE(tree_state().changed);
+  dos::set_dos(host.get());
+}
+
+}  // namespace
+}  // namespace tree

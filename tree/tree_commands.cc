@@ -1,0 +1,155 @@
+#include "tree/tree_commands.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
+#include "filewin/filewin_state.h"
+#include "filewin/directory_change.h"
+#include "filewin/window_menu_commands.h"
+#include "filewin/window_ring.h"
+#include "filewin/window_update.h"
+#include "filewin/directory_read.h"
+#include "platform/dos.h"
+#include "tree/tree_draw.h"
+#include "tree/tree_file.h"
+#include "tree/tree_model.h"
+#include "tree/tree_window.h"
+#include "ui/prompts.h"
+
+namespace tree {
+
+namespace {
+
+constexpr int kAbandon = 1;
+
+// Upper case, the base cut to eight characters and the extension (with
+// its dot) to four.
+std::string dos_directory_name(const std::string& typed) {
+  std::string upper;
+  for (char c : typed) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t dot = upper.find('.');
+  std::string base = upper.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : upper.substr(dot);
+  if (base.size() > 8) base.resize(8);
+  if (extension.size() > 4) extension.resize(4);
+  return base + extension;
+}
+
+std::string child_path(const std::string& parent, const std::string& name) {
+  return parent.back() == '\\' ? parent + name : parent + "\\" + name;
+}
+
+// The file windows showing the parent get the new directory's entry; they
+// are drawn with it once the tree is left.
+void add_to_windows(const std::string& parent, const std::string& name, const std::string& path) {
+  dos::Dos& d = dos::dos();
+  dos::FindData found;
+  if (!d.find_first(path, filewin::kReadAttributes, found).ok()) return;
+  d.find_close(found);
+  filewin::FileEntry entry;
+  std::snprintf(entry.name, sizeof entry.name, "%s", found.name);
+  entry.attributes = static_cast<std::uint8_t>(found.attribute & 0x3F);
+  entry.date = found.date;
+  entry.time = found.time;
+  filewin::add_file_to_windows(parent, name, entry);
+}
+
+// The parent of a DOS path without a trailing backslash ("C:\A" for
+// "C:\A\B", "C:\" for "C:\A").
+std::string parent_path(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash <= 2 ? path.substr(0, 3) : path.substr(0, slash);
+}
+
+}  // namespace
+
+void tree_login() {
+  TreeState& t = tree_state();
+  const std::string path = t.path;
+  if (!filewin::change_drive_and_directory(path)) {
+    t.drive = ' ';
+    t.rescan_pending = true;
+    ui::message_box(ui::kMessageSystemError, 0, {"Can't login to ", path, ": "});
+    return;
+  }
+  filewin::leave_multi_directory_mode();
+  filewin::reread_current_window();
+  filewin::store_current_window();
+  tree_leave();
+}
+
+void tree_mkdir() {
+  std::optional<std::string> typed =
+      ui::input_line(nullptr, "Enter the new subdirectory name: ", "", 0, 12, nullptr);
+  if (!typed || typed->empty()) return;
+  const std::string name = dos_directory_name(*typed);
+  TreeState& t = tree_state();
+  const std::string parent = t.path;
+  const std::string path = child_path(parent, name);
+  // A node whose path would not fit is never made: the tree could not
+  // show nor log into it.
+  if (path.size() > kMaxTreePath) dos::set_dos_last_error(dos::kErrInvalid);
+  if (path.size() > kMaxTreePath || !dos::dos().make_directory(path).ok())
+    ui::message_box(ui::kMessageSystemError, kAbandon, {"Unable to make dir: "});
+  add_to_windows(parent, name, path);
+  tree_insert_sorted(t.current, tree_new_node(name));
+  tree_number();
+  tree_draw_all();
+  tree_place_cursor();
+  t.changed = true;
+}
+
+void tree_rmdir() {
+  TreeState& t = tree_state();
+  TreeNode* node = t.current;
+  if (node == &t.root || t.path == filewin::current_window().path) {
+    ui::message_box(0, kAbandon,
+                    {"You can't delete the ", node == &t.root ? "root" : "current", " directory!"});
+  }
+  if (!dos::dos().remove_directory(t.path).ok())
+    ui::message_box(ui::kMessageSystemError, kAbandon, {"Unable to remove dir: "});
+  filewin::remove_file_from_windows(parent_path(t.path), node->name);
+  TreeNode* next = node->next_sibling ? node->next_sibling
+                   : node->prev_sibling ? node->prev_sibling
+                                        : node->parent;
+  if (t.start == node) t.start = nullptr;
+  tree_unlink(node);
+  node->next_sibling = nullptr;
+  tree_free(node);
+  t.current = next;
+  tree_node_path();
+  tree_show_path();
+  tree_number();
+  tree_scroll_into_view();
+  tree_draw_all();
+  tree_place_cursor();
+  t.changed = true;
+}
+
+void tree_new() {
+  TreeState& t = tree_state();
+  t.drive = ' ';
+  t.rescan_pending = true;
+  tree_open_window();
+}
+
+void tree_write() { tree_file_write(); }
+
+void tree_select_drives() {
+  char* drives = app::settings().tree_write_drives;
+  std::optional<std::string> typed =
+      ui::input_line("Select Drives to Always Write",
+                     "Enter Drives to always write DIR TREE data to: ", drives, 0, 5, nullptr);
+  if (!typed) return;
+  std::string upper;
+  for (char c : *typed) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == drives) return;
+  std::snprintf(drives, sizeof app::settings().tree_write_drives, "%s", upper.c_str());
+  app::settings_offer_write();
+}
+
+}  // namespace tree

@@ -1,0 +1,202 @@
+#include "tree/tree_window.h"
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/menu_tree.h"
+#include "app/settings.h"
+#include "filewin/display_entries.h"
+#include "filewin/display_frame.h"
+#include "filewin/mouse_bar.h"
+#include "platform/dos.h"
+#include "tree/tree_draw.h"
+#include "tree/tree_file.h"
+#include "tree/tree_model.h"
+#include "tree/tree_scan.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+
+namespace tree {
+
+namespace {
+
+constexpr int kWindowLeft = 1;
+constexpr int kWindowLevels = 5;
+constexpr int kPickerLeft = 33;
+constexpr int kPickerLevels = 3;
+
+TreeNode* current() { return tree_state().current; }
+
+TreeNode* same_level(TreeNode* node, TreeNode* (*step)(const TreeNode*)) {
+  const int level = node->level;
+  for (TreeNode* n = step(node); n; n = step(n))
+    if (n->level == level) return n;
+  return nullptr;
+}
+
+TreeNode* page_up(TreeNode* node) {
+  const int target = node->row - tree_view().rows;
+  for (TreeNode* n = tree_prev(node); n; n = tree_prev(n))
+    if (n->row == target) return n;
+  return &tree_state().root;
+}
+
+TreeNode* page_down(TreeNode* node) {
+  const int target = node->row + tree_view().rows;
+  TreeNode* last = node;
+  for (TreeNode* n = tree_next(node); n; n = tree_next(n)) {
+    if (n->row == target) return n;
+    last = n;
+  }
+  return last;
+}
+
+TreeNode* previous_node(TreeNode* n) { return tree_prev(n); }
+TreeNode* next_node(TreeNode* n) { return tree_next(n); }
+TreeNode* up_node(TreeNode* n) { return same_level(n, tree_prev); }
+TreeNode* down_node(TreeNode* n) { return same_level(n, [](const TreeNode* m) { return tree_next(m); }); }
+TreeNode* root_node(TreeNode*) { return &tree_state().root; }
+TreeNode* last_node(TreeNode*) { return tree_last(); }
+TreeNode* parent_node(TreeNode* n) { return n->parent; }
+
+struct KeyTarget {
+  ui::KeyCode code;
+  TreeNode* (*target)(TreeNode* node);
+};
+
+constexpr KeyTarget kKeyTargets[] = {
+    {ui::kKeyLeft, previous_node},  {ui::kKeyCtrlLeft, previous_node},
+    {ui::kKeyRight, next_node},     {ui::kKeyCtrlRight, next_node},
+    {ui::kKeyUp, up_node},          {ui::kKeyCtrlW, up_node},
+    {ui::kKeyDown, down_node},      {ui::kKeyCtrlZ, down_node},
+    {ui::kKeyPgUp, page_up},        {ui::kKeyPgDn, page_down},
+    {ui::kKeyHome, root_node},      {ui::kKeyRoot, root_node},
+    {ui::kKeyEnd, last_node},       {ui::kKeyF3, parent_node},
+};
+
+bool drive_always_written(char letter) {
+  const char* drives = app::settings().tree_write_drives;
+  return letter != ' ' && std::memchr(drives, letter, strnlen(drives, 5)) != nullptr;
+}
+
+}  // namespace
+
+void tree_set_view(bool picker) {
+  TreeView& v = tree_view();
+  v = TreeView{};
+  v.top = 4;
+  v.left = picker ? kPickerLeft : kWindowLeft;
+  v.rows = ui::screen().screen_rows - 5;
+  v.levels = picker ? kPickerLevels : kWindowLevels;
+  v.picker = picker;
+}
+
+void tree_show(bool picker) {
+  app::AppState& a = app::app();
+  a.tree_mode = true;
+  a.file_window_hidden = true;
+  tree_prepare();
+  TreeView& v = tree_view();
+  v.first_row = 0;
+  v.first_level = 0;
+  TreeState& t = tree_state();
+  t.current = t.start = tree_locate();
+  tree_node_path();
+  if (!picker) tree_show_path();
+  tree_scroll_into_view();
+  tree_draw_frame();
+  tree_draw_all();
+  tree_place_cursor();
+}
+
+void tree_open_window() {
+  tree_set_view(false);
+  tree_show(false);
+  ui::draw_menu_bar(tree_menu_bar());
+}
+
+void tree_open_at_start() {
+  filewin::draw_frame();
+  filewin::draw_frame_values();
+  tree_open_window();
+}
+
+void tree_move_highlight(TreeNode* target) {
+  TreeState& t = tree_state();
+  if (!target || target == t.current) return;
+  TreeNode* previous = t.current;
+  t.current = target;
+  tree_node_path();
+  tree_show_path();
+  const int role = ui::select_role(ui::kRoleNormal);
+  if (tree_scroll_into_view()) {
+    tree_draw_all();
+  } else {
+    if (previous && node_visible(previous))
+      tree_draw_node(previous, previous == t.start ? ui::kRoleTagged : kNoRole);
+    tree_draw_node(target, ui::kRoleHighlighted);
+  }
+  ui::select_role(role);
+  tree_place_cursor();
+}
+
+void tree_key(ui::KeyCode code) {
+  TreeNode* node = current();
+  if (!node) return;
+  for (const KeyTarget& k : kKeyTargets) {
+    if (k.code == code) {
+      tree_move_highlight(k.target(node));
+      return;
+    }
+  }
+}
+
+TreeClick tree_click(int row, int column) {
+  const TreeView& v = tree_view();
+  if (row == v.top - 1) {
+    const ui::KeyCode key = filewin::mouse_bar_key(column);
+    if (key == 0) return TreeClick::kNothing;
+    ui::push_back_key(key);
+    return TreeClick::kButton;
+  }
+  // Only the cells of the tree itself count (not the picker's border).
+  if (row < v.top || row >= v.top + v.rows || column < v.left) return TreeClick::kNothing;
+  const int index = (column - v.left) / kCellWidth;
+  if (index >= v.levels) return TreeClick::kNothing;
+  const int tree_row = row - v.top + v.first_row;
+  const int level = index + v.first_level;
+  for (TreeNode* node = &tree_state().root; node; node = tree_next(node)) {
+    if (node->row > tree_row) break;  // rows only grow along the preorder
+    if (node->row == tree_row && node->level == level) {
+      if (node == current()) return TreeClick::kCurrent;
+      tree_move_highlight(node);
+      return TreeClick::kOther;
+    }
+  }
+  return TreeClick::kNothing;
+}
+
+void tree_leave() {
+  TreeState& t = tree_state();
+  if (t.changed) {
+    const char letter = static_cast<char>('A' + dos::dos().current_drive());
+    if (drive_always_written(letter)) {
+      tree_file_write();
+    } else if (app::settings().tree_write_prompt != 0) {
+      const ui::KeyCode answer =
+          ui::ask_key("Directory structure changed, write tree data to file? (y/N): ", 'Y');
+      if (answer == 'Y' || answer == 'y') tree_file_write();
+    }
+  }
+  t.changed = false;
+  app::AppState& a = app::app();
+  a.tree_mode = false;
+  a.file_window_hidden = false;
+  if (tree_view().picker) return;
+  filewin::draw_frame();
+  ui::draw_menu_bar(app::main_menu_bar());
+  filewin::draw_frame_values();
+  filewin::refresh_windows(false);
+}
+
+}  // namespace tree
