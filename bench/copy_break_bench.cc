@@ -75,7 +75,7 @@ int main() {
   }
   const char* rounds_text = std::getenv("FM_BREAK_BENCH_ROUNDS");
   const int rounds = rounds_text ? std::max(1, std::atoi(rounds_text)) : 10;
-  std::vector<double> latencies;
+  std::vector<double> typed, signalled;
   for (int round = 0; round < rounds; ++round) {
     t.send(e2e::keys::alt('c'));
     if (!t.wait_for([&] { return e2e::shown(t, "Copy to where?"); })) return 1;
@@ -93,7 +93,8 @@ int main() {
       std::fprintf(stderr, "no question:\n%s", t.screen_text().c_str());
       return 1;
     }
-    latencies.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    (round % 2 == 0 ? typed : signalled)
+        .push_back(std::chrono::duration<double>(Clock::now() - start).count());
     t.send("y");
     if (!t.wait_for([&] { return e2e::ready(t) && entries(target) == 0; }, 30000)) {
       std::fprintf(stderr, "a partial copy was left:\n%s", t.screen_text().c_str());
@@ -102,10 +103,14 @@ int main() {
   }
   t.send(e2e::keys::alt('q'));
   t.wait_exit(30000);
-  std::sort(latencies.begin(), latencies.end());
-  std::printf("break during a copy of %llu GiB%s, %d rounds: question after median %.1f ms, "
-              "at most %.1f ms; no partial file left\n",
-              static_cast<unsigned long long>(kSize >> 30), verify ? " with verify" : "", rounds,
-              latencies[latencies.size() / 2] * 1000, latencies.back() * 1000);
+  for (auto* times : {&typed, &signalled}) {
+    if (times->empty()) continue;
+    std::sort(times->begin(), times->end());
+    std::printf("break (%s) during a copy of %llu GiB%s, %zu rounds: question after median "
+                "%.1f ms, at most %.1f ms; no partial file left\n",
+                times == &typed ? "Ctrl-C typed" : "SIGINT",
+                static_cast<unsigned long long>(kSize >> 30), verify ? " with verify" : "",
+                times->size(), (*times)[times->size() / 2] * 1000, times->back() * 1000);
+  }
   return 0;
 }
