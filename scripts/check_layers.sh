@@ -37,10 +37,10 @@ for folder in "${folders[@]}"; do
   done
 done
 # Nothing outside core/ includes core/ (but the test support, whose one
-# reset covers every record).
+# reset covers every record, and the fuzz targets of what core/ reads).
 while IFS= read -r hit; do
-  case $hit in core/*|tests/core/*|tests/support/*) continue ;; esac
+  case $hit in core/*|tests/core/*|tests/support/*|fuzz/*) continue ;; esac
   echo "$hit: includes core/, which only the program's top may hold"
   status=1
-done < <(cd "$root" && grep -rnE '^#include "core/' --include='*.h' --include='*.cc' . | sed 's|^\./||' | grep -v '^\(core\|tests/core\|tests/support\)/' || true)
+done < <(cd "$root" && grep -rnE '^#include "core/' --include='*.h' --include='*.cc' . | sed 's|^\./||' | grep -v '^\(core\|tests/core\|tests/support\|fuzz\)/' || true)
 exit $status
