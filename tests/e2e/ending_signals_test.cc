@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
+#include "platform/ending_signals.h"
 
 namespace {
 
@@ -18,23 +20,38 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-TEST(EndingSignalsE2E, EachSignalGivesTheTerminalBackAndEndsByItself) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,  SIGSYS,
-                         SIGTRAP, SIGPIPE, SIGXFSZ, SIGIO,   SIGPWR,    SIGRTMIN, SIGRTMAX};
-  for (int signal_number : signals) {
-    SCOPED_TRACE(strsignal(signal_number));
-    Terminal t;
-    ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-    t.kill_with(signal_number);
-    const e2e::ExitStatus status = t.wait_exit();
-    EXPECT_EQ(status.signal, signal_number) << status.describe();
-    EXPECT_EQ(t.restoration_problems(), "");
-  }
+// Every signal of the program's own list (platform/ending_signals.h):
+// SIGTERM, SIGHUP, SIGQUIT, the faults SIGSEGV, SIGBUS, SIGFPE, SIGILL and
+// SIGABRT, the ones nobody expects (SIGUSR1, SIGALRM, SIGXCPU, SIGPWR, ...)
+// and every real-time signal.
+std::vector<int> every_ending_signal() {
+  const dos::SignalList& list = dos::ending_signals();
+  return std::vector<int>(list.numbers, list.numbers + list.count);
 }
+
+class EndingSignalsE2E : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalsE2E, EachSignalGivesTheTerminalBackAndEndsByItself) {
+  const int signal_number = GetParam();
+  SCOPED_TRACE(strsignal(signal_number));
+  Terminal t;
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  ASSERT_TRUE(t.alternate_screen());
+  t.kill_with(signal_number);
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.signal, signal_number) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EndingSignalsE2E, ::testing::ValuesIn(every_ending_signal()),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           const char* name = sigabbrev_np(signal.param);
+                           return name ? std::string(name) : "RT" + std::to_string(signal.param);
+                         });
 
 // A file size limit stops the copy part way with SIGXFSZ, while the new
 // file is open under its final name: it must not be left truncated.
-TEST(EndingSignalsE2E, ACopyStoppedByTheFileSizeLimitLeavesNoTruncatedFile) {
+TEST(EndingSignalsCopyE2E, ACopyStoppedByTheFileSizeLimitLeavesNoTruncatedFile) {
   ASSERT_TRUE(fs::exists("/usr/bin/prlimit"));
   constexpr std::uintmax_t kSize = std::uintmax_t{8} << 20;
   e2e::LaunchOptions options;
