@@ -97,6 +97,12 @@ DosResult<int> InjectingDos::create_file_named(std::string_view path, std::uint8
   return target().create_file_named(path, attributes, mode, name_of, unfinished);
 }
 
+DosStatus InjectingDos::make_directory(std::string_view path) {
+  int error = kErrNone;
+  if (meet(DosCall::kCreate, error) == Verdict::kFail) return {error};
+  return DosWrapper::make_directory(path);
+}
+
 DosStatus InjectingDos::create_volume_label(int drive, std::string_view label) {
   int error = kErrNone;
   if (meet(DosCall::kCreate, error) == Verdict::kFail) return {error};

@@ -25,7 +25,7 @@
 namespace test {
 
 enum class DosCall : std::uint8_t {
-  kCreate,         // create_file, create_file_named, create_volume_label
+  kCreate,         // create_file, create_file_named, make_directory, create_volume_label
   kOpen,           // open_file
   kRead,           // read_file
   kWrite,          // write_file
@@ -59,6 +59,7 @@ class InjectingDos : public DosWrapper {
   dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
                                         dos::CreateMode mode, std::string_view name_of,
                                         int* unfinished = nullptr) override;
+  dos::DosStatus make_directory(std::string_view path) override;
   dos::DosStatus create_volume_label(int drive, std::string_view label) override;
   dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override;
   dos::DosResult<std::size_t> read_file(int handle, void* buffer, std::size_t count) override;

@@ -94,6 +94,7 @@ struct Scenario {
   std::vector<std::string> inputs;  // typed into its prompts
   const char* second_window;        // where the second window looks
   std::vector<Group> groups;
+  void (*files)() = nullptr;        // more files, made before the windows read
 };
 
 // How one run ended, for the summary.
@@ -163,6 +164,7 @@ class FaultWorld {
         dos::mount_host_drives({{2, tmp / "c"}, {3, tmp / "d"}}), 8192);
     dos::set_dos(host_.get());
     stamp_files();
+    if (scenario_.files) scenario_.files();
     register_file_commands();
     register_copy_commands();
     open_windows();

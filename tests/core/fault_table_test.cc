@@ -15,7 +15,11 @@
 #include <map>
 
 #include "app/settings.h"
-#include "tests/fileops/fault_world.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_model.h"
+#include "tree/tree_state.h"
+#include "tree/tree_window.h"
+#include "tests/core/fault_world.h"
 
 namespace fileops::testing {
 namespace {
@@ -43,6 +47,14 @@ constexpr DosCall kCalls[] = {
     DosCall::kClose,  DosCall::kRename, DosCall::kDelete,        DosCall::kSetAttributes,
     DosCall::kSetDateTime,
 };
+
+// A file put on a drive through the DOS layer, before the run.
+void put_host_file(const char* path, const std::string& bytes) {
+  dos::DosResult<int> h = dos::dos().create_file(path, 0, dos::CreateMode::kReplace);
+  ASSERT_TRUE(h.ok()) << path;
+  ASSERT_EQ(dos::dos().write_file(h.value, bytes.data(), bytes.size()).value, bytes.size());
+  ASSERT_TRUE(dos::dos().close_file(h.value).ok());
+}
 
 const Scenario kScenarios[] = {
     {"copy current file to a new file",
@@ -110,6 +122,33 @@ const Scenario kScenarios[] = {
      [] { app::settings_write(); },
      {"\x7f\x7f\x7f" "D:\\"}, nullptr,
      {{{"FM.CFG"}, {"d/fm.cfg"}}}},
+    {"write the tree file over an older one",
+     [] {
+       // The window reads the older file; New scans the drive instead.
+       tree::tree_open_window();
+       tree::tree_new();
+     },
+     [] { tree::tree_write(); },
+     {}, nullptr,
+     {{{"FM.DIR"}, {"c/fm.dir"}}},
+     [] { put_host_file("C:\\FM.DIR", std::string("FMDIRTREE\x1a\x01OLD") + std::string(10, '\0') + '\0'); }},
+    {"make a directory in the tree",
+     [] { tree::tree_open_window(); },
+     [] { tree::tree_mkdir(); },
+     {"NEWDIR"}, nullptr,
+     {{{"Unable to make dir"}, {"c/newdir"}}}},
+    {"remove a directory in the tree",
+     [] {
+       tree::tree_open_window();
+       tree::TreeNode* node = tree::tree_state().root.first_child;
+       while (node && std::string(node->name) != "EMPTY") node = node->next_sibling;
+       ASSERT_NE(node, nullptr);
+       tree::tree_move_highlight(node);
+     },
+     [] { tree::tree_rmdir(); },
+     {}, nullptr,
+     {{{"Unable to remove dir"}, {"c/empty"}}},
+     [] { ASSERT_TRUE(dos::dos().make_directory("C:\\EMPTY").ok()); }},
 };
 
 // What the reference run (no fault) gives.
