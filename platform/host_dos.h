@@ -149,6 +149,7 @@ class HostDos final : public Dos {
   Drive* medium(int drive);
   // host_dos_copy.cc
   std::string host_name_of(std::string_view name_of);
+  void delete_unfinished();
   DosResult<int> create_named(std::string_view path, std::uint8_t attributes, CreateMode mode,
                               std::string_view name_of);
   DosResult<DosPath> resolve(std::string_view path);
@@ -176,6 +177,11 @@ class HostDos final : public Dos {
   int current_drive_ = 2;
   std::vector<std::unique_ptr<OpenFile>> handles_;  // index = handle - kFirstHandle
   std::map<std::uint64_t, Search> searches_;  // by age: ids only grow
+  // The files marked unfinished by create_file_named and not yet finished,
+  // by mark: at an Abort or a fatal error they are deleted through their
+  // drive, which also gives back what they took on the medium (a disk
+  // image's clusters), before the marks themselves are carried out.
+  std::map<int, DosPath> unfinished_;
   std::uint64_t next_search_ = 1;
   bool verify_ = false;
   int holds_ = 0;

@@ -82,6 +82,7 @@ DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t at
   if (!made.ok()) return made;
   const OpenFile* open = handle_file(made.value);
   if (open && !open->device) *unfinished = medium(open->drive)->mark_unfinished(open->path);
+  if (*unfinished >= 0) unfinished_[*unfinished] = {open->drive, open->path};
   return made;
 }
 
@@ -127,7 +128,22 @@ void HostDos::hold_paths(bool on) {
     if (d) d->hold_paths(on);
 }
 
-void HostDos::mark_finished(int mark) { clear_unfinished(mark); }
+void HostDos::mark_finished(int mark) {
+  unfinished_.erase(mark);
+  clear_unfinished(mark);
+}
+
+void HostDos::delete_unfinished() {
+  for (const auto& [mark, where] : unfinished_) {
+    Drive* d = medium(where.drive);
+    if (!d) continue;
+    // The medium may be the one failing: whatever it refuses, the mark
+    // still undoes.
+    (void)d->set_attributes(where.path, 0);
+    if (d->remove(where.path).ok()) clear_unfinished(mark);
+  }
+  unfinished_.clear();
+}
 
 DosResult<std::size_t> HostDos::copy_data(int from_handle, int to_handle, std::size_t count) {
   OpenFile* from = handle_file(from_handle);

@@ -53,6 +53,7 @@
 #include "platform/ems_driver.h"
 #include "platform/host_dos.h"
 #include "support/box_answers.h"
+#include "support/fat_images.h"
 #include "support/host_snapshot.h"
 #include "support/injecting_dos.h"
 #include "support/program_reset.h"
@@ -85,6 +86,9 @@ class StillClock : public test::DosWrapper {
 struct Group {
   std::vector<std::string> names;
   std::vector<std::string> paths;
+  // The command stamps what it writes with the time it writes it (the
+  // settings file): the date is not compared with the reference run's.
+  bool written_now = false;
 };
 
 struct Scenario {
@@ -95,6 +99,9 @@ struct Scenario {
   const char* second_window;        // where the second window looks
   std::vector<Group> groups;
   void (*files)() = nullptr;        // more files, made before the windows read
+  // Drive E: a FAT floppy image ("e.img"), whose files are compared as
+  // the image holds them ("e/NAME") and which must stay clean for fsck.
+  bool image = false;
 };
 
 // How one run ended, for the summary.
@@ -160,15 +167,19 @@ class FaultWorld {
     app::settings().overwrite_check = 1;
     dos::ems_driver_reset(0);
     EXPECT_EQ(::chdir((tmp / "c").c_str()), 0);
-    host_ = std::make_unique<dos::HostDos>(
-        dos::mount_host_drives({{2, tmp / "c"}, {3, tmp / "d"}}), 8192);
+    std::vector<dos::DriveMapping> drives{{2, tmp / "c"}, {3, tmp / "d"}};
+    if (scenario_.image) {
+      image_ = ::test::make_fat_image(tmp, "e.img", ::test::FatImageKind::kFloppy1440);
+      drives.push_back({4, image_});
+    }
+    host_ = std::make_unique<dos::HostDos>(dos::mount_host_drives(drives), 8192);
     dos::set_dos(host_.get());
     stamp_files();
     if (scenario_.files) scenario_.files();
     register_file_commands();
     register_copy_commands();
     open_windows();
-    before = ::test::snapshot_tree(tmp.path());
+    before = snapshot();
     clock_ = std::make_unique<StillClock>(*host_);
     inject = std::make_unique<::test::InjectingDos>(*clock_);
     dos::set_dos(inject.get());
@@ -194,7 +205,7 @@ class FaultWorld {
     run_command('R');
     ui::remove_handlers();
     dos::set_dos(host_.get());
-    after = ::test::snapshot_tree(tmp.path());
+    after = snapshot();
   }
   // Runs the command with Abort as the answer in the critical-error box,
   // which ends the process as the program's Abort does (code 1).
@@ -204,7 +215,7 @@ class FaultWorld {
     std::exit(99);  // the command came back: no critical error ended it
   }
   // The tree as the process that ran the command left it.
-  void look_after() { after = ::test::snapshot_tree(tmp.path()); }
+  void look_after() { after = snapshot(); }
   // Counts a file that is as before but for the owner's write bit as
   // before; true when there was one.
   bool put_back_protection() {
@@ -232,7 +243,8 @@ class FaultWorld {
       for (const std::string& p : g.paths) {
         grouped.insert(p);
         as_before = as_before && same(after, before, p);
-        as_reference = as_reference && same(after, reference, p);
+        as_reference = as_reference && (g.written_now ? same_but_date(after, reference, p)
+                                                      : same(after, reference, p));
         but_date = but_date && same_but_date(after, reference, p);
       }
       states.push_back(as_before ? GroupState::kBefore
@@ -294,6 +306,37 @@ class FaultWorld {
     const ::test::HostEntry* y = find(b, path);
     return x == y || (x && y && *x == *y);
   }
+  // The host tree, with the image's files as the image holds them, read
+  // by a DOS layer of their own (so nothing the run's layer keeps in
+  // memory hides what is on the image) and checked with fsck.fat.
+  ::test::HostTree snapshot() const {
+    ::test::HostTree tree = ::test::snapshot_tree(tmp.path());
+    if (image_.empty()) return tree;
+    tree.erase("e.img");
+    std::string report;
+    EXPECT_TRUE(::test::fsck_clean(image_, &report)) << report;
+    dos::HostDos reader(dos::mount_host_drives({{4, image_}}), 64);
+    dos::FindData found;
+    for (dos::DosStatus at = reader.find_first("E:\\*.*", 0x37, found); at.ok();
+         at = reader.find_next(found)) {
+      ::test::HostEntry& entry = tree[std::string("e/") + found.name];
+      entry.directory = (found.attribute & dos::kAttrDirectory) != 0;
+      entry.mode = found.attribute;
+      if (entry.directory) continue;
+      entry.mtime = (static_cast<std::time_t>(found.date) << 16) | found.time;
+      const dos::DosResult<int> h = reader.open_file(std::string("E:\\") + found.name,
+                                                     dos::OpenMode::kRead);
+      EXPECT_TRUE(h.ok()) << found.name;
+      if (!h.ok()) continue;
+      char block[4096];
+      for (dos::DosResult<std::size_t> got; (got = reader.read_file(h.value, block, sizeof block)).ok() &&
+                                            got.value > 0;)
+        entry.bytes.append(block, got.value);
+      (void)reader.close_file(h.value);
+    }
+    return tree;
+  }
+
   static bool same_but_date(const ::test::HostTree& a, const ::test::HostTree& b,
                             const std::string& path) {
     const ::test::HostEntry* x = find(a, path);
@@ -381,8 +424,10 @@ class FaultWorld {
     filewin::read_directory();
     if (scenario_.second_window) {
       filewin::open_window();
+      EXPECT_TRUE(dos::dos().select_drive(scenario_.second_window[0] - 'A').ok());
       EXPECT_TRUE(dos::dos().change_directory(scenario_.second_window).ok());
       filewin::reread_current_window();
+      EXPECT_STREQ(filewin::current_window().path, scenario_.second_window);
       filewin::switch_to_window(0, false);
     }
     scenario_.prepare();
@@ -392,6 +437,7 @@ class FaultWorld {
   std::string saved_cwd_;
   std::unique_ptr<dos::HostDos> host_;
   std::unique_ptr<StillClock> clock_;
+  std::string image_;
 };
 
 }  // namespace fileops::testing
