@@ -9,8 +9,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,11 +106,12 @@ int main() {
   for (auto* times : {&typed, &signalled}) {
     if (times->empty()) continue;
     std::sort(times->begin(), times->end());
-    std::printf("break (%s) during a copy of %llu GiB%s, %zu rounds: question after median "
-                "%.1f ms, at most %.1f ms; no partial file left\n",
-                times == &typed ? "Ctrl-C typed" : "SIGINT",
-                static_cast<unsigned long long>(kSize >> 30), verify ? " with verify" : "",
-                times->size(), (*times)[times->size() / 2] * 1000, times->back() * 1000);
+    std::printf(
+        "break (%s) during a copy of %llu GiB%s, %zu rounds: question after median "
+        "%.1f ms, at most %.1f ms; no partial file left\n",
+        times == &typed ? "Ctrl-C typed" : "SIGINT", static_cast<unsigned long long>(kSize >> 30),
+        verify ? " with verify" : "", times->size(), (*times)[times->size() / 2] * 1000,
+        times->back() * 1000);
   }
   return 0;
 }

@@ -74,9 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> present(names.begin(), names.end());
   for (int pass = 0; pass < 2; ++pass) {
     for (const std::string& n : names) {
-      const bool done = pass == 0 ? dos::remove_from_dir_index(kept, n) : dos::add_to_dir_index(kept, n);
-      if (pass == 0) present.erase(n);
-      else present.insert(n);
+      const bool done =
+          pass == 0 ? dos::remove_from_dir_index(kept, n) : dos::add_to_dir_index(kept, n);
+      if (pass == 0)
+        present.erase(n);
+      else
+        present.insert(n);
       const dos::DirIndex fresh = dos::build_dir_index({present.begin(), present.end()});
       if (!done) kept = fresh;
       check(dos::index_difference(kept, fresh).empty());

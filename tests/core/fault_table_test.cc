@@ -15,11 +15,11 @@
 #include <map>
 
 #include "app/settings.h"
+#include "tests/core/fault_world.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_model.h"
 #include "tree/tree_state.h"
 #include "tree/tree_window.h"
-#include "tests/core/fault_world.h"
 
 namespace fileops::testing {
 namespace {
@@ -34,6 +34,7 @@ struct FaultCase {
   bool critical_box;
   const char* label;
 };
+// clang-format off
 constexpr FaultCase kFaultCases[] = {
     {Fault::kDiskFull, true, "disk full"},
     {Fault::kReadOnly, true, "read-only, Retry"},
@@ -47,6 +48,7 @@ constexpr DosCall kCalls[] = {
     DosCall::kClose,  DosCall::kRename, DosCall::kDelete,        DosCall::kSetAttributes,
     DosCall::kSetDateTime,
 };
+// clang-format on
 
 // A file put on a drive through the DOS layer, before the run.
 void put_host_file(const char* path, const std::string& bytes) {
@@ -56,6 +58,9 @@ void put_host_file(const char* path, const std::string& bytes) {
   ASSERT_TRUE(dos::dos().close_file(h.value).ok());
 }
 
+// Each scenario: its name, how the window is prepared, the command, what
+// its prompts are given, the second window, the groups, further files.
+// clang-format off
 const Scenario kScenarios[] = {
     {"copy current file to a new file",
      [] { put_cursor_on("BIG.DAT"); },
@@ -157,6 +162,7 @@ const Scenario kScenarios[] = {
      {{{"Unable to remove dir"}, {"c/empty"}}},
      [] { ASSERT_TRUE(dos::dos().make_directory("C:\\EMPTY").ok()); }},
 };
+// clang-format on
 
 // What the reference run (no fault) gives.
 struct Reference {
@@ -174,7 +180,8 @@ Reference reference_run(const Scenario& s) {
   // Without a fault every group is done and no message is shown.
   const std::vector<GroupState> states = world.group_states(world.after);
   for (std::size_t g = 0; g < states.size(); ++g)
-    EXPECT_EQ(states[g], GroupState::kDone) << s.groups[g].names.front() << " unchanged by the command";
+    EXPECT_EQ(states[g], GroupState::kDone)
+        << s.groups[g].names.front() << " unchanged by the command";
   EXPECT_FALSE(::test::box_answers().saw("Press ESC to continue")) << s.name;
   FaultWorld::check_windows();
   return r;
@@ -278,7 +285,8 @@ TEST_P(FaultTable, EveryInjectedFaultLeavesNothingLostOrHalfDone) {
     const int calls = ref.counts[static_cast<std::size_t>(call)];
     for (int n = 1; n <= calls; ++n) {
       for (const FaultCase& c : kFaultCases) {
-        SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " + c.label);
+        SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " +
+                     c.label);
         FaultWorld world(s);
         world.inject->arm(call, n, c.fault);
         world.run(c.critical_box);

@@ -93,12 +93,12 @@ struct Group {
 
 struct Scenario {
   const char* name;
-  void (*prepare)();    // cursor and tags of the current window
-  void (*run)();        // the command, as its menu entry runs it
+  void (*prepare)();                // cursor and tags of the current window
+  void (*run)();                    // the command, as its menu entry runs it
   std::vector<std::string> inputs;  // typed into its prompts
   const char* second_window;        // where the second window looks
   std::vector<Group> groups;
-  void (*files)() = nullptr;        // more files, made before the windows read
+  void (*files)() = nullptr;  // more files, made before the windows read
   // Drive E: a FAT floppy image ("e.img"), whose files are compared as
   // the image holds them ("e/NAME") and which must stay clean for fsck.
   bool image = false;
@@ -247,7 +247,7 @@ class FaultWorld {
                                                       : same(after, reference, p));
         but_date = but_date && same_but_date(after, reference, p);
       }
-      states.push_back(as_before ? GroupState::kBefore
+      states.push_back(as_before      ? GroupState::kBefore
                        : as_reference ? GroupState::kDone
                                       : GroupState::kDoneOwnDate);
       if (!as_before && !as_reference && !but_date) {
@@ -324,13 +324,13 @@ class FaultWorld {
       entry.mode = found.attribute;
       if (entry.directory) continue;
       entry.mtime = (static_cast<std::time_t>(found.date) << 16) | found.time;
-      const dos::DosResult<int> h = reader.open_file(std::string("E:\\") + found.name,
-                                                     dos::OpenMode::kRead);
+      const dos::DosResult<int> h =
+          reader.open_file(std::string("E:\\") + found.name, dos::OpenMode::kRead);
       EXPECT_TRUE(h.ok()) << found.name;
       if (!h.ok()) continue;
       char block[4096];
-      for (dos::DosResult<std::size_t> got; (got = reader.read_file(h.value, block, sizeof block)).ok() &&
-                                            got.value > 0;)
+      for (dos::DosResult<std::size_t> got;
+           (got = reader.read_file(h.value, block, sizeof block)).ok() && got.value > 0;)
         entry.bytes.append(block, got.value);
       (void)reader.close_file(h.value);
     }

@@ -31,7 +31,8 @@ class Tmpfs {
   }
   bool mounted() const { return mounted_; }
   bool protect(bool on) {
-    return ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) == 0;
+    return ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) ==
+           0;
   }
 
  private:

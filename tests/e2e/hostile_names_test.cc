@@ -122,7 +122,8 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
     ASSERT_TRUE(test::make_hostile_directory(root + "/h", made));
     ASSERT_TRUE(test::set_hostile_label(root + "/h"));
     std::ofstream(root + "/h/" + kViewed, std::ios::binary)
-        << "\x1b]0;PWNED\x07\x1b[2J\x9b" "31m\xc2\x9b\xe2\x80\xae\xff\xfe\x1bP+q\x1b\\\x07\x7f\n"
+        << "\x1b]0;PWNED\x07\x1b[2J\x9b"
+           "31m\xc2\x9b\xe2\x80\xae\xff\xfe\x1bP+q\x1b\\\x07\x7f\n"
         << std::string("\0\x01\x02\x1b\x1b[", 6) << "end\n";
     app::Settings s = app::settings_defaults();
     s.skip_startup_wait = 1;
@@ -169,7 +170,8 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
   ASSERT_FALSE(run_on.empty());
   ASSERT_TRUE(key_and_ready(t, keys::kHome));
   int row = 0, column = 0;
-  ASSERT_TRUE(t.wait_for([&] { return t.row(e2e::kFirstEntryRow + 1).find("B") != std::string::npos; }));
+  ASSERT_TRUE(
+      t.wait_for([&] { return t.row(e2e::kFirstEntryRow + 1).find("B") != std::string::npos; }));
   while (!e2e::find_entry(t, run_on, row, column) && next_page(t)) {
   }
   ASSERT_TRUE(e2e::find_entry(t, run_on, row, column)) << run_on << "\n" << t.screen_text();

@@ -99,9 +99,8 @@ TEST_F(CaseClashTest, ACopyOntoTheSameHostNameAsksAndReplacesIt) {
 
 TEST_F(CaseClashTest, UpdateComparesWithTheFileOfTheSameHostName) {
   tmp.write_file("d/a.txt", "a newer lower");
-  std::filesystem::last_write_time(tmp / "d/a.txt",
-                                   std::filesystem::last_write_time(tmp / "c/a.txt") +
-                                       std::chrono::hours(48));
+  std::filesystem::last_write_time(
+      tmp / "d/a.txt", std::filesystem::last_write_time(tmp / "c/a.txt") + std::chrono::hours(48));
   ui::test::feed({"D:\\\r"});
   choose({"Dir", "Update Target Directory"});
   // a.txt is newer in D: and stays; A.TXT is new there and clashes with it.

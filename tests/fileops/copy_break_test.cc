@@ -70,8 +70,10 @@ TEST_F(CopyBreakTest, BreakInsideAFileStopsItThereOrLetsItGoOn) {
     bool stopped;
   };
   const Case cases[] = {
-      {BreakKind::kSignal, "y", true}, {BreakKind::kCtrlC, "\r", true},
-      {BreakKind::kEsc, "y", true},    {BreakKind::kSignal, "n", false},
+      {BreakKind::kSignal, "y", true},
+      {BreakKind::kCtrlC, "\r", true},
+      {BreakKind::kEsc, "y", true},
+      {BreakKind::kSignal, "n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("break ") + std::to_string(static_cast<int>(c.kind)) + " answer " +

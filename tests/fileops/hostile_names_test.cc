@@ -12,8 +12,8 @@
 #include "platform/dos_devices.h"
 #include "platform/dos_names.h"
 #include "support/box_answers.h"
-#include "support/hostile_names.h"
 #include "support/host_snapshot.h"
+#include "support/hostile_names.h"
 #include "tests/fileops/fileops_fixture.h"
 
 namespace fileops::testing {

@@ -27,10 +27,10 @@
 namespace test {
 
 struct BoxAnswers {
-  std::vector<std::string> shown;    // the text of every box answered
-  std::deque<std::string> inputs;    // for the input prompts, in turn
+  std::vector<std::string> shown;  // the text of every box answered
+  std::deque<std::string> inputs;  // for the input prompts, in turn
   char critical_answer = 'R';
-  std::string pending;               // bytes of the answer being handed out
+  std::string pending;  // bytes of the answer being handed out
   bool in_answer = false;
   bool failed = false;
 

@@ -58,7 +58,8 @@ void walk(const std::string& root, const std::string& relative, HostTree& tree) 
     if (name != "." && name != "..") names.push_back(name);
   }
   ::closedir(dir);
-  for (const std::string& name : names) walk(root, relative.empty() ? name : relative + "/" + name, tree);
+  for (const std::string& name : names)
+    walk(root, relative.empty() ? name : relative + "/" + name, tree);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ namespace test {
 struct HostEntry {
   bool directory = false;
   bool link = false;
-  std::string bytes;         // a regular file's contents (a link's target)
-  std::time_t mtime = 0;     // files only: directories change as entries come and go
-  unsigned mode = 0;         // permission bits
-  std::string dos_attrib;    // the user.DOSATTRIB record, "" when none
-  std::string dos_label;     // the user.DOSLABEL record, "" when none
+  std::string bytes;       // a regular file's contents (a link's target)
+  std::time_t mtime = 0;   // files only: directories change as entries come and go
+  unsigned mode = 0;       // permission bits
+  std::string dos_attrib;  // the user.DOSATTRIB record, "" when none
+  std::string dos_label;   // the user.DOSLABEL record, "" when none
   bool operator==(const HostEntry&) const = default;
 };
 

@@ -19,10 +19,10 @@
 namespace test {
 
 struct HostileFixture {
-  std::vector<std::string> files;  // regular file names, in the order made
-  std::vector<std::string> links;  // links that lead to a file or a directory
-  std::vector<std::string> broken; // dangling and looping links (never listed)
-  std::string directory = "sub";   // a plain directory among them
+  std::vector<std::string> files;   // regular file names, in the order made
+  std::vector<std::string> links;   // links that lead to a file or a directory
+  std::vector<std::string> broken;  // dangling and looping links (never listed)
+  std::string directory = "sub";    // a plain directory among them
 };
 
 // The contents the fixture gives file number `index`.
@@ -37,6 +37,7 @@ inline std::vector<std::string> hostile_file_names() {
     if (byte == '/') continue;
     names.push_back("b" + std::string(1, static_cast<char>(byte)) + std::to_string(byte));
   }
+  // clang-format off
   for (const char* name :
        {"\n", "line\nbreak.txt", "\r\n", "\x1b[2J\x1b[31mred.txt", "\x1b]0;PWNED\x07.txt",
         "\x1b]52;c;cHduZWQ=\x07", "\x1bP+q544e\x1b\\", "\x9b" "2J", "\xc2\x9b" "31m",
@@ -46,6 +47,7 @@ inline std::vector<std::string> hostile_file_names() {
         "\"dq\"", "\\back\\slash", ".hidden", "..dots", "...", "trailing.", "CON", "nul.txt",
         "PRN.DAT", "x.txtx"})
     names.emplace_back(name);
+  // clang-format on
   char numbered[32];
   for (int i = 0; i < 300; ++i) {
     std::snprintf(numbered, sizeof numbered, "collide_%03d.txt", i);
@@ -78,9 +80,9 @@ inline bool make_hostile_directory(const std::string& dir, HostileFixture& made)
     bool listed;
   };
   const Link links[] = {
-      {"link to file", "a.txt", true},    {"link to dir", "sub", true},
+      {"link to file", "a.txt", true},       {"link to dir", "sub", true},
       {"dangling", "nowhere at all", false}, {"loop one", "loop two", false},
-      {"loop two", "loop one", false},    {"sub/up", "..", true},
+      {"loop two", "loop one", false},       {"sub/up", "..", true},
   };
   for (const Link& l : links) {
     if (::symlink(l.target, (dir + "/" + l.name).c_str()) != 0) return false;

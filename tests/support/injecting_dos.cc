@@ -49,16 +49,12 @@ InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
     return Verdict::kRun;
   fired_ = true;
   switch (fault_) {
-    case Fault::kBreak:
-      term::interrupt_signals().fetch_add(1);
-      return Verdict::kRun;
+    case Fault::kBreak: term::interrupt_signals().fetch_add(1); return Verdict::kRun;
     case Fault::kDiskFull:
       if (call == DosCall::kWrite) return Verdict::kShortWrite;
       error = kErrNoSpace;
       break;
-    case Fault::kAccessDenied:
-      error = kErrAccess;
-      break;
+    case Fault::kAccessDenied: error = kErrAccess; break;
     case Fault::kReadOnly:
     case Fault::kIoError: {
       const bool read_only = fault_ == Fault::kReadOnly;
@@ -66,8 +62,9 @@ InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
       if (CriticalErrorHook hook = critical_error_hook()) {
         CriticalError critical;
         critical.device_word = static_cast<std::uint16_t>(target().current_drive() & 0xFF);
-        critical.code = static_cast<std::uint8_t>(
-            read_only ? kCriticalWriteProtected : reading ? kCriticalReadError : kCriticalWriteFault);
+        critical.code = static_cast<std::uint8_t>(read_only ? kCriticalWriteProtected
+                                                  : reading ? kCriticalReadError
+                                                            : kCriticalWriteFault);
         // Retry: the medium answers this time.
         if (hook(critical) == CriticalAnswer::kRetry) return Verdict::kRun;
       }
@@ -121,18 +118,15 @@ DosResult<std::size_t> InjectingDos::read_file(int handle, void* buffer, std::si
   return DosWrapper::read_file(handle, buffer, count);
 }
 
-DosResult<std::size_t> InjectingDos::write_file(int handle, const void* buffer,
-                                                std::size_t count) {
+DosResult<std::size_t> InjectingDos::write_file(int handle, const void* buffer, std::size_t count) {
   int error = kErrNone;
   switch (meet(DosCall::kWrite, error)) {
-    case Verdict::kFail:
-      return {0, error};
+    case Verdict::kFail: return {0, error};
     case Verdict::kShortWrite: {
       DosResult<std::size_t> put = DosWrapper::write_file(handle, buffer, count / 2);
       return {put.ok() ? put.value : 0, kErrNone};
     }
-    case Verdict::kRun:
-      break;
+    case Verdict::kRun: break;
   }
   return DosWrapper::write_file(handle, buffer, count);
 }

@@ -24,7 +24,10 @@ class HostileTreeTest : public TreeFixture {
     std::snprintf(filewin::current_window().path, filewin::kPathSize, "C:\\");
     test::HostileFixture made;
     ASSERT_TRUE(test::make_hostile_directory(tmp.make_dir("c/H"), made));
-    for (const char* dir : {"\x1b[2J", "con", "A b", "a B", "\xe2\x80\xae" "dir", "\n"})
+    for (const char* dir : {"\x1b[2J", "con", "A b", "a B",
+                            "\xe2\x80\xae"
+                            "dir",
+                            "\n"})
       tmp.make_dir(std::string("c/H/sub/") + dir);
   }
 };
