@@ -134,6 +134,11 @@ const Scenario kScenarios[] = {
      {{{"ALPHA.TXT"}, {"e/ALPHA.TXT"}}, {{"BETA.TXT"}, {"e/BETA.TXT"}}, {{"BIG.DAT"}, {"e/BIG.DAT"}}},
      [] { put_host_file("E:\\ALPHA.TXT", "an older alpha on the image"); },
      true},
+    {"set the volume label",
+     [] {},
+     [] { choose({"Other", "Set Volume Label"}); },
+     {"NEWLABEL"}, nullptr,
+     {{{"the label"}, {"c"}, false, true}}},
     {"write the tree file over an older one",
      [] {
        // The window reads the older file; New scans the drive instead.
@@ -225,7 +230,8 @@ Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fa
     switch (states[g]) {
       case GroupState::kBefore:
         any_kept = true;
-        EXPECT_TRUE(named || interrupted) << name << " was left as it was without a word";
+        EXPECT_TRUE(named || interrupted || s.groups[g].silent)
+            << name << " was left as it was without a word";
         break;
       case GroupState::kDone:
         EXPECT_FALSE(named) << name << " was done, yet a message named it";
@@ -235,6 +241,8 @@ Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fa
         break;
     }
   }
+  for (const Group& g : s.groups)
+    if (g.silent) FaultWorld::check_label_shown();
   for (const std::string& m : shown) {
     bool explained = false;
     for (std::size_t g = 0; g < states.size(); ++g) explained = explained || explains(m, g);

@@ -43,6 +43,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "fileops/copy.h"
+#include "fileops/drive_commands.h"
 #include "fileops/file_commands.h"
 #include "filewin/directory_read.h"
 #include "filewin/entry_storage.h"
@@ -89,6 +90,9 @@ struct Group {
   // The command stamps what it writes with the time it writes it (the
   // settings file): the date is not compared with the reference run's.
   bool written_now = false;
+  // A refusal is said by what the window shows (the volume label), not by
+  // a message.
+  bool silent = false;
 };
 
 struct Scenario {
@@ -178,6 +182,7 @@ class FaultWorld {
     if (scenario_.files) scenario_.files();
     register_file_commands();
     register_copy_commands();
+    register_drive_commands();
     open_windows();
     before = snapshot();
     clock_ = std::make_unique<StillClock>(*host_);
@@ -269,6 +274,18 @@ class FaultWorld {
                     << ::test::describe(find(after, p));
     }
     return states;
+  }
+
+  // The Volume field shows the label drive C: holds.
+  static void check_label_shown() {
+    const filewin::FileWindow& w = filewin::current_window();
+    ASSERT_NE(w.drive, nullptr);
+    std::string shown = w.drive->volume_label;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const dos::DosResult<std::string> held = dos::dos().find_volume_label(2);
+    std::string on_disk = held.ok() ? held.value : std::string();
+    while (!on_disk.empty() && on_disk.back() == ' ') on_disk.pop_back();
+    EXPECT_EQ(shown, on_disk);
   }
 
   // Every window lists what a fresh read of its directory finds.
