@@ -92,9 +92,10 @@ TEST_F(HostileNamesTest, EveryNameListsAsAPrintableDosNameOfItsOwnFile) {
 TEST_F(HostileNamesTest, ATaggedCopyTakesEachFileToACopyOfItself) {
   const NameMap names = listing();
   for (const auto& [dos_name, host_name] : names)
-    if (std::find(made.files.begin(), made.files.end(), host_name) != made.files.end())
+    if (std::find(made.files.begin(), made.files.end(), host_name) != made.files.end() ||
+        host_name == "link to file")
       tag({dos_name.c_str()});
-  ASSERT_EQ(current().tagged_files, made.files.size());
+  ASSERT_EQ(current().tagged_files, made.files.size() + 1);
   test::BoxAnswers& answers = test::answer_boxes();
   answers.inputs.push_back("D:\\");
   choose({"Files", "Copy File(s)", "Tagged Files  Alt-K"});
@@ -104,14 +105,19 @@ TEST_F(HostileNamesTest, ATaggedCopyTakesEachFileToACopyOfItself) {
   // for those that differ from another only in case: the first of those
   // takes its host name, the others keep their aliases (Dos::kept_name).
   const test::HostTree copies = test::snapshot_tree(drive_d);
-  EXPECT_EQ(copies.size(), made.files.size() + 1);  // and the root itself
+  EXPECT_EQ(copies.size(), made.files.size() + 2);  // the link's copy, the root itself
+  // A link to a file is copied as a file holding what it leads to.
+  const auto linked = copies.find("link to file");
+  ASSERT_NE(linked, copies.end());
+  EXPECT_FALSE(linked->second.link);
+  EXPECT_EQ(linked->second.bytes, contents(dir + "/a.txt"));
   std::map<std::string, int> upper_forms;
   for (const std::string& name : made.files) ++upper_forms[dos::dos_upper(name)];
   for (std::size_t i = 0; i < made.files.size(); ++i) {
     const std::string& name = made.files[i];
     int holding = 0;
     for (const auto& [path, entry] : copies) holding += entry.bytes == test::hostile_contents(i);
-    EXPECT_EQ(holding, 1) << name;
+    EXPECT_EQ(holding, name == "a.txt" ? 2 : 1) << name;
     if (upper_forms[dos::dos_upper(name)] > 1) continue;
     const auto copy = copies.find(name);
     EXPECT_NE(copy, copies.end()) << name;
