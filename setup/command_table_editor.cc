@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/settings.h"
+#include "setup/setup_prompts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
@@ -191,18 +192,6 @@ bool edit_entry(ui::PopupBox& box, CommandTable table, int index) {
   return true;
 }
 
-// The entry number typed, or -1 when the text is no number.
-int entry_number(const std::string& text) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return -1;
-  int n = 0;
-  for (std::size_t k = start; k < text.size(); ++k) {
-    if (text[k] < '0' || text[k] > '9') return -1;
-    n = n * 10 + (text[k] - '0');
-  }
-  return n;
-}
-
 }  // namespace
 
 std::string command_entry_text(CommandTable table, int index) {
@@ -269,7 +258,7 @@ void edit_command_table(CommandTable table) {
     if (!answer || answer->empty()) break;
     // Numbers outside the ten shown, and text that is no number, are
     // ignored.
-    const int index = entry_number(*answer) - 1;
+    const int index = typed_number(*answer, 9) - 1;
     if (index < first || index >= first + kGroupSize) continue;
     if (edit_entry(box, table, index)) modified = true;
     draw_entry(box, table, index);

@@ -14,11 +14,12 @@ namespace {
 constexpr int kFilesWidth = 4;
 constexpr int kHookWidth = 40;
 
-// The number typed, or -1 for a text that is not a number of at most
-// four digits.
-int typed_number(const std::string& text) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos || text.size() - start > kFilesWidth) return -1;
+
+}  // namespace
+
+int typed_number(const std::string& text, std::size_t max_digits) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos || text.size() - start > max_digits) return -1;
   int n = 0;
   for (std::size_t k = start; k < text.size(); ++k) {
     if (text[k] < '0' || text[k] > '9') return -1;
@@ -26,8 +27,6 @@ int typed_number(const std::string& text) {
   }
   return n;
 }
-
-}  // namespace
 
 void set_files_per_window() {
   const std::string limit = std::to_string(app::kMaxFilesPerWindow);
@@ -42,7 +41,7 @@ void set_files_per_window() {
     std::optional<std::string> answer =
         ui::input_line("Set # files per window", prompt, current.c_str(), 0, kFilesWidth, nullptr);
     if (!answer || answer->empty()) return;
-    value = typed_number(*answer);
+    value = typed_number(*answer, kFilesWidth);
     if (value >= app::kMinFilesPerWindow && value <= app::kMaxFilesPerWindow) break;
     ui::message_box(0, 0, {refusal});
   }

@@ -3,7 +3,14 @@
 // write the settings when it changed something.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace setup {
+
+// The number typed into a prompt: leading blanks, then at most
+// `max_digits` digits and nothing else; -1 for any other text.
+int typed_number(const std::string& text, std::size_t max_digits);
 
 // "Set # files per window": asks until the answer lies in 100..2515 (or
 // Esc or an empty answer ends it).  A new value is stored with the note

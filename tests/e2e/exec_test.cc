@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::shown;
+
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -73,17 +75,6 @@ e2e::LaunchOptions exec_options(bool mouse = true, const char* viewer_hook = "")
     std::fclose(file);
   };
   return options;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool shown(const Terminal& t, const std::string& text) {
-  return t.screen_text().find(text) != std::string::npos;
 }
 
 // The file window fully drawn again: the menu bar, the frame, the entries
@@ -185,7 +176,7 @@ TEST(ExecE2E, EnterOnAScriptOffersItsPathAndRunsItWithAParameter) {
   EXPECT_TRUE(shown(t, "./run.sh"));
   t.send(" first\r");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, kPause); })) << t.screen_text();
-  EXPECT_EQ(contents(t.root() + "/log"), "ran with first\n");
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "ran with first\n");
   t.send("x");
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
   quit(t);
@@ -197,7 +188,7 @@ TEST(ExecE2E, PointAndGoRunsForTxtAndNotForTxtx) {
   ASSERT_TRUE(e2e::cursor_on(t, "README.TXT")) << t.screen_text();
   t.send(keys::kEnter);
   ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); })) << t.screen_text();
-  EXPECT_EQ(contents(t.root() + "/log"), "viewed README.TXT\n");
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "viewed README.TXT\n");
 
   // x.txtx shows under an alias ending in .TXT; its own extension is TXTX.
   t.send(keys::kEnd);
@@ -211,7 +202,7 @@ TEST(ExecE2E, PointAndGoRunsForTxtAndNotForTxtx) {
   t.send(keys::kHome);
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "README.TXT") && t.unread_input() == 0; }))
       << t.screen_text();
-  EXPECT_EQ(contents(t.root() + "/log"), "viewed README.TXT\n");
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "viewed README.TXT\n");
   quit(t);
 }
 
@@ -221,7 +212,7 @@ TEST(ExecE2E, AViewerHookRunsInPlaceOfTheViewer) {
   ASSERT_TRUE(e2e::cursor_on(t, "README.TXT")) << t.screen_text();
   t.send(keys::alt('v'));
   ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); })) << t.screen_text();
-  EXPECT_EQ(contents(t.root() + "/log"), "hooked README.TXT\n");
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "hooked README.TXT\n");
   EXPECT_FALSE(shown(t, "TOF"));
   quit(t);
 }
@@ -233,7 +224,7 @@ TEST(ExecE2E, DosCommandRunsBothCommandsOfACaretLine) {
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter a single DOS command to execute"); })) << t.screen_text();
   t.send("echo one $c >> \"$$FMLOG\"^echo two$^three >> \"$$FMLOG\"\r");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, kPause); })) << t.screen_text();
-  EXPECT_EQ(contents(t.root() + "/log"), "one README.TXT\ntwo^three\n");
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "one README.TXT\ntwo^three\n");
   t.send("x");
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
   quit(t);

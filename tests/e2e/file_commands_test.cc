@@ -15,6 +15,8 @@
 
 namespace {
 
+using e2e::shown;
+
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -30,17 +32,6 @@ e2e::LaunchOptions work_options() {
     std::ofstream(root + "/work/gamma.txt") << "third file";
   };
   return options;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool shown(const Terminal& t, const std::string& text) {
-  return t.screen_text().find(text) != std::string::npos;
 }
 
 void quit(Terminal& t) {
@@ -62,7 +53,7 @@ TEST(FileCommandsE2E, CopyCurrentAndTaggedFilesByShortcut) {
   t.send("sub\r");
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(work + "/sub/alpha.txt"); }))
       << t.screen_text();
-  EXPECT_EQ(contents(work + "/sub/alpha.txt"), "first file");
+  EXPECT_EQ(e2e::file_contents(work + "/sub/alpha.txt"), "first file");
 
   // "+" tags BETA.TXT and GAMMA.TXT in turn; Alt-K copies both.
   t.send(keys::kDown);
@@ -74,7 +65,7 @@ TEST(FileCommandsE2E, CopyCurrentAndTaggedFilesByShortcut) {
   ASSERT_TRUE(t.wait_for([&] {
     return e2e::ready(t) && fs::exists(work + "/sub/beta.txt") && fs::exists(work + "/sub/gamma.txt");
   })) << t.screen_text();
-  EXPECT_EQ(contents(work + "/sub/gamma.txt"), "third file");
+  EXPECT_EQ(e2e::file_contents(work + "/sub/gamma.txt"), "third file");
   // Nothing else was written beside the copies.
   EXPECT_EQ(std::distance(fs::directory_iterator(work + "/sub"), fs::directory_iterator()), 3);
   quit(t);
@@ -92,7 +83,7 @@ TEST(FileCommandsE2E, RenameThenEraseAfterTheQuestion) {
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(work + "/omega.txt"); }))
       << t.screen_text();
   EXPECT_FALSE(fs::exists(work + "/alpha.txt"));
-  EXPECT_EQ(contents(work + "/omega.txt"), "first file");
+  EXPECT_EQ(e2e::file_contents(work + "/omega.txt"), "first file");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "OMEGA.TXT"); })) << t.screen_text();
 
   // The cursor is on BETA.TXT now that ALPHA.TXT has gone; "n" keeps it.
@@ -129,9 +120,9 @@ TEST(FileCommandsE2E, UpdateTargetDirectoryFromTheDirMenu) {
   t.send("sub\r");
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(work + "/sub/alpha.txt"); }))
       << t.screen_text();
-  EXPECT_EQ(contents(work + "/sub/alpha.txt"), "first file");
-  EXPECT_EQ(contents(work + "/sub/beta.txt"), "second file");   // older copy replaced
-  EXPECT_EQ(contents(work + "/sub/gamma.txt"), "newer third");  // newer copy kept
+  EXPECT_EQ(e2e::file_contents(work + "/sub/alpha.txt"), "first file");
+  EXPECT_EQ(e2e::file_contents(work + "/sub/beta.txt"), "second file");   // older copy replaced
+  EXPECT_EQ(e2e::file_contents(work + "/sub/gamma.txt"), "newer third");  // newer copy kept
 
   // Update existing files only: a file the target lacks stays out.
   std::ofstream(work + "/delta.txt") << "fourth file";

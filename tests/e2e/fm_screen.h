@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/harness.h"
@@ -12,6 +14,19 @@ namespace e2e {
 inline constexpr int kFirstEntryRow = 7;
 inline constexpr int kTaggedRow = 5;
 inline constexpr int kCursorBackground = 2;  // HIGHLIGHTED TEXT: black on green
+
+// Whether the screen shows the text anywhere.
+inline bool shown(const Terminal& t, const std::string& text) {
+  return t.screen_text().find(text) != std::string::npos;
+}
+
+// The whole content of a host file ("" when it cannot be read).
+inline std::string file_contents(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 inline bool ready(const Terminal& t) {
   return t.row(t.rows() - 1).find("Ready!") != std::string::npos;

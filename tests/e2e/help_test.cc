@@ -10,22 +10,18 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
 namespace {
 
 using e2e::Terminal;
+using e2e::ready;
 
 const int kLastRow = 24;
 
-bool ready(const Terminal& t) { return t.row(kLastRow).find("Ready!") != std::string::npos; }
-
-void start(Terminal& t) {
-  ASSERT_TRUE(t.wait_for([&] { return t.row(11).find("\u2580\u2580\u2580") != std::string::npos; }))
-      << t.screen_text();
-  t.send("x");
-  ASSERT_TRUE(t.wait_for([&] { return ready(t); })) << t.screen_text();
-}
+// Past the start-up screen to the file window.
+void start(Terminal& t) { ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text(); }
 
 bool top_topic_shown(const Terminal& t) {
   return t.row(kLastRow).find("Folimare Help") != std::string::npos &&

@@ -17,6 +17,8 @@
 
 namespace {
 
+using e2e::shown;
+
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -37,10 +39,6 @@ int run(const std::string& command, std::string& output) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool shown(const Terminal& t, const std::string& text) {
-  return t.screen_text().find(text) != std::string::npos;
 }
 
 TEST(ImageDriveE2E, CopyRenameAndEraseInsideAFloppyImage) {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using e2e::shown;
+
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -37,10 +39,6 @@ e2e::LaunchOptions viewer_options() {
     std::ofstream(root + "/work/pipe.dat") << "soon a FIFO";
   };
   return options;
-}
-
-bool shown(const Terminal& t, const std::string& text) {
-  return t.screen_text().find(text) != std::string::npos;
 }
 
 bool status_shows(const Terminal& t, const std::string& text) {
