@@ -131,8 +131,14 @@ int main() {
     if (std::system(find.c_str()) != 0) return 1;
     finds.push_back(ms_since(start));
   }
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) ratios.push_back(scans[round] / finds[round]);
   std::printf("scan %zu directories: %.1f ms (median of %d); find -type d | wc -l: %.1f ms; ratio %.2f\n",
               nodes - 1, median(scans), kRounds, median(finds), median(scans) / median(finds));
+  std::printf("  per round (scan/find):");
+  for (int round = 0; round < kRounds; ++round)
+    std::printf(" %.0f/%.0f=%.2f", scans[round], finds[round], ratios[round]);
+  std::printf("; median ratio %.2f (goal <= 1.2)\n", median(ratios));
 
   tree::tree_file_write();
   std::vector<double> reads;

@@ -26,21 +26,37 @@ std::string_view directory_path(const std::string& buffer) {
 }
 
 // False when the directory was met before or is not to be walked.
-bool first_visit(Scan& scan, bool is_start) {
-  dos::DirectoryIdentity id = dos::dos().identity(directory_path(scan.buffer));
+bool first_visit(Scan& scan, const dos::DirectoryIdentity& id, bool is_start) {
   if (!id.known) return true;
   if (id.pseudo && !is_start) return false;
   return scan.visited.insert({id.device, id.inode}).second;
 }
 
+bool directory_step(Scan& scan) {
+  return scan.visitor->directory(scan.visitor->context, directory_path(scan.buffer));
+}
+
 void visit(Scan& scan, bool is_start) {
-  if (!first_visit(scan, is_start)) return;
-  if (!scan.visitor->directory(scan.visitor->context, directory_path(scan.buffer))) return;
+  dos::FindData found;
+  dos::DosStatus status;
+  if (scan.visitor->directories_only) {
+    // The search tells what the directory is as it reads it.
+    dos::DirectoryIdentity id;
+    status = dos::dos().find_first_subdirectory(directory_path(scan.buffer), scan.attributes,
+                                                is_start, found, id);
+    if (!first_visit(scan, id, is_start) || !directory_step(scan)) {
+      dos::dos().find_close(found);
+      return;
+    }
+  } else {
+    if (!first_visit(scan, dos::dos().identity(directory_path(scan.buffer)), is_start) ||
+        !directory_step(scan))
+      return;
+    status = dos::dos().find_first(scan.buffer + "*.*", scan.attributes, found);
+  }
   ++scan.accepted;
 
   std::vector<std::string> subdirectories;
-  dos::FindData found;
-  dos::DosStatus status = dos::dos().find_first(scan.buffer + "*.*", scan.attributes, found);
   while (status.ok()) {
     scan.visitor->entry(scan.visitor->context, found);
     if ((found.attribute & dos::kAttrDirectory) != 0 && found.name[0] != '.')

@@ -27,6 +27,10 @@ struct TreeVisitor {
   bool (*directory)(void* context, std::string_view path) = nullptr;
   // One search result of the directory last accepted.
   void (*entry)(void* context, const dos::FindData& found) = nullptr;
+  // The entry step sees the directories alone, without "." and ".." (the
+  // files are never looked at); each directory is then read before its
+  // directory step, which it reaches only when it is to be walked.
+  bool directories_only = false;
 };
 
 // Walks the tree from `start` (a DOS path such as C:\ or C:\DOS) searching

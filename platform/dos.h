@@ -237,6 +237,19 @@ class Dos {
 
   // The identity of the directory a DOS path names.
   virtual DirectoryIdentity identity(std::string_view path) = 0;
+  // Find first for a walk of the tree: the directories below `directory`
+  // (a DOS path, no pattern) as find_first(directory\*.*, attributes)
+  // gives them, without "." and ".." and without the files (which the
+  // layer need not look at beyond their names); find_next and find_close
+  // go on as for any search.  `searched` tells what the directory is (as
+  // identity() does), taken from the directory as it is read.  A
+  // directory of a pseudo file system is read only with `enter_pseudo`;
+  // otherwise, as for a directory with no directories below it, error 2.
+  // A directory that cannot be read fails as find_first does, with its
+  // identity still given where the drive can tell it.
+  virtual DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                            bool enter_pseudo, FindData& data,
+                                            DirectoryIdentity& searched) = 0;
   // The identity of the file (or directory) a DOS path names, so that a
   // copy can tell one file under two names.
   virtual FileIdentity file_identity(std::string_view path) = 0;

@@ -96,6 +96,17 @@ class Drive {
   // Every entry of a directory in a stable order ("." and ".." first below
   // the root).  Hidden and system entries are included; the caller filters.
   virtual DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) = 0;
+  // For a walk of the tree: the directories below `directory`, as
+  // read_directory gives them, without "." and ".." and without the
+  // entries that are not directories (which the drive need not look at
+  // beyond their names); and in `identity` what the directory is, as
+  // identity() tells, taken from the directory as it is read.  A directory
+  // of a pseudo file system is read only when `enter_pseudo`: otherwise
+  // the list is empty.  A directory that cannot be read still gets its
+  // identity where the drive can tell it.
+  virtual DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
+                                                               bool enter_pseudo,
+                                                               DirectoryIdentity& identity) = 0;
   // The entry a path names (the root gives a directory entry named "\").
   virtual DosResult<DirEntry> stat(std::string_view path) = 0;
   // The host name of the entry a path names ("" when none): its stat

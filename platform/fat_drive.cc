@@ -109,6 +109,20 @@ DosResult<std::vector<DirEntry>> FatImageDrive::read_directory(std::string_view 
   return {std::move(entries)};
 }
 
+// The image is read in memory: the walk's listing is the whole listing,
+// filtered, and the identity the one a path gives.
+DosResult<std::vector<DirEntry>> FatImageDrive::read_subdirectories(std::string_view directory,
+                                                                    bool /*enter_pseudo*/,
+                                                                    DirectoryIdentity& identity) {
+  identity = this->identity(directory);
+  DosResult<std::vector<DirEntry>> listing = read_directory(directory);
+  std::erase_if(listing.value, [](const DirEntry& entry) {
+    return (entry.attributes & kAttrDirectory) == 0 || entry.dos_name == "." ||
+           entry.dos_name == "..";
+  });
+  return listing;
+}
+
 DosResult<DirEntry> FatImageDrive::stat(std::string_view path) {
   Place place;
   if (int error = locate_existing(path, place); error != kErrNone) return {{}, error};

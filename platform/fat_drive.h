@@ -37,6 +37,9 @@ class FatImageDrive final : public Drive {
 
   bool ready() override;
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
+                                                       bool enter_pseudo,
+                                                       DirectoryIdentity& identity) override;
   DosResult<DirEntry> stat(std::string_view path) override;
   std::string host_name(std::string_view path) override;
   // fat_file.cc

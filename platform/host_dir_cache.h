@@ -44,9 +44,27 @@ struct HostDirScan {
   std::vector<HostDirEntry> entries;  // sorted by host name
 };
 
-// The regular files and directories of a host directory; links are
-// followed and dangling links left out.
+// Which names of a scan are stat'ed.  Either way a scan holds the same
+// names: regular files and directories, links followed, dangling links and
+// other kinds (devices, FIFOs, sockets) left out.
+enum class ScanStats : std::uint8_t {
+  kEveryName,  // every name, with its size, time and identity
+  // Only the names that may be directories: those the directory lists as
+  // directories, links, or of a kind it does not tell.  A name it lists
+  // as a regular file carries that kind alone (no size, time or identity).
+  kDirectories,
+};
+
+// The regular files and directories of a host directory, every name
+// stat'ed.
 HostDirScan scan_host_directory(const std::string& path);
+
+// The same in two steps, for a caller that looks at the directory before
+// it reads the names: opening reads the clock, then opens the directory
+// and takes its stat into `scan`, giving the descriptor (or -1 with
+// scan.error set); reading takes the names and closes the descriptor.
+int open_for_scan(const std::string& path, HostDirScan& scan);
+void read_open_directory(int fd, HostDirScan& scan, ScanStats stats);
 
 class DirIndexCache {
  public:
@@ -64,7 +82,7 @@ class DirIndexCache {
   void note_change(const std::string& path, std::string_view removed, std::string_view added);
   void clear() { cached_.clear(); }
   // The index kept for a directory, unchecked; null when none is kept.
-  std::shared_ptr<const DirIndex> kept(dev_t device, ino_t inode) const;
+  std::shared_ptr<const DirIndex> kept(dev_t device, ino_t inode);
   // Directories read so far.
   std::size_t scans() const { return scans_; }
 
@@ -78,8 +96,13 @@ class DirIndexCache {
     struct timespec own_mtime {};
     struct timespec own_ctime {};
     std::shared_ptr<DirIndex> index;
+    std::uint64_t used = 0;  // when it was last handed out or stored
   };
+  // A full cache gives up the directory used longest ago: a walk of the
+  // tree goes back to a parent after each of its children.
+  void make_room(const std::pair<dev_t, ino_t>& key);
   std::map<std::pair<dev_t, ino_t>, Cached> cached_;
+  std::uint64_t uses_ = 0;
   std::size_t scans_ = 0;
 };
 

@@ -71,6 +71,9 @@ class HostDos final : public Dos {
                        FindData& data) override;
   DosStatus find_next(FindData& data) override;
   void find_close(FindData& data) override;
+  DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                    bool enter_pseudo, FindData& data,
+                                    DirectoryIdentity& searched) override;
 
   DosResult<int> create_file(std::string_view path, std::uint8_t attributes,
                              CreateMode mode) override;
@@ -147,6 +150,8 @@ class HostDos final : public Dos {
 
   // host_dos.cc
   Drive* medium(int drive);
+  // host_dos_find.cc: keeps the search and gives its first entry.
+  DosStatus start_search(Search search, FindData& data);
   // host_dos_copy.cc
   std::string host_name_of(std::string_view name_of);
   void delete_unfinished();

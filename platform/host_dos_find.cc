@@ -87,6 +87,36 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
     }
     search.entries = std::move(listing.value);
   }
+  return start_search(std::move(search), data);
+}
+
+DosStatus HostDos::find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                           bool enter_pseudo, FindData& data,
+                                           DirectoryIdentity& searched) {
+  find_close(data);
+  searched = {};
+  DosResult<DosPath> where = resolve(directory);
+  if (!where.ok()) {
+    set_dos_last_error(where.error);
+    return {where.error};
+  }
+  const int drive = where.value.drive;
+  auto listing = on_drive<DosResult<std::vector<DirEntry>>>(drive, [&](Drive& d) {
+    return d.read_subdirectories(where.value.path, enter_pseudo, searched);
+  });
+  if (!listing.ok()) {
+    set_dos_last_error(listing.error);
+    return {listing.error};
+  }
+  Search search;
+  search.drive = drive;
+  search.pattern = "*.*";
+  search.mask = attributes;
+  search.entries = std::move(listing.value);
+  return start_search(std::move(search), data);
+}
+
+DosStatus HostDos::start_search(Search search, FindData& data) {
   std::uint64_t id = next_search_++;
   searches_.emplace(id, std::move(search));
   while (searches_.size() > kMaxSearches) searches_.erase(searches_.begin());

@@ -8,24 +8,16 @@
 
 #include "platform/dos_case.h"
 #include "platform/dos_names.h"
-#include "platform/dos_time.h"
 #include "platform/host_attributes.h"
+#include "platform/host_entries.h"
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
-#include "platform/parallel_slices.h"
 #include "platform/unfinished_files.h"
 
 namespace dos {
 namespace {
 
 constexpr std::size_t kHostNameMax = 255;
-
-std::string join(const std::string& dir, std::string_view name) {
-  std::string out = dir;
-  if (out.empty() || out.back() != '/') out += '/';
-  out += name;
-  return out;
-}
 
 // Splits a DOS path into the DOS path of its parent below the root, as
 // "A\\B\\" (empty for the root's entries), and its last name, both upper
@@ -56,64 +48,6 @@ bool usable_host_name(std::string_view name) {
   return !name.empty() && name.size() <= kHostNameMax && name != "." && name != ".." &&
          name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
-
-// What a listing keeps of a stat: a scan holds one for every name.
-struct EntryStat {
-  mode_t mode = 0;
-  std::uint64_t size = 0;
-  std::int64_t mtime = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-};
-
-DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
-                    const EntryStat& st) {
-  DirEntry entry;
-  struct stat mode_only {};
-  mode_only.st_mode = st.mode;
-  entry.attributes = host_attributes(path, host_name, mode_only);
-  const DosStamp stamp = host_to_dos_time(static_cast<time_t>(st.mtime));
-  entry.date = stamp.date;
-  entry.time = stamp.time;
-  entry.size = S_ISREG(st.mode) ? st.size : 0;
-  entry.dos_name = std::move(dos_name);
-  entry.host_name = std::move(host_name);
-  entry.identity = {true, st.device, st.inode};
-  return entry;
-}
-
-DirEntry make_entry(std::string dos_name, std::string host_name, const std::string& path,
-                    const struct stat& st) {
-  return make_entry(std::move(dos_name), std::move(host_name), path,
-                    EntryStat{st.st_mode, static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
-                              static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
-}
-
-// Makes a host directory the working directory for the life of the
-// object and then puts the previous one back.  Engaged only when both
-// steps can be done; an empty path leaves everything as it is.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) {
-    if (path.empty()) return;
-    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (previous_ >= 0 && ::chdir(path.c_str()) != 0) {
-      ::close(previous_);
-      previous_ = -1;
-    }
-  }
-  ~WorkingDirectory() {
-    if (previous_ < 0) return;
-    (void)::fchdir(previous_);
-    ::close(previous_);
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  explicit operator bool() const { return previous_ >= 0; }
-
- private:
-  int previous_ = -1;
-};
 
 // Opens a regular file without blocking on a FIFO or device that took the
 // name since the directory was read.
@@ -236,6 +170,7 @@ void HostDrive::remember(std::string_view path, const Place& place) {
 void HostDrive::note_change(const std::string& dir, std::string_view removed,
                             std::string_view added) {
   forget_recent();
+  forget_walk();
   cache_.note_change(dir, removed, added);
 }
 
@@ -272,7 +207,7 @@ int HostDrive::walk_to(std::string_view path, Place& place) {
       if (!index) return host_error(error, HostOp::kRead);
       const std::string* host = index->find_host(key.substr(start, end - start));
       if (host == nullptr) return kErrNoEntry;
-      dir = join(dir, *host);
+      dir = join_host_path(dir, *host);
       if (::stat(dir.c_str(), &st) != 0) return host_error(errno, HostOp::kRead);
       index = cache_.get(dir, st, error);
     }
@@ -287,7 +222,7 @@ int HostDrive::walk_to(std::string_view path, Place& place) {
   place.leaf = std::move(leaf);
   if (const std::string* host = place.index->find_host(place.leaf)) {
     place.host_name = *host;
-    place.path = join(dir, *host);
+    place.path = join_host_path(dir, *host);
   }
   return kErrNone;
 }
@@ -319,46 +254,13 @@ std::string HostDrive::new_host_name(const Place& place, std::string_view wanted
   return dos_lower(place.leaf);
 }
 
-DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {
-  Place place;
-  if (const int error = locate_existing(directory, place)) return {{}, error};
-  const HostDirScan scan = scan_host_directory(place.path);
-  if (scan.error != 0) return {{}, host_error(scan.error, HostOp::kRead)};
-  const auto index = cache_.store(scan);
-
-  std::vector<DirEntry> entries;
-  entries.reserve(scan.entries.size() + 2);
-  if (!place.leaf.empty()) {
-    entries.push_back(make_entry(".", "", place.path, scan.dir));
-    struct stat parent {};
-    if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
-    entries.push_back(make_entry("..", "", place.parent, parent));
-  }
-  // One attribute read per entry, spread over threads for a large
-  // directory.  The reads name the files relative to the directory, made
-  // the working directory for the while: a whole path would be walked
-  // again for every name.
-  const std::size_t first = entries.size();
-  entries.resize(first + scan.entries.size());
-  WorkingDirectory inside(scan.entries.size() >= kSliceMinimum ? place.path : std::string());
-  for_each_slice(scan.entries.size(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const HostDirEntry& host = scan.entries[i];
-      entries[first + i] = make_entry(index->dos_names[i], host.name,
-                                      inside ? host.name : join(place.path, host.name),
-                                      EntryStat{host.mode, host.size, host.mtime, host.device, host.inode});
-    }
-  });
-  return {std::move(entries), kErrNone};
-}
-
 DosResult<DirEntry> HostDrive::stat(std::string_view path) {
   Place place;
   if (const int error = locate_existing(path, place)) return {{}, error};
   struct stat st {};
   if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
-  if (place.leaf.empty()) return {make_entry("\\", "", place.path, st), kErrNone};
-  return {make_entry(place.leaf, place.host_name, place.path, st), kErrNone};
+  if (place.leaf.empty()) return {make_host_entry("\\", "", place.path, st), kErrNone};
+  return {make_host_entry(place.leaf, place.host_name, place.path, st), kErrNone};
 }
 
 std::string HostDrive::host_name(std::string_view path) {
@@ -412,7 +314,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
   }
   if ((error = check_new_name(place)) != kErrNone) return {nullptr, error};
   const std::string name = new_host_name(place, host_name);
-  const std::string target = join(place.parent, name);
+  const std::string target = join_host_path(place.parent, name);
   const int fd =
       ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return {nullptr, host_error(errno, HostOp::kWrite)};
@@ -469,7 +371,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
       host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);
   if (const int failed =
-          rename_no_replace(source.path, join(target.parent, name), S_ISREG(st.st_mode))) {
+          rename_no_replace(source.path, join_host_path(target.parent, name), S_ISREG(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
   if (last_made_ == source.path) last_made_.clear();
@@ -485,7 +387,7 @@ DosStatus HostDrive::make_directory(std::string_view path, std::string_view host
   if (const int error = locate(path, place)) return {error};
   if (const int error = check_new_name(place)) return {error};
   const std::string name = new_host_name(place, host_name);
-  if (::mkdir(join(place.parent, name).c_str(), 0777) != 0)
+  if (::mkdir(join_host_path(place.parent, name).c_str(), 0777) != 0)
     return {host_error(errno, HostOp::kWrite)};
   note_change(place.parent, {}, name);
   return {};
@@ -509,6 +411,7 @@ DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attribut
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
+  forget_walk();  // a listing read ahead holds the old attributes
   return {set_host_attributes(place.path, place.host_name, attributes)};
 }
 

@@ -20,8 +20,25 @@
 
 #include "platform/drive.h"
 #include "platform/host_dir_cache.h"
+#include "platform/pseudo_file_systems.h"
 
 namespace dos {
+
+// One directory as a walk of the tree reads it (host_drive_listing.cc).
+struct HostWalkListing {
+  std::string host_path;
+  HostDirScan scan;      // error set when it could not be read
+  bool opened = false;   // the directory was opened and its stat taken
+  bool pseudo = false;   // a pseudo file system: no names read
+  std::vector<std::size_t> subdirectories;  // positions in scan.entries
+  std::vector<std::uint8_t> attributes;     // theirs, when read ahead
+};
+
+// A directory a walk may enter next.
+struct HostWalkChild {
+  std::string dos_path;
+  std::string host_path;
+};
 
 class HostDrive final : public Drive {
  public:
@@ -29,7 +46,11 @@ class HostDrive final : public Drive {
   explicit HostDrive(std::string root);
 
   bool ready() override;
+  // host_drive_listing.cc
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
+                                                       bool enter_pseudo,
+                                                       DirectoryIdentity& identity) override;
   DosResult<DirEntry> stat(std::string_view path) override;
   std::string host_name(std::string_view path) override;
   DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
@@ -85,8 +106,26 @@ class HostDrive final : public Drive {
     held_.clear();
     resolved_.clear();
     forget_recent();
+    forget_walk();
   }
   int locate_existing(std::string_view path, Place& place);
+  DirectoryIdentity identity_of_host_path(const std::string& path);
+
+  // host_drive_listing.cc.  A walk of the tree that enters a directory
+  // reads all the directories below it at once, spread over threads, when
+  // it asks for the first of them; each is then given out once, for a
+  // short while, unless the drive changes something first.
+  DosResult<std::vector<DirEntry>> give_walk_listing(std::string_view directory,
+                                                     bool enter_pseudo, HostWalkListing& listing,
+                                                     DirectoryIdentity& identity);
+  bool take_read_ahead(std::string_view directory, bool enter_pseudo, HostWalkListing& listing);
+  void read_ahead(std::vector<HostWalkChild> children);
+  void forget_walk() {
+    walk_parent_.clear();
+    walk_children_.clear();
+    read_ahead_.clear();
+    read_ahead_names_ = 0;
+  }
   std::string new_host_name(const Place& place, std::string_view wanted) const;
   int check_new_name(const Place& place) const;
 
@@ -96,6 +135,14 @@ class HostDrive final : public Drive {
   bool root_allowed_ = false;
   struct stat allowed_root_ {};
   DirIndexCache cache_;
+  PseudoFileSystems pseudo_;
+  // The directories below the directory a walk read last (a walk enters
+  // them next, if at all), and those read ahead, by their DOS paths, with
+  // the number of names they hold.
+  std::string walk_parent_;
+  std::vector<HostWalkChild> walk_children_;
+  std::map<std::string, HostWalkListing, std::less<>> read_ahead_;
+  std::size_t read_ahead_names_ = 0;
   // Directories resolved during a hold, by their DOS path below the root.
   struct Held {
     std::string host_dir;

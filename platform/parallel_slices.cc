@@ -1,33 +1,122 @@
 #include "platform/parallel_slices.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace dos {
 
-void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body) {
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::size_t threads = std::min<std::size_t>({kMaxSliceThreads, cores, count / kSliceMinimum});
+namespace {
+
+// The cores the machine offers, asked once: the library reads a file of
+// the kernel's for every question.
+unsigned core_count() {
+  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores;
+}
+
+// Set while a thread runs a slice: a call from inside one runs inline.
+thread_local bool inside_slice = false;
+
+// One call's slices, taken by the helpers and the calling thread alike.
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable work;  // a call has slices to take
+  std::condition_variable done;  // the last slice taken has finished
+  const std::function<void(std::size_t, std::size_t)>* body = nullptr;
+  std::size_t count = 0;
+  std::size_t slice = 1;
+  std::size_t next = 0;     // the first item no slice has taken yet
+  std::size_t running = 0;  // slices taken and not finished
+  unsigned helpers = 0;
+
+  // Takes and runs slices until none is left; called with the lock held.
+  void take_slices(std::unique_lock<std::mutex>& lock) {
+    while (body != nullptr && next < count) {
+      const std::size_t begin = next;
+      const std::size_t end = std::min(count, begin + slice);
+      next = end;
+      ++running;
+      const auto* run = body;
+      lock.unlock();
+      inside_slice = true;
+      (*run)(begin, end);
+      inside_slice = false;
+      lock.lock();
+      if (--running == 0 && next >= count) done.notify_all();
+    }
+  }
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      work.wait(lock, [this] { return body != nullptr && next < count; });
+      take_slices(lock);
+    }
+  }
+
+  // Starts helpers up to `wanted`, every signal blocked in them; as many
+  // as can be had.
+  void grow(unsigned wanted) {
+    if (helpers >= wanted) return;
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    while (helpers < wanted) {
+      try {
+        std::thread([this] { serve(); }).detach();
+      } catch (const std::system_error&) {
+        break;
+      }
+      ++helpers;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+};
+
+// Never destroyed: the helpers wait on it until the program ends.
+Pool& pool() {
+  static Pool* const shared = new Pool;
+  return *shared;
+}
+
+// One call at a time uses the pool.
+std::mutex& calls() {
+  static std::mutex* const shared = new std::mutex;
+  return *shared;
+}
+
+}  // namespace
+
+void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body,
+                    std::size_t minimum, bool fine) {
+  minimum = std::max<std::size_t>(1, minimum);
+  const std::size_t threads =
+      inside_slice ? 1 : std::min<std::size_t>({kMaxSliceThreads, core_count(), count / minimum});
   if (threads <= 1) {
     if (count > 0) body(0, count);
     return;
   }
-  std::size_t slice = (count + threads - 1) / threads;
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  // The calling thread takes the first slice itself.
-  for (std::size_t t = 1; t < threads; ++t) {
-    std::size_t begin = t * slice, end = std::min(count, begin + slice);
-    if (begin >= end) break;
-    try {
-      helpers.emplace_back([&body, begin, end] { body(begin, end); });
-    } catch (const std::system_error&) {
-      body(begin, end);  // no thread to be had: do it here
-    }
-  }
-  body(0, std::min(count, slice));
-  for (std::thread& helper : helpers) helper.join();
+  std::lock_guard<std::mutex> one_call(calls());
+  Pool& p = pool();
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.grow(static_cast<unsigned>(threads - 1));
+  p.body = &body;
+  p.count = count;
+  const std::size_t slices = fine ? threads * 4 : threads;
+  p.slice = std::max<std::size_t>(1, (count + slices - 1) / slices);
+  p.next = 0;
+  p.running = 0;
+  p.work.notify_all();
+  // The calling thread takes slices too, so the call ends even without
+  // helpers.
+  p.take_slices(lock);
+  p.done.wait(lock, [&p] { return p.running == 0; });
+  p.body = nullptr;
 }
 
 }  // namespace dos

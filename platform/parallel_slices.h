@@ -1,11 +1,18 @@
 // Spreading the per-entry system calls of a large directory (stat, the
-// attribute read) over a few threads.
+// attribute read) and the reading ahead of a walk of the tree over a few
+// threads.
 //
 // Threads exist only here, inside the host DOS layer: above it the program
 // is single-threaded.  The body gets disjoint slices [begin, end) of
 // [0, count) and must touch nothing but the items of its slice and
 // thread-safe calls; every slice has run when the call returns.  Small
-// counts run on the calling thread alone.
+// counts run on the calling thread alone, and so does a call made from
+// inside a body.
+//
+// The helper threads are started on the first call that needs them and
+// then wait for the next one, so a call costs a wake-up rather than a
+// thread's start; they block every signal, which therefore reaches the
+// program's own thread as before.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +24,10 @@ namespace dos {
 inline constexpr std::size_t kSliceMinimum = 256;
 inline constexpr unsigned kMaxSliceThreads = 4;
 
-void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body);
+// `minimum` is the least number of items worth a thread of their own;
+// with `fine` the items are cut into more slices than threads, taken as
+// the threads come free (for items whose costs differ widely).
+void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body,
+                    std::size_t minimum = kSliceMinimum, bool fine = false);
 
 }  // namespace dos

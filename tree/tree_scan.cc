@@ -84,6 +84,7 @@ void tree_scan(TreeNode* node) {
   visitor.context = &builder;
   visitor.directory = enter_directory;
   visitor.entry = add_entry;
+  visitor.directories_only = true;
   filewin::scan_directory_tree(start, kTreeAttributes, visitor);
   while (!builder.stack.empty()) {
     finish(builder.stack.back());

@@ -1,6 +1,7 @@
 // build/fm with a floppy image as drive A: beside a host drive C:: a copy
-// into the image, a rename and an erase inside it, checked afterwards
-// with fsck.fat and mtools as a user would check the disk.
+// into the image, a rename and an erase inside it, the directory tree of
+// the image and a Mkdir in it, checked afterwards with fsck.fat and mtools
+// as a user would check the disk.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -106,6 +107,90 @@ TEST(ImageDriveE2E, CopyRenameAndEraseInsideAFloppyImage) {
   EXPECT_EQ(out.substr(0, 3), "  A") << out;
   ASSERT_EQ(run(mtools + "mlabel -s -i '" + image + "' ::", out), 0) << out;
   EXPECT_NE(out.find("FLOPPY"), std::string::npos) << out;
+}
+
+// The tree window of an image made by mkfs.fat and mmd shows its
+// directories exactly, under the names the image stores (the short name of
+// a long one, no files), in their places; Mkdir in it makes a directory
+// that mdir sees and fsck.fat finds clean.
+TEST(ImageDriveE2E, TheTreeOfAnImageShowsItsDirectoriesAndMakesNewOnes) {
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  e2e::LaunchOptions options;
+  options.drives = "A={root}/floppy.img;C={root}/work";
+  options.prepare = [mtools](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/note.txt") << "note";
+    const std::string image = root + "/floppy.img";
+    std::string out;
+    ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + image + "' 1440", out), 0) << out;
+    ASSERT_EQ(run(mtools + "mmd -i '" + image + "' ::/DOS ::/GAMES ::/GAMES/DOOM ::/A.B " +
+                      "'::/Long Directory' ::/WORK ::/WORK/DEEP",
+                  out),
+              0)
+        << out;
+    ASSERT_EQ(run(mtools + "mcopy -i '" + image + "' '" + root + "/work/note.txt' ::/README.TXT", out), 0)
+        << out;
+    ASSERT_EQ(run(mtools + "mcopy -i '" + image + "' '" + root + "/work/note.txt' ::/GAMES/SAVE.DAT",
+                  out),
+              0)
+        << out;
+  };
+  Terminal t(options);
+  const std::string image = t.root() + "/floppy.img";
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  t.send(keys::alt('g'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Login to which drive?"); })) << t.screen_text();
+  t.send("a");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && shown(t, "README.TXT"); })) << t.screen_text();
+  t.send(keys::alt('t'));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Login  Mkdir") != std::string::npos; }))
+      << t.screen_text();
+  const auto path_is = [&](const std::string& path) {
+    return t.wait_for([&] { return t.text(2, 14, 30).rfind(path + " ", 0) == 0; });
+  };
+  ASSERT_TRUE(path_is("A:\\")) << t.screen_text();
+
+  // Every directory in its place, in name order, and nothing else.
+  struct Step {
+    std::string key;
+    const char* path;
+  } steps[] = {
+      {std::string(keys::kRight), "A:\\A.B"},       {std::string(keys::kDown), "A:\\DOS"},
+      {std::string(keys::kDown), "A:\\GAMES"},      {std::string(keys::kRight), "A:\\GAMES\\DOOM"},
+      {std::string(keys::kLeft), "A:\\GAMES"},      {std::string(keys::kDown), "A:\\LONGDI~1"},
+      {std::string(keys::kDown), "A:\\WORK"},       {std::string(keys::kRight), "A:\\WORK\\DEEP"},
+      {std::string(keys::kRight), "A:\\WORK\\DEEP"}, {std::string(keys::kLeft), "A:\\WORK"},
+      {std::string(keys::kDown), "A:\\WORK"},
+  };
+  for (const Step& step : steps) {
+    t.send(step.key);
+    ASSERT_TRUE(path_is(step.path)) << step.path << "\n" << t.screen_text();
+  }
+  const std::string tree = t.screen_text();
+  for (const char* absent : {"README", "SAVE", "Long", "NOTE"})
+    EXPECT_EQ(tree.find(absent), std::string::npos) << absent << "\n" << tree;
+
+  // Mkdir below GAMES: shown there, and in the image.
+  t.send(std::string(keys::kUp) + std::string(keys::kUp));
+  ASSERT_TRUE(path_is("A:\\GAMES")) << t.screen_text();
+  t.send("m");
+  ASSERT_TRUE(t.wait_for_text("Enter the new subdirectory name:")) << t.screen_text();
+  t.send("saves\r");
+  ASSERT_TRUE(t.wait_for_text("SAVES")) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Dir  Files") != std::string::npos; }))
+      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  t.send(keys::alt('q'));
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
+
+  std::string out;
+  EXPECT_EQ(run(sbin("fsck.fat") + " -n '" + image + "'", out), 0) << out;
+  ASSERT_EQ(run(mtools + "mdir -/ -b -i '" + image + "' ::/GAMES", out), 0) << out;
+  EXPECT_NE(out.find("::/GAMES/SAVES/\n"), std::string::npos) << out;
+  ASSERT_EQ(run(mtools + "mdir -i '" + image + "' ::/GAMES/SAVES", out), 0) << out;
+  EXPECT_NE(out.find("Directory for ::/GAMES/SAVES"), std::string::npos) << out;
 }
 
 }  // namespace

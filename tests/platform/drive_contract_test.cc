@@ -405,6 +405,71 @@ TEST_P(DriveContract, IdentitiesAreConsistentAndDistinct) {
   EXPECT_FALSE(drive_->identity("\\NODIR\\X").known);
 }
 
+// What a walk of the tree reads of a directory is what a whole listing
+// shows of its directories, entry for entry, with the directory's identity
+// as a path gives it; that holds for directories read ahead of the walk
+// (a directory of many, entered one after the other) and after the
+// drive's own changes, which no listing read before may hide.
+TEST_P(DriveContract, WalkListingsShowTheDirectoriesOfWholeListings) {
+  const auto directories_of = [](std::vector<dos::DirEntry> entries) {
+    std::erase_if(entries, [](const dos::DirEntry& e) {
+      return (e.attributes & dos::kAttrDirectory) == 0 || e.dos_name == "." || e.dos_name == "..";
+    });
+    return entries;
+  };
+  const auto same = [](const std::vector<dos::DirEntry>& walk, const std::vector<dos::DirEntry>& whole) {
+    ASSERT_EQ(walk.size(), whole.size());
+    for (std::size_t k = 0; k < walk.size(); ++k) {
+      SCOPED_TRACE(whole[k].dos_name);
+      EXPECT_EQ(walk[k].dos_name, whole[k].dos_name);
+      EXPECT_EQ(walk[k].host_name, whole[k].host_name);
+      EXPECT_EQ(walk[k].attributes, whole[k].attributes);
+      EXPECT_EQ(walk[k].date, whole[k].date);
+      EXPECT_EQ(walk[k].time, whole[k].time);
+      EXPECT_EQ(dos::listed_identity(walk[k]), dos::listed_identity(whole[k]));
+    }
+  };
+  // Ten directories of a directory, each with a hidden and a plain one
+  // inside and a file beside them.
+  ASSERT_TRUE(drive_->make_directory("\\TOP").ok());
+  put("\\TOP\\NOTE.TXT", "n");
+  for (int k = 0; k < 10; ++k) {
+    const std::string dir = "\\TOP\\D" + std::to_string(k);
+    ASSERT_TRUE(drive_->make_directory(dir).ok());
+    ASSERT_TRUE(drive_->make_directory(dir + "\\SHY").ok());
+    ASSERT_TRUE(drive_->make_directory(dir + "\\PLAIN").ok());
+    ASSERT_TRUE(drive_->set_attributes(dir + "\\SHY", dos::kAttrHidden | dos::kAttrSystem).ok());
+    put(dir + "\\F.TXT", "f");
+  }
+  for (const std::string dir : {"\\", "\\TOP", "\\TOP\\D0", "\\TOP\\D1", "\\TOP\\D2"}) {
+    SCOPED_TRACE(dir);
+    dos::DirectoryIdentity identity;
+    auto walk = drive_->read_subdirectories(dir, false, identity);
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    same(walk.value, directories_of(drive_->read_directory(dir).value));
+    const dos::DirectoryIdentity by_path = drive_->identity(dir);
+    EXPECT_TRUE(identity.known);
+    EXPECT_EQ(std::make_pair(identity.device, identity.inode),
+              std::make_pair(by_path.device, by_path.inode));
+    EXPECT_FALSE(identity.pseudo);
+  }
+  // The walk goes on into D3 after the drive changed D4 and D5.
+  dos::DirectoryIdentity identity;
+  ASSERT_TRUE(drive_->read_subdirectories("\\TOP", false, identity).ok());
+  ASSERT_TRUE(drive_->read_subdirectories("\\TOP\\D3", false, identity).ok());
+  ASSERT_TRUE(drive_->make_directory("\\TOP\\D4\\NEW").ok());
+  ASSERT_TRUE(drive_->set_attributes("\\TOP\\D5\\SHY", 0).ok());
+  for (const std::string dir : {"\\TOP\\D4", "\\TOP\\D5"}) {
+    SCOPED_TRACE(dir);
+    auto walk = drive_->read_subdirectories(dir, false, identity);
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    same(walk.value, directories_of(drive_->read_directory(dir).value));
+  }
+  EXPECT_EQ(drive_->read_subdirectories("\\TOP\\D4", false, identity).value.size(), 3u);
+  EXPECT_EQ(drive_->read_subdirectories("\\TOP\\NONE", false, identity).error, dos::kErrNoEntry);
+  EXPECT_FALSE(identity.known);
+}
+
 // A file marked unfinished is undone at an abnormal end (as the program
 // ends: its handles closed, then the marks carried out); a cleared mark
 // keeps it.

@@ -260,5 +260,43 @@ TEST(FindDataBytesTest, LaysOutTheDosRecord) {
   EXPECT_EQ(bytes[42], 0);
 }
 
+// A walk's search gives the directories alone, as the mask lets a whole
+// search give them, with what the directory searched is.
+TEST_F(HostDosFindTest, SubdirectorySearchesGiveTheDirectoriesAWholeSearchGives) {
+  tmp.write_file("c/top/file.txt", "x");
+  tmp.make_dir("c/top/one");
+  tmp.make_dir("c/top/.two");
+  tmp.make_dir("c/top/three/inner");
+  auto host = start({{'C', "c"}}, "c");
+  for (const std::uint8_t mask : {std::uint8_t{kAttrDirectory}, std::uint8_t{kAttrSearchAll},
+                                  std::uint8_t{0}}) {
+    SCOPED_TRACE(static_cast<int>(mask));
+    std::vector<std::string> whole;
+    for (const std::string& name : find_all(*host, "C:\\TOP\\*.*", mask))
+      if (name != "." && name != ".." && name != "FILE.TXT") whole.push_back(name);
+    std::vector<std::string> walk;
+    FindData data;
+    DirectoryIdentity searched;
+    for (DosStatus s = host->find_first_subdirectory("C:\\TOP", mask, false, data, searched); s.ok();
+         s = host->find_next(data))
+      walk.push_back(data.name);
+    std::sort(walk.begin(), walk.end());
+    EXPECT_EQ(walk, whole);
+    const DirectoryIdentity by_path = host->identity("C:\\TOP");
+    EXPECT_TRUE(searched.known);
+    EXPECT_EQ(std::make_pair(searched.device, searched.inode),
+              std::make_pair(by_path.device, by_path.inode));
+  }
+  EXPECT_EQ(find_all(*host, "C:\\TOP\\*.*", kAttrDirectory).size(), 5u);  // ., .., FILE.TXT, ONE, THREE
+  FindData data;
+  DirectoryIdentity searched;
+  EXPECT_EQ(host->find_first_subdirectory("C:\\NONE", kAttrSearchAll, false, data, searched).error,
+            kErrNoEntry);
+  EXPECT_FALSE(searched.known);
+  EXPECT_EQ(host->find_first_subdirectory("C:\\TOP\\ONE", kAttrSearchAll, false, data, searched).error,
+            kErrNoEntry);
+  EXPECT_TRUE(searched.known);
+}
+
 }  // namespace
 }  // namespace dos

@@ -433,5 +433,77 @@ TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
   EXPECT_EQ(marked, (3 * 256 + 7 + 6) / 7);
 }
 
+// The host's odd entries as a walk of the tree reads them, straight and
+// read ahead (a directory of many, entered one after the other): the
+// same DOS names as a whole listing (the file that shares a directory's
+// upper-case name gives both aliases), the attributes another program
+// stored and those of dot-directories, links to directories as
+// directories, and nothing of dangling links, FIFOs or links to files.
+TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
+  for (int k = 0; k < 9; ++k) {
+    const std::string dir = "root/many/d" + std::to_string(k);
+    tmp_.make_dir(dir + "/Data");
+    tmp_.write_file(dir + "/DATA", "clash");
+    tmp_.make_dir(dir + "/.config");
+    tmp_.make_dir(dir + "/kept");
+    ASSERT_EQ(::setxattr((tmp_ / (dir + "/kept")).c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
+    tmp_.write_file(dir + "/file.txt", "f");
+    ASSERT_EQ(::symlink("kept", (tmp_ / (dir + "/to-dir")).c_str()), 0);
+    ASSERT_EQ(::symlink("file.txt", (tmp_ / (dir + "/to-file")).c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (tmp_ / (dir + "/dangling")).c_str()), 0);
+    ASSERT_EQ(::mkfifo((tmp_ / (dir + "/pipe")).c_str(), 0600), 0);
+  }
+  const auto shown = [](const std::vector<DirEntry>& entries) {
+    std::vector<std::string> out;
+    for (const DirEntry& e : entries)
+      if ((e.attributes & kAttrDirectory) != 0 && e.dos_name != "." && e.dos_name != "..")
+        out.push_back(e.host_name + " " + e.dos_name + " " + std::to_string(e.attributes));
+    return out;
+  };
+  DirectoryIdentity identity;
+  ASSERT_TRUE(drive_.read_subdirectories("\\MANY", false, identity).ok());
+  for (int k = 0; k < 9; ++k) {
+    const std::string dir = "\\MANY\\D" + std::to_string(k);
+    SCOPED_TRACE(dir);
+    auto walk = drive_.read_subdirectories(dir, false, identity);
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    const std::vector<std::string> whole = shown(drive_.read_directory(dir).value);
+    EXPECT_EQ(shown(walk.value), whole);
+    ASSERT_EQ(whole.size(), 4u);  // .config, Data, kept, to-dir
+    EXPECT_EQ(whole[0].substr(0, 13), ".config CONF~");
+    EXPECT_EQ(whole[0].substr(whole[0].rfind(' ')), " 18");  // directory, hidden
+    EXPECT_EQ(whole[1].substr(0, 10), "Data DATA~");
+    EXPECT_EQ(whole[2], "kept KEPT 22");  // directory, hidden, system
+    EXPECT_EQ(whole[3].substr(0, 7), "to-dir ");
+  }
+}
+
+// A pseudo file system is not read unless the walk starts in it, whether
+// the walk comes to it straight or read ahead.
+TEST_F(HostDriveTest, WalkListingsLeavePseudoFileSystemsUnread) {
+  for (int k = 0; k < 9; ++k) tmp_.make_dir("root/many/d" + std::to_string(k));
+  ASSERT_EQ(::symlink("/proc", (tmp_ / "root/many/proc").c_str()), 0);
+  ASSERT_EQ(::symlink("/proc", (tmp_ / "root/proc").c_str()), 0);
+  DirectoryIdentity identity;
+  ASSERT_TRUE(drive_.read_subdirectories("\\MANY", false, identity).ok());
+  for (const char* dir : {"\\MANY\\D0", "\\MANY\\PROC", "\\PROC"}) {
+    SCOPED_TRACE(dir);
+    auto walk = drive_.read_subdirectories(dir, false, identity);
+    EXPECT_TRUE(walk.ok());
+    EXPECT_EQ(identity.pseudo, dir != std::string("\\MANY\\D0"));
+    if (identity.pseudo) {
+      EXPECT_TRUE(walk.value.empty());
+    }
+  }
+  ASSERT_TRUE(drive_.read_subdirectories("\\MANY", false, identity).ok());
+  ASSERT_TRUE(drive_.read_subdirectories("\\MANY\\D0", false, identity).ok());
+  for (const char* dir : {"\\MANY\\PROC", "\\PROC"}) {
+    SCOPED_TRACE(dir);
+    auto walk = drive_.read_subdirectories(dir, true, identity);
+    EXPECT_TRUE(identity.pseudo);
+    EXPECT_FALSE(walk.value.empty());  // /proc/self and the processes
+  }
+}
+
 }  // namespace
 }  // namespace dos

@@ -33,6 +33,11 @@ DosStatus DosWrapper::find_first(std::string_view pattern, std::uint8_t attribut
   return target_.find_first(pattern, attributes, data);
 }
 DosStatus DosWrapper::find_next(FindData& data) { return target_.find_next(data); }
+DosStatus DosWrapper::find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                              bool enter_pseudo, FindData& data,
+                                              DirectoryIdentity& searched) {
+  return target_.find_first_subdirectory(directory, attributes, enter_pseudo, data, searched);
+}
 void DosWrapper::find_close(FindData& data) { target_.find_close(data); }
 DosResult<int> DosWrapper::create_file(std::string_view path, std::uint8_t attributes,
                                        CreateMode mode) {

@@ -30,6 +30,9 @@ class DosWrapper : public dos::Dos {
                             dos::FindData& data) override;
   dos::DosStatus find_next(dos::FindData& data) override;
   void find_close(dos::FindData& data) override;
+  dos::DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                         bool enter_pseudo, dos::FindData& data,
+                                         dos::DirectoryIdentity& searched) override;
   dos::DosResult<int> create_file(std::string_view path, std::uint8_t attributes,
                                   dos::CreateMode mode) override;
   dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override;

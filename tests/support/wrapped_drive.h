@@ -48,6 +48,10 @@ class WrappedDrive : public dos::Drive {
   dos::DosResult<std::vector<dos::DirEntry>> read_directory(std::string_view d) override {
     return drive_.read_directory(d);
   }
+  dos::DosResult<std::vector<dos::DirEntry>> read_subdirectories(
+      std::string_view d, bool enter_pseudo, dos::DirectoryIdentity& identity) override {
+    return drive_.read_subdirectories(d, enter_pseudo, identity);
+  }
   dos::DosResult<dos::DirEntry> stat(std::string_view p) override { return drive_.stat(p); }
   std::string host_name(std::string_view p) override { return drive_.host_name(p); }
   dos::DirectoryIdentity identity(std::string_view p) override { return drive_.identity(p); }

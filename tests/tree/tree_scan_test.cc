@@ -109,13 +109,14 @@ TEST_F(DriveTreeScanTest, ChangingTheDriveBuildsTheTreeOfTheNewOne) {
 class FailingSearch : public test::DosWrapper {
  public:
   using DosWrapper::DosWrapper;
-  dos::DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
-                            dos::FindData& data) override {
-    if (pattern.rfind("C:\\SHUT\\", 0) == 0) {
+  dos::DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
+                                         bool enter_pseudo, dos::FindData& data,
+                                         dos::DirectoryIdentity& searched) override {
+    if (directory == "C:\\SHUT") {
       dos::set_dos_last_error(dos::kErrAccess);
       return {dos::kErrAccess};
     }
-    return DosWrapper::find_first(pattern, attributes, data);
+    return DosWrapper::find_first_subdirectory(directory, attributes, enter_pseudo, data, searched);
   }
 };
 
