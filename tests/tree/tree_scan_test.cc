@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/dos_wrapper.h"
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_file.h"
@@ -128,6 +131,33 @@ TEST_F(DriveTreeScanTest, ADirectoryThatCannotBeSearchedHasNoChildren) {
   tree_prepare();
   dos::set_dos(host.get());
   EXPECT_EQ(shape(), (Lines{"1 OPEN", "2 INSIDE", "1 SHUT"}));
+}
+
+// A drive whose medium went away asks the critical-error box; Retry once
+// it is back scans it.
+int g_critical_calls = 0;
+std::string g_medium;
+
+dos::CriticalAnswer bring_medium_back(const dos::CriticalError&) {
+  ++g_critical_calls;
+  std::filesystem::create_directories(g_medium + "/back");
+  return dos::CriticalAnswer::kRetry;
+}
+
+TEST_F(DriveTreeScanTest, ADriveThatIsNotReadyGoesThroughTheCriticalErrorBox) {
+  two_drives();
+  tmp.make_dir("d/gone");
+  ASSERT_TRUE(dos::dos().select_drive(3).ok());
+  std::snprintf(filewin::current_window().path, filewin::kPathSize, "D:\\");
+  g_medium = tmp / "d";
+  std::filesystem::remove_all(g_medium);
+  g_critical_calls = 0;
+  const dos::CriticalErrorHook saved = dos::critical_error_hook();
+  dos::set_critical_error_hook(bring_medium_back);
+  tree_prepare();
+  dos::set_critical_error_hook(saved);
+  EXPECT_GE(g_critical_calls, 1);
+  EXPECT_EQ(shape(), (Lines{"1 BACK"}));
 }
 
 TEST_F(DriveTreeScanTest, WideDirectoriesKeepTheirOrderAndRows) {
