@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dos.h"
 #include "ui/interrupts.h"
@@ -20,6 +21,9 @@ void release_everything() {
   s.shutting_down = true;
   app::ems_free_all();
   ui::remove_handlers();
+  // Newest first, as a command would undo them; each runs once.
+  std::vector<ExitRepair> repairs = std::move(s.exit_repairs);
+  for (auto it = repairs.rbegin(); it != repairs.rend(); ++it) it->repair();
   ui::screen_leave();
 }
 
@@ -61,6 +65,18 @@ ShutdownState& shutdown_state() {
 }
 
 void shutdown_reset() { shutdown_state() = ShutdownState{}; }
+
+int add_exit_repair(std::function<void()> repair) {
+  ShutdownState& s = shutdown_state();
+  const int id = s.next_repair_id++;
+  s.exit_repairs.push_back({id, std::move(repair)});
+  return id;
+}
+
+void drop_exit_repair(int id) {
+  std::vector<ExitRepair>& repairs = shutdown_state().exit_repairs;
+  std::erase_if(repairs, [id](const ExitRepair& r) { return r.id == id; });
+}
 
 std::string message_text(std::string_view message) {
   message = message.substr(0, message.find('$'));

@@ -7,18 +7,37 @@
 // the whole sequence runs in process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
+
+// A step that puts back what a command changed for a moment (the
+// read-only bit taken off a file for its delete), should the program end
+// before the command can put it back itself.
+struct ExitRepair {
+  int id = 0;
+  std::function<void()> repair;
+};
 
 struct ShutdownState {
   bool fatal_pending = false;   // a fatal message is being shown
   std::string pending_message;  // the message of the first fatal error
   bool shutting_down = false;   // the release steps have started
+  std::vector<ExitRepair> exit_repairs;  // in the order added
+  int next_repair_id = 1;
 };
 ShutdownState& shutdown_state();
 void shutdown_reset();
+
+// Adds a repair, run by the shutdown (Abort in the critical-error box, a
+// fatal error) after the interrupt handlers are gone, so a failing medium
+// fails plainly there; returns its id for drop_exit_repair.
+int add_exit_repair(std::function<void()> repair);
+// The command has put things back itself: the repair is not needed.
+void drop_exit_repair(int id);
 
 // Releases every expanded-memory handle, removes the interrupt handlers,
 // gives the display back and ends the process with the code.

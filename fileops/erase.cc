@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/shutdown.h"
 #include "filewin/display_frame.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
@@ -52,9 +53,16 @@ bool erase_one_entry(filewin::FileEntry& entry) {
     }
     entry.attributes &= static_cast<std::uint8_t>(~dos::kAttrReadOnly);
   }
+  // Abort in the critical-error box during the delete ends the program
+  // there: the file that stays gets its protection back on the way out.
+  const int repair = protection_taken ? app::add_exit_repair([path, protected_bits] {
+    (void)dos::dos().set_attributes(path, protected_bits);
+  })
+                                      : 0;
   const dos::DosStatus gone = filewin::entry_is_directory(entry)
                                   ? dos::dos().remove_directory(path)
                                   : dos::dos().delete_file(path);
+  if (repair) app::drop_exit_repair(repair);
   if (!gone.ok()) {
     // A file that stays keeps its protection.
     if (protection_taken) {

@@ -263,7 +263,7 @@ Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fa
 
 // Per fault label: runs, and how many ended each way.
 struct Tally {
-  int runs = 0, done = 0, kept = 0, interrupted = 0, unprotected = 0;
+  int runs = 0, done = 0, kept = 0, interrupted = 0;
   void add(Outcome o) {
     ++runs;
     (o == Outcome::kDone ? done : o == Outcome::kKept ? kept : interrupted)++;
@@ -275,7 +275,6 @@ void print_tally(const Scenario& s, const std::map<std::string, Tally>& tallies)
   for (const auto& [label, t] : tallies) {
     std::string how = std::to_string(t.done) + " done";
     if (t.kept) how += ", " + std::to_string(t.kept) + " left as they were";
-    if (t.unprotected) how += " (" + std::to_string(t.unprotected) + " without its read-only bit)";
     if (t.interrupted) how += ", " + std::to_string(t.interrupted) + " interrupted";
     std::printf("| %s | %s | %d | %s | nothing lost |\n", s.name, label.c_str(), t.runs,
                 how.c_str());
@@ -334,16 +333,13 @@ TEST_P(FaultTable, AbortInTheCriticalErrorBoxLeavesNothingHalfDone) {
         world.inject->arm(call, n, fault);
         EXPECT_EXIT(world.run_to_abort(), ::testing::ExitedWithCode(1), "");
         world.look_after();
-        // Abort while a read-only file is being erased ends the program
-        // between taking its protection off and the delete: the file is
-        // whole, but writable.
-        const bool unprotected = world.put_back_protection();
+        // A read-only file whose delete is aborted keeps its protection,
+        // like every other byte of it.
         const std::vector<GroupState> states = world.group_states(ref.after);
         bool kept = false;
         for (GroupState state : states) kept = kept || state == GroupState::kBefore;
         Tally& tally = tallies[std::string(test::fault_name(fault)) + ", Abort"];
         tally.add(kept ? Outcome::kKept : Outcome::kDone);
-        if (unprotected) ++tally.unprotected;
         if (::testing::Test::HasFailure()) return;
       }
     }

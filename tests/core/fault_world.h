@@ -221,22 +221,6 @@ class FaultWorld {
   }
   // The tree as the process that ran the command left it.
   void look_after() { after = snapshot(); }
-  // Counts a file that is as before but for the owner's write bit as
-  // before; true when there was one.
-  bool put_back_protection() {
-    bool any = false;
-    for (auto& [path, entry] : after) {
-      const auto was = before.find(path);
-      if (was == before.end() || entry.directory || was->second.mode == entry.mode) continue;
-      ::test::HostEntry protected_entry = entry;
-      protected_entry.mode = was->second.mode;
-      if (!(protected_entry == was->second)) continue;
-      entry = protected_entry;
-      any = true;
-    }
-    return any;
-  }
-
   // What the run left of each group, against the state before and the one
   // after the reference run; adds a failure for a group in no such state
   // and for any other path changed.
