@@ -25,6 +25,7 @@
 #include "app/settings.h"
 #include "fileops/copy.h"
 #include "platform/host_dos.h"
+#include "bench/no_keys.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ int copy_directory_files(const char* source, const char* target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::read_no_keys();
   if (argc == 4 && std::string(argv[1]) == "--files") return copy_directory_files(argv[2], argv[3]);
   std::string pattern = (fs::temp_directory_path() / "fm-copy-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;

@@ -24,6 +24,7 @@
 #include "fileops/copy.h"
 #include "platform/fat_drive.h"
 #include "platform/host_dos.h"
+#include "bench/no_keys.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int list(const std::string& pattern) {
 }  // namespace
 
 int main() {
+  bench::read_no_keys();
   std::string pattern = (fs::temp_directory_path() / "fm-fat-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root = pattern;
@@ -92,14 +94,16 @@ int main() {
   app::settings().dos_verify = 0;
   std::vector<double> our_times;
   std::vector<double> mcopy_times;
-  for (int round = 0; round < rounds && only != "list"; ++round) {
+  // Round -1 warms both up (page cache, first allocations) and is not
+  // counted.
+  for (int round = -1; round < rounds && only != "list"; ++round) {
     fs::copy_file(blank, ours, fs::copy_options::overwrite_existing);
     fs::copy_file(blank, theirs, fs::copy_options::overwrite_existing);
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn == 0) == (round % 2 == 0)) {
         const auto start = Clock::now();
         run("mcopy -i '" + theirs + "' '" + (root / "src").string() + "'/* ::/");
-        mcopy_times.push_back(seconds_since(start));
+        if (round >= 0) mcopy_times.push_back(seconds_since(start));
         continue;
       }
       const auto start = Clock::now();
@@ -114,7 +118,7 @@ int main() {
       }
       fileops::free_copy_buffer(buffer);
       dos::set_dos(nullptr);
-      our_times.push_back(seconds_since(start));
+      if (round >= 0) our_times.push_back(seconds_since(start));
     }
   }
   std::vector<double> ratios;

@@ -25,7 +25,7 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
     dir.block_bytes = static_cast<std::size_t>(g.root_bytes());
     dir.blocks.push_back(g.root_offset);
     dir.bytes.resize(dir.block_bytes);
-    return volume.read(g.root_offset, dir.bytes.data(), dir.bytes.size());
+    return volume.read_directory_area(g.root_offset, dir.bytes.data(), dir.bytes.size());
   }
   std::vector<std::uint32_t> clusters;
   if (!volume.fat().chain(cluster, clusters)) volume.mark_damaged();
@@ -37,7 +37,7 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
   for (std::size_t i = 0; i < clusters.size();) {
     std::size_t run = 1;
     while (i + run < clusters.size() && clusters[i + run] == clusters[i] + run) ++run;
-    const int error = volume.read(g.cluster_offset(clusters[i]),
+    const int error = volume.read_directory_area(g.cluster_offset(clusters[i]),
                                   dir.bytes.data() + i * g.cluster_bytes, run * g.cluster_bytes);
     if (error != kErrNone) return error;
     for (std::size_t k = 0; k < run; ++k) dir.blocks.push_back(g.cluster_offset(clusters[i + k]));

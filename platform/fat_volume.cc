@@ -114,6 +114,7 @@ bool FatVolume::load(const struct stat& st) {
   }
   geometry_ = *geometry;
   boot_ = std::move(boot);
+  held_areas_.clear();
   fat_.load(std::move(table), geometry_.fat_bits, geometry_.cluster_count);
   damaged_ = !fat_.consistent();
   ++generation_;
@@ -144,19 +145,47 @@ int FatVolume::read(std::uint64_t offset, void* buffer, std::size_t count) {
   return kErrNone;
 }
 
+int FatVolume::read_directory_area(std::uint64_t offset, void* buffer, std::size_t count) {
+  if (!holding_) return read(offset, buffer, count);
+  auto held = held_areas_.find(offset);
+  if (held != held_areas_.end() && held->second.size() == count) {
+    std::memcpy(buffer, held->second.data(), count);
+    return kErrNone;
+  }
+  if (int error = read(offset, buffer, count); error != kErrNone) return error;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  held_areas_[offset].assign(bytes, bytes + count);
+  return kErrNone;
+}
+
 int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count) {
   const auto* in = static_cast<const std::uint8_t*>(buffer);
+  const std::uint64_t start = offset;
+  const std::size_t total = count;
   while (count > 0) {
     const ssize_t n = ::pwrite(fd_, in, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (errno == ENOSPC || errno == EDQUOT) return kErrNoSpace;
-      if (errno == EROFS || errno == EBADF) return kCritical + kCriticalWriteProtected;
+      // Part of it may be on the image: held areas are read again.
+      const int failure = errno;
+      held_areas_.clear();
+      if (failure == ENOSPC || failure == EDQUOT) return kErrNoSpace;
+      if (failure == EROFS || failure == EBADF) return kCritical + kCriticalWriteProtected;
       return kCritical + kCriticalWriteFault;
     }
     in += n;
     offset += static_cast<std::uint64_t>(n);
     count -= static_cast<std::size_t>(n);
+  }
+  // A held directory area takes what was written over it, so it stays
+  // what the image holds.
+  const auto* written = static_cast<const std::uint8_t*>(buffer);
+  for (auto& [at, area] : held_areas_) {
+    const std::uint64_t begin = std::max(at, start);
+    const std::uint64_t end = std::min(at + area.size(), start + total);
+    if (begin < end)
+      std::memcpy(area.data() + (begin - at), written + (begin - start),
+                  static_cast<std::size_t>(end - begin));
   }
   return kErrNone;
 }
@@ -190,6 +219,7 @@ int FatVolume::check_fat_unchanged() {
   discard_fat_changes();
   ++generation_;
   force_check_ = true;
+  held_areas_.clear();
   return kCritical + kCriticalWriteFault;
 }
 
@@ -223,10 +253,12 @@ void FatVolume::discard_fat_changes() {
 void FatVolume::hold(bool on) {
   holding_ = on;
   checked_in_hold_ = false;
+  held_areas_.clear();
   if (on || !wrote_in_hold_) return;
   wrote_in_hold_ = false;
+  // The next call compares boot sector and FAT with the image and takes
+  // its time stamps then.
   force_check_ = true;
-  note_written();
 }
 
 void FatVolume::note_written() {

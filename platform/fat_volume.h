@@ -78,6 +78,10 @@ class FatVolume {
   // Reads `count` bytes at `offset`; bytes past the end of the image read
   // as zeros.  kErrNone or kCritical + kCriticalReadError.
   int read(std::uint64_t offset, void* buffer, std::size_t count);
+  // The same, for directories: while a hold lasts, an area read once is
+  // kept, and kept up to date by the volume's own writes, as the image is
+  // looked at once per hold.
+  int read_directory_area(std::uint64_t offset, void* buffer, std::size_t count);
   // kErrNone, kErrNoSpace (the host disk is full) or kCritical +
   // kCriticalWriteFault.
   int write(std::uint64_t offset, const void* buffer, std::size_t count);
@@ -141,6 +145,8 @@ class FatVolume {
   bool wrote_in_hold_ = false;
   bool force_check_ = false;
   std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
+  // Directory areas read during the hold, by image offset.
+  std::map<std::uint64_t, std::vector<std::uint8_t>> held_areas_;
 };
 
 }  // namespace dos

@@ -153,6 +153,28 @@ TEST_P(FatDriveTest, ToolsSeeEveryChangeTheDriveMakes) {
   EXPECT_EQ(space.free_bytes + space.bytes_per_cluster, space.total_bytes);
 }
 
+// A hold (one file copy) keeps the directories it has read; the drive's
+// own changes during it must still show in them, also when a directory
+// grows by a cluster.
+TEST_P(FatDriveTest, ADriveHeldSeesItsOwnChanges) {
+  drive_->hold_paths(true);
+  ASSERT_TRUE(drive_->make_directory("\\SUB").ok());
+  std::vector<std::string> names;
+  for (int k = 0; k < 40; ++k) {
+    names.push_back("F" + std::to_string(k) + ".TXT");
+    write_file(*drive_, "\\SUB\\" + names.back(), "file " + std::to_string(k));
+  }
+  write_file(*drive_, "\\TOP.TXT", "top");
+  ASSERT_TRUE(drive_->rename("\\TOP.TXT", "\\SUB\\MOVED.TXT").ok());
+  ASSERT_TRUE(drive_->remove("\\SUB\\F7.TXT").ok());
+  EXPECT_EQ(drive_list(*drive_, "\\SUB").size(), 40u);
+  EXPECT_EQ(drive_list(*drive_, "\\").size(), 1u);
+  drive_->hold_paths(false);
+  expect_tools_agree({"\\", "\\SUB"});
+  EXPECT_EQ(mtools_read(image_, "::/SUB/F39.TXT"), "file 39");
+  EXPECT_EQ(mtools_read(image_, "::/SUB/MOVED.TXT"), "top");
+}
+
 TEST_P(FatDriveTest, FilesPutInByMtoolsShowTheSame) {
   const std::string host = tmp_.write_file("host.txt", pattern(5000, 3));
   mtools_put(image_, host, "::/FROMTOOL.TXT");
