@@ -1,9 +1,11 @@
 #include "filewin/window_update.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/app_state.h"
+#include "filewin/directory_read.h"
 #include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
@@ -195,5 +197,20 @@ void compact_entries(FileWindow& window) {
 }
 
 void compact_entries() { compact_entries(current_window()); }
+
+void add_found_file_to_windows(std::string_view directory, std::string_view name,
+                               std::string_view path) {
+  dos::Dos& d = dos::dos();
+  dos::FindData found;
+  if (!d.find_first(path, kReadAttributes, found).ok()) return;
+  d.find_close(found);
+  FileEntry entry;
+  std::snprintf(entry.name, sizeof entry.name, "%s", found.name);
+  entry.attributes = static_cast<std::uint8_t>(found.attribute & 0x3F);
+  entry.date = found.date;
+  entry.time = found.time;
+  if ((entry.attributes & dos::kAttrDirectory) == 0) entry.size = found.full_size;
+  add_file_to_windows(directory, name, entry);
+}
 
 }  // namespace filewin

@@ -26,6 +26,12 @@ bool window_shows_directory(const FileWindow& window, std::string_view directory
 void add_file_to_windows(std::string_view directory, std::string_view name,
                          const FileEntry& entry);
 
+// Looks `path` up on disk and puts what it finds, named `name`, into every
+// window that shows `directory`, as add_file_to_windows does; nothing when
+// the path is not found.
+void add_found_file_to_windows(std::string_view directory, std::string_view name,
+                               std::string_view path);
+
 // Marks the named file of `directory` removed in every window showing it.
 void remove_file_from_windows(std::string_view directory, std::string_view name);
 

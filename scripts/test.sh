@@ -13,6 +13,13 @@ scripts/check_layers_selftest.sh
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
+# The unit tests once more in one process, in random order: every record
+# must be reset between tests, whatever ran before.
+if ! build/fm_tests --gtest_shuffle --gtest_brief=1 >build/shuffled.log 2>&1; then
+  grep -v "Death tests use fork" build/shuffled.log | tail -80
+  exit 1
+fi
+grep -h "seed\|PASSED" build/shuffled.log || true
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

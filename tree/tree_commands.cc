@@ -43,21 +43,6 @@ std::string child_path(const std::string& parent, const std::string& name) {
   return parent.back() == '\\' ? parent + name : parent + "\\" + name;
 }
 
-// The file windows showing the parent get the new directory's entry; they
-// are drawn with it once the tree is left.
-void add_to_windows(const std::string& parent, const std::string& name, const std::string& path) {
-  dos::Dos& d = dos::dos();
-  dos::FindData found;
-  if (!d.find_first(path, filewin::kReadAttributes, found).ok()) return;
-  d.find_close(found);
-  filewin::FileEntry entry;
-  std::snprintf(entry.name, sizeof entry.name, "%s", found.name);
-  entry.attributes = static_cast<std::uint8_t>(found.attribute & 0x3F);
-  entry.date = found.date;
-  entry.time = found.time;
-  filewin::add_file_to_windows(parent, name, entry);
-}
-
 // The parent of a DOS path without a trailing backslash ("C:\A" for
 // "C:\A\B", "C:\" for "C:\A").
 std::string parent_path(const std::string& path) {
@@ -95,7 +80,8 @@ void tree_mkdir() {
   if (path.size() > kMaxTreePath) dos::set_dos_last_error(dos::kErrInvalid);
   if (path.size() > kMaxTreePath || !dos::dos().make_directory(path).ok())
     ui::message_box(ui::kMessageSystemError, kAbandon, {"Unable to make dir: "});
-  add_to_windows(parent, name, path);
+  // The windows showing the parent are drawn with it once the tree is left.
+  filewin::add_found_file_to_windows(parent, name, path);
   tree_insert_sorted(t.current, tree_new_node(name));
   tree_number();
   tree_draw_all();

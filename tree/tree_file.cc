@@ -1,11 +1,14 @@
 #include "tree/tree_file.h"
 
 #include <array>
+#include <string>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "filewin/window_update.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_names.h"
 #include "tree/tree_model.h"
 #include "tree/tree_state.h"
@@ -212,6 +215,9 @@ void tree_file_write() {
     return;
   }
   tree_state().changed = false;
+  // A window on the root lists the tree file as it now is.
+  const std::string root = std::string(1, dos::drive_letter(d.current_drive())) + ":\\";
+  filewin::add_found_file_to_windows(root, kTreeFileName + 1, root + (kTreeFileName + 1));
 }
 
 }  // namespace tree

@@ -195,6 +195,19 @@ TEST_F(TreeCommandsTest, NewScansAgainAndWriteWritesAtOnce) {
   tree_write();
   EXPECT_EQ(tmp.read_file("c/fm.dir").size(), 11u + 4 * kRecordSize);
   EXPECT_FALSE(tree_state().changed);
+  // The window on C:\ lists the new tree file with its size, and again
+  // once it is written over with another size.
+  const auto listed_size = [] {
+    const filewin::FileWindow& w = filewin::current_window();
+    for (int k = 0; k < w.entry_count; ++k)
+      if (std::string(w.entries[k].name) == "FM.DIR") return static_cast<long>(w.entries[k].size);
+    return -1L;
+  };
+  EXPECT_EQ(listed_size(), static_cast<long>(11 + 4 * kRecordSize));
+  tmp.make_dir("c/later2");
+  tree_new();
+  tree_write();
+  EXPECT_EQ(listed_size(), static_cast<long>(11 + 5 * kRecordSize));
 }
 
 TEST_F(TreeCommandsTest, SelectDrivesStoresUpperCaseAndOffersToSaveTheSettings) {
