@@ -61,7 +61,7 @@ void append_pen_change(std::string& out, Pen from, const Pen& to) {
   };
   bool known = from.foreground >= 0;
   if (!known) {
-    params = "0";
+    params.push_back('0');
     from = kResetPen;
   }
   if (from.bold != to.bold) add(to.bold ? 1 : 22);
@@ -87,7 +87,7 @@ void append_cup(std::string& out, int row, int column) {
     out += "\x1b[H";
     return;
   }
-  char text[24];
+  char text[32];  // room for any two ints
   std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
   out += text;
 }
