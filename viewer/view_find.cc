@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "filewin/status_line.h"
+#include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "viewer/view_buffer.h"
@@ -89,6 +90,11 @@ bool rest_follows(const Matcher& m) {
   return matched;
 }
 
+// Between blocks: a break or Ctrl-C, Ctrl-U or Esc typed while a long
+// search runs asks whether to stop it.  The terminal is looked at no more
+// often than every few milliseconds, so this costs nothing per block.
+bool stopped_by_user() { return ui::break_waiting() && ui::check_interrupt() != 0; }
+
 std::int64_t search_forward(const Matcher& m) {
   const int handle = st().handle;
   for (;;) {
@@ -102,6 +108,7 @@ std::int64_t search_forward(const Matcher& m) {
     const std::uint8_t* hit = m.find_first(ahead);
     if (!hit) {
       view_skip(ahead.size());
+      if (stopped_by_user()) return kSearchStopped;
       continue;
     }
     view_skip(static_cast<std::size_t>(hit - ahead.data()) + 1);
@@ -121,6 +128,7 @@ std::int64_t search_backward(const Matcher& m) {
       const std::uint8_t* hit = m.find_last(behind);
       if (!hit) {
         view_back(behind.size());
+        if (stopped_by_user()) return kSearchStopped;
         continue;
       }
       view_back(static_cast<std::size_t>(behind.data() + behind.size() - hit));
@@ -169,6 +177,11 @@ void view_find(bool forward) {
   const std::int64_t found =
       view_search(s.view_find_string, forward, app::settings().find_case_match != 0);
   filewin::clear_status(filewin::StatusField::kLeft);
+  if (found == kSearchStopped) {
+    // The page stays as it was, and so does the last match.
+    view_redraw_page();
+    return;
+  }
   if (found < 0) {
     s.view_found_line = s.view_last_find = -1;
     ui::message_box(ui::kMessageQuiet, 0, {"Not found: ", s.view_find_string});

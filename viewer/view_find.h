@@ -15,8 +15,11 @@
 namespace viewer {
 
 // The offset of the first match at or after the stream position (forward),
-// or of the last one starting before it (backward); -1 when there is none.
-// The position afterwards is unspecified.
+// or of the last one starting before it (backward); -1 when there is none,
+// kSearchStopped when the user stopped it (a break or Ctrl-C, Ctrl-U or
+// Esc typed, and Y to "Interrupt? (Y/n): ").  The position afterwards is
+// unspecified.
+inline constexpr std::int64_t kSearchStopped = -2;
 std::int64_t view_search(std::string_view text, bool forward, bool case_match);
 
 // F5 (forward) and F6 (backward): with no find string "No find string has
@@ -25,7 +28,8 @@ std::int64_t view_search(std::string_view text, bool forward, bool case_match);
 // page: then just after it, or just before it.  A match becomes the top of
 // the page, aligned to its line, and the page is drawn with it near the
 // middle in HIGHLIGHTED TEXT; otherwise "Not found: " and the string, and
-// the page as it was.
+// the page as it was.  A search the user stopped leaves the page as it
+// was, without a message.
 void view_find(bool forward);
 
 // "Enter string to find: " with the find string to edit; an empty answer or

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
+#include "ui/interrupts.h"
 #include "viewer/view_page.h"
 
 namespace viewer {
@@ -96,6 +97,34 @@ TEST_F(FindTest, FindStepsThroughMatchesAndCentresTheMatchLine) {
   EXPECT_TRUE(box_showed("Not found: WORD"));
   EXPECT_EQ(s.view_last_find, -1);
   EXPECT_EQ(s.view_found_line, -1);
+}
+
+// A break during a long search asks whether to stop it: Y leaves the page
+// and the last match as they were, N searches on to the end.
+TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) text += "plain line of text\n";  // 24 blocks
+  text += "the needle\n";
+  open_file("LONG.TXT", text);
+  ViewerState& s = viewer_state();
+  view_seek(handle(), 0);
+  view_show_page();
+  s.view_find_string = "needle";
+  const std::string first_row = ui::row_text(kFirstTextRow, 0, 18);
+
+  ui::break_handler();
+  ui::test::feed({"y"});
+  view_find(true);
+  EXPECT_TRUE(box_showed("Interrupt? (Y/n): "));
+  EXPECT_FALSE(box_showed("Not found: needle"));
+  EXPECT_EQ(s.view_top, 0);
+  EXPECT_EQ(s.view_last_find, -1);
+  EXPECT_EQ(ui::row_text(kFirstTextRow, 0, 18), first_row);
+
+  ui::break_handler();
+  ui::test::feed({"n"});
+  view_find(true);
+  EXPECT_EQ(s.view_last_find, static_cast<std::int64_t>(text.size()) - 7);
 }
 
 TEST_F(FindTest, WithoutAStringFindOnlySaysSo) {
