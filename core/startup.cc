@@ -86,25 +86,6 @@ void prepare_first_window(filewin::FileWindow& window, const CommandLine& option
   window.mask_polarity = static_cast<std::uint8_t>(options.mask_polarity);
 }
 
-// The menu commands and hooks of the subsystems there are so far.
-void attach_commands() {
-  app::set_menu_action(app::kActionQuit, confirm_quit);
-  filewin::install_window_commands();
-  filewin::install_file_window_menu_commands();
-  filewin::install_tag_commands();
-  fileops::register_copy_commands();
-  fileops::register_drive_commands();
-  fileops::register_file_commands();
-  exec::attach_exec_commands();
-  setup::attach_setup_commands();
-  viewer::attach_viewer_commands();
-  help::attach_help_commands(filewin::show_help_status);
-  tree::attach_tree_commands();
-  ui::set_menu_status_hook([](std::string_view text) {
-    filewin::show_status(filewin::StatusField::kLeft, {text});
-  });
-  ui::set_menu_quit_hook([] { app::shutdown(0); });
-}
 
 // Step 12.
 void set_menu_bar_parameters() {
@@ -236,6 +217,25 @@ void heap_exhausted() {
 }
 
 }  // namespace
+
+void attach_commands() {
+  app::set_menu_action(app::kActionQuit, confirm_quit);
+  filewin::install_window_commands();
+  filewin::install_file_window_menu_commands();
+  filewin::install_tag_commands();
+  fileops::register_copy_commands();
+  fileops::register_drive_commands();
+  fileops::register_file_commands();
+  exec::attach_exec_commands();
+  setup::attach_setup_commands();
+  viewer::attach_viewer_commands();
+  help::attach_help_commands(filewin::show_help_status);
+  tree::attach_tree_commands();
+  ui::set_menu_status_hook([](std::string_view text) {
+    filewin::show_status(filewin::StatusField::kLeft, {text});
+  });
+  ui::set_menu_quit_hook([] { app::shutdown(0); });
+}
 
 int program_main(int argc, char** argv) {
   if (std::optional<int> code = answer_information_option(argc, argv)) return *code;

@@ -28,6 +28,10 @@ struct StartupState {
 StartupState& startup_state();
 void startup_reset();
 
+// Attaches the menu commands and hooks of every subsystem to the menu
+// tree's action numbers (start-up does it before the first key).
+void attach_commands();
+
 // The process exit code; returns only for --help and --version (and when
 // there is no terminal to run in), otherwise ends through shutdown.
 int program_main(int argc, char** argv);
