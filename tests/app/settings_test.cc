@@ -5,10 +5,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +376,48 @@ TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
   settings_write();
   ASSERT_EQ(g_log.messages.size(), 1u);
   EXPECT_EQ(g_log.messages[0], "Can't open FM.CFG - parameters not written");
+}
+
+// Writes that fail for real (a file-size limit below the record, so every
+// write past it gets EFBIG): a new settings file in the Linux settings
+// directory is not left behind, and one already there keeps its bytes.
+TEST_F(SettingsTest, AFailedWriteInTheUserSettingsDirectoryChangesNothing) {
+  struct sigaction ignore {}, saved_action {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved_action), 0);
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  const auto limited = [&](auto write) {
+    rlimit small = saved_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    write();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  };
+  const std::string directory = dir_ / "config/folimare";
+
+  settings().esc_exits = 1;
+  limited([] { settings_write(); });
+  ASSERT_EQ(g_log.messages.size(), 1u);
+  // EFBIG has no DOS number of its own: the system's message is DOS's
+  // "Unknown error".
+  EXPECT_EQ(g_log.messages[0], "Can't write FM.CFG: Unknown error - parameters not written");
+  EXPECT_TRUE(std::filesystem::is_empty(directory));
+
+  // An older file found there is written over in one step, or not at all.
+  const std::string older = bytes_text(settings_defaults());
+  dir_.write_file("config/folimare/FM.CFG", older);
+  settings_reset();
+  settings_load();
+  settings().view_7bit = 1;
+  g_log = DialogLog{};
+  limited([] { settings_write(); });
+  ASSERT_EQ(g_log.messages.size(), 1u);
+  EXPECT_EQ(dir_.read_file("config/folimare/FM.CFG"), older);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                          std::filesystem::directory_iterator{}),
+            1);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &saved_action, nullptr), 0);
 }
 
 TEST_F(SettingsTest, OfferWritesOnlyOnYes) {
