@@ -54,7 +54,9 @@ int make_tree(const std::string& root) {
 
 std::size_t count_nodes() {
   std::size_t n = 0;
-  for (const tree::TreeNode* node = &tree::tree_state().root; node; node = tree::tree_next(node)) ++n;
+  for (const tree::TreeNode* node = &tree::tree_state().tree_root; node;
+       node = tree::tree_next(node))
+    ++n;
   return n;
 }
 
@@ -96,7 +98,7 @@ double scan_hundred_thousand(const std::string& root, std::size_t& nodes) {
     for (int b = 0; b < 999; ++b) ::mkdir((top + "/d" + std::to_string(b)).c_str(), 0755);
   }
   tree::tree_state_reset();
-  tree::tree_state().rescan_pending = true;
+  tree::tree_state().tree_rescan_pending = true;
   const auto start = Clock::now();
   tree::tree_prepare();
   const double ms = ms_since(start);
@@ -122,7 +124,7 @@ int main() {
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
     tree::tree_state_reset();
-    tree::tree_state().rescan_pending = true;
+    tree::tree_state().tree_rescan_pending = true;
     auto start = Clock::now();
     tree::tree_prepare();
     scans.push_back(ms_since(start));

@@ -33,7 +33,7 @@ void check(bool ok) {
 // "depth name" of every node in preorder, checking the links on the way.
 std::vector<std::string> walk() {
   std::vector<std::string> out;
-  const tree::TreeNode* root = &tree::tree_state().root;
+  const tree::TreeNode* root = &tree::tree_state().tree_root;
   for (const tree::TreeNode* n = tree::tree_next(root); n; n = tree::tree_next(n)) {
     check(n->prev_sibling ? n->prev_sibling->next_sibling == n : n->parent->first_child == n);
     check(!n->next_sibling || n->next_sibling->prev_sibling == n);
@@ -47,8 +47,8 @@ std::vector<std::string> walk() {
 void empty_tree() {
   tree::tree_state_reset();
   tree::TreeState& t = tree::tree_state();
-  std::strcpy(t.root.name, "C:\\");
-  t.drive = 'C';
+  std::strcpy(t.tree_root.name, "C:\\");
+  t.tree_drive = 'C';
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ void exit_from_bar() {
 
 std::uint8_t& edited_attribute() {
   SetupState& s = setup_state();
-  return s.colour_edit_table[static_cast<std::size_t>(s.edited_role)];
+  return s.color_edit_table[static_cast<std::size_t>(s.edited_role)];
 }
 
 // A role's row of the list, in the role's edited attribute.
 void draw_role_row(int role, bool marked) {
-  const std::uint8_t attribute = setup_state().colour_edit_table[static_cast<std::size_t>(role)];
+  const std::uint8_t attribute = setup_state().color_edit_table[static_cast<std::size_t>(role)];
   std::string name = kRoleNames[role];
   name.resize(kRoleNameWidth, ' ');
   ui::set_attribute(attribute);
@@ -126,7 +126,7 @@ ui::MenuItem* colour_setup_bar() { return g_colour_bar; }
 
 void setup_colors() {
   SetupState& s = setup_state();
-  s.colour_edit_table = ui::screen().role_attributes;
+  s.color_edit_table = ui::screen().role_attributes;
   s.edited_role = 0;
   app::app().colour_setup_active = true;
   draw_colour_screen();
@@ -169,9 +169,9 @@ bool setup_colors_key(ui::KeyCode key) {
 void setup_colors_exit(ColourExit how) {
   ui::ScreenState& screen = ui::screen();
   SetupState& s = setup_state();
-  if (how == ColourExit::kAccept) screen.role_attributes = s.colour_edit_table;
+  if (how == ColourExit::kAccept) screen.role_attributes = s.color_edit_table;
   if (how == ColourExit::kReset) ui::load_role_attributes(stored_scheme());
-  s.colour_edit_table = screen.role_attributes;
+  s.color_edit_table = screen.role_attributes;
   ui::select_role(ui::kRoleNormal);
   if (how != ColourExit::kQuit) app::settings_offer_write();
   redraw_main_screen();

@@ -6,7 +6,7 @@
 // each drawn in its edited attribute, a palette of the 128 non-blinking
 // attributes, the directions, and the bar "Accept  Reset  Quit".  The
 // edited role's list row and its attribute's palette cell carry the marks
-// 10h and 11h.  Edits go into setup_state().colour_edit_table; the screen's
+// 10h and 11h.  Edits go into setup_state().color_edit_table; the screen's
 // role colours change only on Accept or Reset.
 #pragma once
 

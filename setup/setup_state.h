@@ -15,7 +15,7 @@
 namespace setup {
 
 struct SetupState {
-  std::array<std::uint8_t, ui::kRoleCount> colour_edit_table{};
+  std::array<std::uint8_t, ui::kRoleCount> color_edit_table{};
   int edited_role = 0;  // 0..9, a ui::TextRole
 };
 

@@ -54,10 +54,10 @@ std::string parent_path(const std::string& path) {
 
 void tree_login() {
   TreeState& t = tree_state();
-  const std::string path = t.path;
+  const std::string path = t.tree_path;
   if (!filewin::change_drive_and_directory(path)) {
-    t.drive = ' ';
-    t.rescan_pending = true;
+    t.tree_drive = ' ';
+    t.tree_rescan_pending = true;
     ui::message_box(ui::kMessageSystemError, 0, {"Can't login to ", path, ": "});
     return;
   }
@@ -73,7 +73,7 @@ void tree_mkdir() {
   if (!typed || typed->empty()) return;
   const std::string name = dos_directory_name(*typed);
   TreeState& t = tree_state();
-  const std::string parent = t.path;
+  const std::string parent = t.tree_path;
   const std::string path = child_path(parent, name);
   // A node whose path would not fit is never made: the tree could not
   // show nor log into it.
@@ -82,23 +82,24 @@ void tree_mkdir() {
     ui::message_box(ui::kMessageSystemError, kAbandon, {"Unable to make dir: "});
   // The windows showing the parent are drawn with it once the tree is left.
   filewin::add_found_file_to_windows(parent, name, path);
-  tree_insert_sorted(t.current, tree_new_node(name));
+  tree_insert_sorted(t.tree_current, tree_new_node(name));
   tree_number();
   tree_draw_all();
   tree_place_cursor();
-  t.changed = true;
+  t.tree_changed = true;
 }
 
 void tree_rmdir() {
   TreeState& t = tree_state();
-  TreeNode* node = t.current;
-  if (node == &t.root || t.path == filewin::current_window().path) {
-    ui::message_box(0, kAbandon,
-                    {"You can't delete the ", node == &t.root ? "root" : "current", " directory!"});
+  TreeNode* node = t.tree_current;
+  if (node == &t.tree_root || t.tree_path == filewin::current_window().path) {
+    ui::message_box(
+        0, kAbandon,
+        {"You can't delete the ", node == &t.tree_root ? "root" : "current", " directory!"});
   }
-  if (!dos::dos().remove_directory(t.path).ok())
+  if (!dos::dos().remove_directory(t.tree_path).ok())
     ui::message_box(ui::kMessageSystemError, kAbandon, {"Unable to remove dir: "});
-  filewin::remove_file_from_windows(parent_path(t.path), node->name);
+  filewin::remove_file_from_windows(parent_path(t.tree_path), node->name);
   TreeNode* next = node->next_sibling ? node->next_sibling
                    : node->prev_sibling ? node->prev_sibling
                                         : node->parent;
@@ -106,20 +107,20 @@ void tree_rmdir() {
   tree_unlink(node);
   node->next_sibling = nullptr;
   tree_free(node);
-  t.current = next;
+  t.tree_current = next;
   tree_node_path();
   tree_show_path();
   tree_number();
   tree_scroll_into_view();
   tree_draw_all();
   tree_place_cursor();
-  t.changed = true;
+  t.tree_changed = true;
 }
 
 void tree_new() {
   TreeState& t = tree_state();
-  t.drive = ' ';
-  t.rescan_pending = true;
+  t.tree_drive = ' ';
+  t.tree_rescan_pending = true;
   tree_open_window();
 }
 

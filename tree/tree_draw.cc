@@ -24,16 +24,16 @@ constexpr int kLastInnerColumn = 78;
 
 bool row_visible(int row) {
   const TreeView& v = tree_view();
-  return row >= v.first_row && row < v.first_row + v.rows;
+  return row >= v.tree_first_row && row < v.tree_first_row + v.tree_rows;
 }
 bool level_visible(int level) {
   const TreeView& v = tree_view();
-  return level >= v.first_level && level < v.first_level + v.levels;
+  return level >= v.tree_first_level && level < v.tree_first_level + v.tree_levels;
 }
-int screen_row(int row) { return tree_view().top + row - tree_view().first_row; }
+int screen_row(int row) { return tree_view().tree_top + row - tree_view().tree_first_row; }
 
 std::uint8_t connector(const TreeNode* node) {
-  if (node == &tree_state().root) return ' ';
+  if (node == &tree_state().tree_root) return ' ';
   if (!node->prev_sibling) return node->next_sibling ? kFirstWithNext : kHorizontal;
   return node->next_sibling ? kMiddle : kLast;
 }
@@ -41,8 +41,8 @@ std::uint8_t connector(const TreeNode* node) {
 void blank_row(int row) {
   const TreeView& v = tree_view();
   const int r = screen_row(row);
-  if (v.picker) {
-    ui::put_repeated_at(' ', kLastInnerColumn - v.left + 1, r, v.left);
+  if (v.tree_picker) {
+    ui::put_repeated_at(' ', kLastInnerColumn - v.tree_left + 1, r, v.tree_left);
     return;
   }
   const int previous = ui::select_role(ui::kRoleBackground);
@@ -58,13 +58,13 @@ bool node_visible(const TreeNode* node) { return row_visible(node->row) && level
 int node_screen_row(const TreeNode* node) { return screen_row(node->row); }
 int node_screen_column(const TreeNode* node) {
   const TreeView& v = tree_view();
-  return v.left + (node->level - v.first_level) * kCellWidth;
+  return v.tree_left + (node->level - v.tree_first_level) * kCellWidth;
 }
 
 void tree_draw_frame() {
   const TreeView& v = tree_view();
-  const int row = v.top - 1;
-  if (!v.picker) {
+  const int row = v.tree_top - 1;
+  if (!v.tree_picker) {
     const int previous = ui::select_role(ui::kRoleBackground);
     ui::put_char_at(0xC6, row, 0);
     ui::put_repeated(0xCD, 78);
@@ -89,7 +89,7 @@ void tree_draw_node(const TreeNode* node, int role) {
 
 int tree_node_role(const TreeNode* node) {
   const TreeState& t = tree_state();
-  if (node == t.current) return ui::kRoleHighlighted;
+  if (node == t.tree_current) return ui::kRoleHighlighted;
   if (node == t.start) return ui::kRoleTagged;
   return kNoRole;
 }
@@ -97,48 +97,49 @@ int tree_node_role(const TreeNode* node) {
 void tree_draw_all() {
   const TreeView& v = tree_view();
   const int previous = ui::select_role(ui::kRoleNormal);
-  const int last_visible = v.first_row + v.rows - 1;
+  const int last_visible = v.tree_first_row + v.tree_rows - 1;
   int blanked = -1;
   int last_row = 0;
-  for (const TreeNode* node = &tree_state().root; node; node = tree_next(node)) {
+  for (const TreeNode* node = &tree_state().tree_root; node; node = tree_next(node)) {
     last_row = node->row;
     if (node->row != blanked && row_visible(node->row)) {
       blank_row(node->row);
       blanked = node->row;
     }
     if (node->prev_sibling && level_visible(node->level)) {
-      const int from = std::max(node->prev_sibling->row + 1, v.first_row);
+      const int from = std::max(node->prev_sibling->row + 1, v.tree_first_row);
       const int to = std::min(node->row - 1, last_visible);
       const int column = node_screen_column(node);
       for (int r = from; r <= to; ++r) ui::put_char_at(kVertical, screen_row(r), column);
     }
     if (node_visible(node)) tree_draw_node(node, tree_node_role(node));
   }
-  for (int r = std::max(last_row + 1, v.first_row); r <= last_visible; ++r) blank_row(r);
+  for (int r = std::max(last_row + 1, v.tree_first_row); r <= last_visible; ++r) blank_row(r);
   ui::select_role(previous);
 }
 
 bool tree_scroll_into_view() {
   TreeView& v = tree_view();
-  const TreeNode* node = tree_state().current;
+  const TreeNode* node = tree_state().tree_current;
   if (!node || node_visible(node)) return false;
-  if (node->row >= v.first_row + v.rows) v.first_row = node->row - v.rows + 1;
-  else if (node->row < v.first_row) v.first_row = node->row;
-  if (node->level >= v.first_level + v.levels) v.first_level = node->level - v.levels + 1;
-  else if (node->level < v.first_level) v.first_level = node->level;
+  if (node->row >= v.tree_first_row + v.tree_rows) v.tree_first_row = node->row - v.tree_rows + 1;
+  else if (node->row < v.tree_first_row) v.tree_first_row = node->row;
+  if (node->level >= v.tree_first_level + v.tree_levels)
+    v.tree_first_level = node->level - v.tree_levels + 1;
+  else if (node->level < v.tree_first_level) v.tree_first_level = node->level;
   return true;
 }
 
 void tree_show_path() {
-  if (tree_view().picker) return;
+  if (tree_view().tree_picker) return;
   const int previous = ui::select_role(ui::kRoleNormal);
   ui::set_position(filewin::kPathRow, filewin::kPathColumn);
-  ui::put_string_fixed(tree_state().path, filewin::kPathWidth, ' ');
+  ui::put_string_fixed(tree_state().tree_path, filewin::kPathWidth, ' ');
   ui::select_role(previous);
 }
 
 void tree_place_cursor() {
-  const TreeNode* node = tree_state().current;
+  const TreeNode* node = tree_state().tree_current;
   app::AppState& a = app::app();
   a.cursor_update_request = true;
   a.cursor_update_row = node_screen_row(node);

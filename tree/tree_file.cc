@@ -69,7 +69,7 @@ class HandleReader {
 // its own depth since then; the path length of each open depth is kept so
 // that no node gets a path longer than a window can hold.
 void read_records(HandleReader& in) {
-  TreeNode* const root = &tree_state().root;
+  TreeNode* const root = &tree_state().tree_root;
   std::vector<TreeNode*> last{root};            // last node per depth
   std::vector<std::size_t> path_length{3};      // its path length
   std::size_t count = 0;
@@ -128,7 +128,7 @@ class HandleWriter {
 
 // Every node below the root in preorder, each with its depth.
 void write_records(HandleWriter& out) {
-  const TreeNode* node = &tree_state().root;
+  const TreeNode* node = &tree_state().tree_root;
   int depth = 0;
   bool went_down = false;
   int climbed = 0;
@@ -214,7 +214,7 @@ void tree_file_write() {
     ui::message_box(ui::kMessageSystemError, 0, {"Error writing ", kTreeFileName, ": "});
     return;
   }
-  tree_state().changed = false;
+  tree_state().tree_changed = false;
   // A window on the root lists the tree file as it now is.
   const std::string root = std::string(1, dos::drive_letter(d.current_drive())) + ":\\";
   filewin::add_found_file_to_windows(root, kTreeFileName + 1, root + (kTreeFileName + 1));

@@ -99,7 +99,7 @@ TreeNode* tree_next(const TreeNode* node, bool& went_down, int& levels_climbed) 
     return node->first_child;
   }
   went_down = false;
-  const TreeNode* root = &tree_state().root;
+  const TreeNode* root = &tree_state().tree_root;
   while (!node->next_sibling) {
     node = node->parent;
     if (!node || node == root) return nullptr;
@@ -117,15 +117,15 @@ TreeNode* tree_next(const TreeNode* node) {
 // The same node as a walk from the root with tree_next would give, found
 // in time proportional to the depth instead of the size of the tree.
 TreeNode* tree_prev(const TreeNode* node) {
-  if (node == &tree_state().root || !node->parent) return nullptr;
+  if (node == &tree_state().tree_root || !node->parent) return nullptr;
   if (node->prev_sibling) return last_descendant(node->prev_sibling);
   return node->parent;
 }
 
-TreeNode* tree_last() { return last_descendant(&tree_state().root); }
+TreeNode* tree_last() { return last_descendant(&tree_state().tree_root); }
 
 void tree_number() {
-  TreeNode* node = &tree_state().root;
+  TreeNode* node = &tree_state().tree_root;
   int row = 0, level = 0;
   node->row = 0;
   node->level = 0;
@@ -164,7 +164,7 @@ void tree_free(TreeNode* first) {
 }
 
 void tree_clear() {
-  TreeNode& root = tree_state().root;
+  TreeNode& root = tree_state().tree_root;
   tree_free(root.first_child);
   root.first_child = nullptr;
 }
@@ -172,27 +172,27 @@ void tree_clear() {
 TreeNode* tree_locate() {
   TreeState& t = tree_state();
   const std::string_view window_path = filewin::current_window().path;
-  TreeNode* node = &t.root;
-  t.path.assign(window_path.substr(0, 3));
+  TreeNode* node = &t.tree_root;
+  t.tree_path.assign(window_path.substr(0, 3));
   std::size_t cursor = 3;
-  while (t.path != window_path) {
-    if (!node->first_child || cursor >= window_path.size()) return &t.root;
+  while (t.tree_path != window_path) {
+    if (!node->first_child || cursor >= window_path.size()) return &t.tree_root;
     std::size_t end = window_path.find('\\', cursor);
     if (end == std::string_view::npos) end = window_path.size();
     const std::string_view component = window_path.substr(cursor, end - cursor);
-    if (t.path.size() > 3) t.path += '\\';
-    t.path.append(component);
+    if (t.tree_path.size() > 3) t.tree_path += '\\';
+    t.tree_path.append(component);
     cursor = end + 1;
     TreeNode* child = node->first_child;
     while (child && component != child->name) child = child->next_sibling;
-    if (!child) return &t.root;
+    if (!child) return &t.tree_root;
     node = child;
   }
   return node;
 }
 
 std::string tree_path_of(const TreeNode* node) {
-  const TreeNode* root = &tree_state().root;
+  const TreeNode* root = &tree_state().tree_root;
   std::size_t length = 0;
   for (const TreeNode* n = node; n && n != root; n = n->parent) length += std::strlen(n->name) + 1;
   std::string path(root->name);
@@ -210,7 +210,7 @@ std::string tree_path_of(const TreeNode* node) {
 
 void tree_node_path() {
   TreeState& t = tree_state();
-  t.path = tree_path_of(t.current ? t.current : &t.root);
+  t.tree_path = tree_path_of(t.tree_current ? t.tree_current : &t.tree_root);
 }
 
 }  // namespace tree

@@ -54,12 +54,12 @@ void tree_free(TreeNode* first);
 void tree_clear();
 
 // The node of the active window's directory, or the root when the tree
-// does not hold it.  Leaves the path walked in the state's `path`.
+// does not hold it.  Leaves the path walked in the state's `tree_path`.
 TreeNode* tree_locate();
 // The full DOS path of `node`: "X:\" for the root, else the root path and
 // the names down to the node joined by "\".
 std::string tree_path_of(const TreeNode* node);
-// tree_path_of(current) into the state's `path`.
+// tree_path_of(tree_current) into the state's `tree_path`.
 void tree_node_path();
 
 }  // namespace tree

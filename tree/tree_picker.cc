@@ -43,7 +43,7 @@ std::optional<std::string> read_choice() {
     if (mouse) ui::show_mouse_cell(true);
     const ui::KeyCode code = ui::get_event();
     if (mouse) ui::show_mouse_cell(false);
-    if (code == ui::kKeyEnter) return tree_state().path;
+    if (code == ui::kKeyEnter) return tree_state().tree_path;
     if (code == ui::kKeyEsc) return std::nullopt;
     if (is_tree_key(code)) {
       tree_key(code);
@@ -61,19 +61,19 @@ std::optional<std::string> read_choice() {
 
 std::optional<std::string> tree_pick_directory() {
   app::AppState& a = app::app();
-  const bool in_window = a.tree_mode && !tree_view().picker;
+  const bool in_window = a.tree_mode && !tree_view().tree_picker;
   SavedWindow saved;
   if (in_window) {
     const TreeState& t = tree_state();
-    saved = {tree_view(), t.current, t.start, t.path, t.generation};
+    saved = {tree_view(), t.tree_current, t.start, t.tree_path, t.generation};
   }
 
   tree_set_view(true);
   const TreeView& v = tree_view();
   ui::PopupBox box;
-  box.top = static_cast<std::uint8_t>(v.top);
-  box.left = static_cast<std::uint8_t>(v.left);
-  box.height = static_cast<std::uint8_t>(v.rows);
+  box.top = static_cast<std::uint8_t>(v.tree_top);
+  box.left = static_cast<std::uint8_t>(v.tree_left);
+  box.height = static_cast<std::uint8_t>(v.tree_rows);
   box.width = kBoxWidth;
   box.flags = ui::kBoxSave;
   const int previous_role = ui::select_role(ui::kRoleBackground);
@@ -92,13 +92,13 @@ std::optional<std::string> tree_pick_directory() {
     a.file_window_hidden = true;
     TreeState& t = tree_state();
     if (t.generation == saved.generation) {
-      t.current = saved.current;
+      t.tree_current = saved.current;
       t.start = saved.start;
-      t.path = saved.path;
+      t.tree_path = saved.path;
     } else {
       // The picker built the tree anew: the window shows the new one.
-      tree_view().first_row = tree_view().first_level = 0;
-      t.current = t.start = tree_locate();
+      tree_view().tree_first_row = tree_view().tree_first_level = 0;
+      t.tree_current = t.start = tree_locate();
       tree_node_path();
       tree_show_path();
       tree_scroll_into_view();

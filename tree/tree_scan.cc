@@ -95,23 +95,23 @@ void tree_scan(TreeNode* node) {
 void tree_prepare() {
   TreeState& t = tree_state();
   const char letter = static_cast<char>('A' + dos::dos().current_drive());
-  if (letter == t.drive) return;
+  if (letter == t.tree_drive) return;
   tree_clear();
   ++t.generation;
-  t.drive = letter;
-  t.root = TreeNode{};
-  t.root.name[0] = letter;
-  t.root.name[1] = ':';
-  t.root.name[2] = '\\';
-  t.path.assign(t.root.name);
-  t.current = t.start = &t.root;
-  if (t.rescan_pending || !tree_file_read()) {
-    tree_scan(&t.root);
+  t.tree_drive = letter;
+  t.tree_root = TreeNode{};
+  t.tree_root.name[0] = letter;
+  t.tree_root.name[1] = ':';
+  t.tree_root.name[2] = '\\';
+  t.tree_path.assign(t.tree_root.name);
+  t.tree_current = t.start = &t.tree_root;
+  if (t.tree_rescan_pending || !tree_file_read()) {
+    tree_scan(&t.tree_root);
     filewin::clear_status(filewin::StatusField::kLeft);
   }
   tree_number();
-  t.changed = t.rescan_pending;
-  t.rescan_pending = false;
+  t.tree_changed = t.tree_rescan_pending;
+  t.tree_rescan_pending = false;
 }
 
 }  // namespace tree

@@ -34,17 +34,17 @@ struct TreeNode {
 };
 
 struct TreeState {
-  TreeNode root;
+  TreeNode tree_root;
   // Upper-case letter of the drive whose tree is held; ' ' for none.
-  char drive = ' ';
+  char tree_drive = ' ';
   // The next preparation scans the disk instead of reading the tree file.
-  bool rescan_pending = false;
+  bool tree_rescan_pending = false;
   // The tree differs from what the tree file holds.
-  bool changed = false;
-  TreeNode* current = nullptr;  // the highlighted node
-  TreeNode* start = nullptr;    // the active window's directory at opening
-  // Between commands the full path of `current` (tree_node_path).
-  std::string path;
+  bool tree_changed = false;
+  TreeNode* tree_current = nullptr;  // the highlighted node
+  TreeNode* start = nullptr;         // the active window's directory at opening
+  // Between commands the full path of `tree_current` (tree_node_path).
+  std::string tree_path;
   // Counts the trees built, so that a holder of node references can tell
   // when they went with the tree they belonged to.
   unsigned generation = 0;
@@ -52,13 +52,13 @@ struct TreeState {
 
 // The view of the tree window or of the picker.
 struct TreeView {
-  int top = 4;          // screen row of the first tree line
-  int left = 1;         // screen column of the first visible level cell
-  int rows = 20;        // visible tree rows
-  int levels = 5;       // visible levels, 15 columns each
-  int first_row = 0;    // vertical scroll
-  int first_level = 0;  // horizontal scroll
-  bool picker = false;  // drawn inside the picker's box
+  int tree_top = 4;          // screen row of the first tree line
+  int tree_left = 1;         // screen column of the first visible level cell
+  int tree_rows = 20;        // visible tree rows
+  int tree_levels = 5;       // visible levels, 15 columns each
+  int tree_first_row = 0;    // vertical scroll
+  int tree_first_level = 0;  // horizontal scroll
+  bool tree_picker = false;  // drawn inside the picker's box
 };
 
 TreeState& tree_state();

@@ -25,7 +25,7 @@ constexpr int kWindowLevels = 5;
 constexpr int kPickerLeft = 33;
 constexpr int kPickerLevels = 3;
 
-TreeNode* current() { return tree_state().current; }
+TreeNode* current() { return tree_state().tree_current; }
 
 TreeNode* same_level(TreeNode* node, TreeNode* (*step)(const TreeNode*)) {
   const int level = node->level;
@@ -35,14 +35,14 @@ TreeNode* same_level(TreeNode* node, TreeNode* (*step)(const TreeNode*)) {
 }
 
 TreeNode* page_up(TreeNode* node) {
-  const int target = node->row - tree_view().rows;
+  const int target = node->row - tree_view().tree_rows;
   for (TreeNode* n = tree_prev(node); n; n = tree_prev(n))
     if (n->row == target) return n;
-  return &tree_state().root;
+  return &tree_state().tree_root;
 }
 
 TreeNode* page_down(TreeNode* node) {
-  const int target = node->row + tree_view().rows;
+  const int target = node->row + tree_view().tree_rows;
   TreeNode* last = node;
   for (TreeNode* n = tree_next(node); n; n = tree_next(n)) {
     if (n->row == target) return n;
@@ -55,7 +55,7 @@ TreeNode* previous_node(TreeNode* n) { return tree_prev(n); }
 TreeNode* next_node(TreeNode* n) { return tree_next(n); }
 TreeNode* up_node(TreeNode* n) { return same_level(n, tree_prev); }
 TreeNode* down_node(TreeNode* n) { return same_level(n, [](const TreeNode* m) { return tree_next(m); }); }
-TreeNode* root_node(TreeNode*) { return &tree_state().root; }
+TreeNode* root_node(TreeNode*) { return &tree_state().tree_root; }
 TreeNode* last_node(TreeNode*) { return tree_last(); }
 TreeNode* parent_node(TreeNode* n) { return n->parent; }
 
@@ -84,11 +84,11 @@ bool drive_always_written(char letter) {
 void tree_set_view(bool picker) {
   TreeView& v = tree_view();
   v = TreeView{};
-  v.top = 4;
-  v.left = picker ? kPickerLeft : kWindowLeft;
-  v.rows = ui::screen().screen_rows - 5;
-  v.levels = picker ? kPickerLevels : kWindowLevels;
-  v.picker = picker;
+  v.tree_top = 4;
+  v.tree_left = picker ? kPickerLeft : kWindowLeft;
+  v.tree_rows = ui::screen().screen_rows - 5;
+  v.tree_levels = picker ? kPickerLevels : kWindowLevels;
+  v.tree_picker = picker;
 }
 
 void tree_show(bool picker) {
@@ -97,10 +97,10 @@ void tree_show(bool picker) {
   a.file_window_hidden = true;
   tree_prepare();
   TreeView& v = tree_view();
-  v.first_row = 0;
-  v.first_level = 0;
+  v.tree_first_row = 0;
+  v.tree_first_level = 0;
   TreeState& t = tree_state();
-  t.current = t.start = tree_locate();
+  t.tree_current = t.start = tree_locate();
   tree_node_path();
   if (!picker) tree_show_path();
   tree_scroll_into_view();
@@ -123,9 +123,9 @@ void tree_open_at_start() {
 
 void tree_move_highlight(TreeNode* target) {
   TreeState& t = tree_state();
-  if (!target || target == t.current) return;
-  TreeNode* previous = t.current;
-  t.current = target;
+  if (!target || target == t.tree_current) return;
+  TreeNode* previous = t.tree_current;
+  t.tree_current = target;
   tree_node_path();
   tree_show_path();
   const int role = ui::select_role(ui::kRoleNormal);
@@ -153,19 +153,20 @@ void tree_key(ui::KeyCode code) {
 
 TreeClick tree_click(int row, int column) {
   const TreeView& v = tree_view();
-  if (row == v.top - 1) {
+  if (row == v.tree_top - 1) {
     const ui::KeyCode key = filewin::mouse_bar_key(column);
     if (key == 0) return TreeClick::kNothing;
     ui::push_back_key(key);
     return TreeClick::kButton;
   }
   // Only the cells of the tree itself count (not the picker's border).
-  if (row < v.top || row >= v.top + v.rows || column < v.left) return TreeClick::kNothing;
-  const int index = (column - v.left) / kCellWidth;
-  if (index >= v.levels) return TreeClick::kNothing;
-  const int tree_row = row - v.top + v.first_row;
-  const int level = index + v.first_level;
-  for (TreeNode* node = &tree_state().root; node; node = tree_next(node)) {
+  if (row < v.tree_top || row >= v.tree_top + v.tree_rows || column < v.tree_left)
+    return TreeClick::kNothing;
+  const int index = (column - v.tree_left) / kCellWidth;
+  if (index >= v.tree_levels) return TreeClick::kNothing;
+  const int tree_row = row - v.tree_top + v.tree_first_row;
+  const int level = index + v.tree_first_level;
+  for (TreeNode* node = &tree_state().tree_root; node; node = tree_next(node)) {
     if (node->row > tree_row) break;  // rows only grow along the preorder
     if (node->row == tree_row && node->level == level) {
       if (node == current()) return TreeClick::kCurrent;
@@ -178,7 +179,7 @@ TreeClick tree_click(int row, int column) {
 
 void tree_leave() {
   TreeState& t = tree_state();
-  if (t.changed) {
+  if (t.tree_changed) {
     const char letter = static_cast<char>('A' + dos::dos().current_drive());
     if (drive_always_written(letter)) {
       tree_file_write();
@@ -188,11 +189,11 @@ void tree_leave() {
       if (answer == 'Y' || answer == 'y') tree_file_write();
     }
   }
-  t.changed = false;
+  t.tree_changed = false;
   app::AppState& a = app::app();
   a.tree_mode = false;
   a.file_window_hidden = false;
-  if (tree_view().picker) return;
+  if (tree_view().tree_picker) return;
   filewin::draw_frame();
   ui::draw_menu_bar(app::main_menu_bar());
   filewin::draw_frame_values();

@@ -40,7 +40,7 @@ void map_block(const ViewBlock& block) {
 }
 
 // Makes entry i current and shows it through the frame.
-void select_block(int i) {
+void view_select_block(int i) {
   ViewBufferState& b = g_buffer;
   const ViewBlock& block = b.view_blocks[static_cast<std::size_t>(i)];
   b.current = i;
@@ -87,7 +87,7 @@ void rotate_up() {
 
 // Reads the block at `offset` into a new last entry, rotating when none is
 // free; false when it holds nothing (end of file).
-bool append_block(int handle, std::int64_t offset) {
+bool view_append_block(int handle, std::int64_t offset) {
   ViewBufferState& b = g_buffer;
   for (;;) {
     if (b.last == b.capacity - 1) {
@@ -110,7 +110,7 @@ bool append_block(int handle, std::int64_t offset) {
   return block.count != 0;
 }
 
-void prepend_block(int handle, std::int64_t offset) {
+void view_prepend_block(int handle, std::int64_t offset) {
   rotate_up();
   read_block(handle, g_buffer.view_blocks[0], offset);
 }
@@ -136,8 +136,8 @@ void view_open_buffer(int handle) {
   b.capacity = kViewBlockCount;
   b.current = 0;
   b.block_reads = 0;
-  (void)append_block(handle, 0);
-  select_block(0);
+  (void)view_append_block(handle, 0);
+  view_select_block(0);
   b.position = b.current_buffer;
 }
 
@@ -172,22 +172,22 @@ void view_seek(int handle, std::int64_t offset) {
   }
   for (int i = 0; i <= b.last; ++i) {
     if (in_block(offset, b.view_blocks[static_cast<std::size_t>(i)].file_offset)) {
-      select_block(i);
+      view_select_block(i);
       place(offset);
       return;
     }
   }
   const std::int64_t start = offset - offset % kBlock;
   if (start == b.current_offset + kBlock) {
-    (void)append_block(handle, start);
-    select_block(b.current + 1);
+    (void)view_append_block(handle, start);
+    view_select_block(b.current + 1);
   } else if (start == b.current_offset - kBlock) {
-    prepend_block(handle, start);
-    select_block(b.current - 1);
+    view_prepend_block(handle, start);
+    view_select_block(b.current - 1);
   } else {
     b.last = 0;
     read_block(handle, b.view_blocks[0], start);
-    select_block(0);
+    view_select_block(0);
   }
   place(offset);
 }
@@ -202,20 +202,20 @@ int view_next_byte(int handle) {
   for (;;) {
     if (b.position < b.current_end) return *b.position++;
     if (b.current_count < kViewBlockSize) return -1;
-    if (b.current == b.last && !append_block(handle, b.current_offset + kBlock)) {
+    if (b.current == b.last && !view_append_block(handle, b.current_offset + kBlock)) {
       // The empty block was read through the frame (and with a single
       // entry, into the current block's memory): show the current data
       // again, the position staying at the end.
       if (b.current >= 0) {
-        select_block(b.current);
+        view_select_block(b.current);
         b.position = b.current_end;
       } else {
-        select_block(b.last);
+        view_select_block(b.last);
         b.position = b.current_buffer;
       }
       return -1;
     }
-    select_block(b.current + 1);
+    view_select_block(b.current + 1);
     b.position = b.current_buffer;
     if (b.current_count == 0) return -1;
   }
@@ -229,8 +229,8 @@ int view_prev_byte(int handle) {
     if (b.position > b.current_end) b.position = b.current_end;
     if (b.position > b.current_buffer) return *--b.position;
     if (b.current_offset == 0 || b.last < 0) return -1;
-    if (b.current == 0) prepend_block(handle, b.current_offset - kBlock);
-    select_block(b.current - 1);
+    if (b.current == 0) view_prepend_block(handle, b.current_offset - kBlock);
+    view_select_block(b.current - 1);
     b.position = b.current_end;
   }
 }
@@ -252,7 +252,7 @@ void view_buffer_resize(int handle, std::int64_t size) {
   }
   if (!changed) return;
   const std::int64_t offset = view_tell();
-  select_block(b.current);
+  view_select_block(b.current);
   place(offset);
 }
 

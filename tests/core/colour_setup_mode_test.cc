@@ -72,14 +72,14 @@ TEST_F(ColourSetupModeTest, TheFileWindowsKeysAndTheMainBarAreRefused) {
   EXPECT_STREQ(after.path, before.path);
   EXPECT_EQ(after.cursor, before.cursor);
   EXPECT_EQ(filewin::filewin_state().window_count, 1);
-  EXPECT_EQ(setup::setup_state().colour_edit_table, ui::kColourScheme);
+  EXPECT_EQ(setup::setup_state().color_edit_table, ui::kColourScheme);
 }
 
 TEST_F(ColourSetupModeTest, ColourKeysEditAndTheBarLettersLeave) {
   EXPECT_EQ(core::dispatch_key(ui::kKeyUp), LoopStep::kGoOn);
   EXPECT_EQ(core::dispatch_key(ui::kKeyPgDn), LoopStep::kGoOn);
   EXPECT_EQ(refused(), 0);
-  EXPECT_EQ(setup::setup_state().colour_edit_table[0], 0x0E);
+  EXPECT_EQ(setup::setup_state().color_edit_table[0], 0x0E);
   EXPECT_EQ(setup::setup_state().edited_role, 1);
   // "A" of the colour bar, through the menu system.
   EXPECT_EQ(core::dispatch_key('A'), LoopStep::kGoOn);

@@ -157,7 +157,7 @@ const Scenario kScenarios[] = {
     {"remove a directory in the tree",
      [] {
        tree::tree_open_window();
-       tree::TreeNode* node = tree::tree_state().root.first_child;
+       tree::TreeNode* node = tree::tree_state().tree_root.first_child;
        while (node && std::string(node->name) != "EMPTY") node = node->next_sibling;
        ASSERT_NE(node, nullptr);
        tree::tree_move_highlight(node);

@@ -23,7 +23,7 @@ class ColourSetupTest : public SetupFixture {
     ASSERT_TRUE(app::app().colour_setup_active);
   }
   static std::uint8_t edited(int role) {
-    return setup_state().colour_edit_table[static_cast<std::size_t>(role)];
+    return setup_state().color_edit_table[static_cast<std::size_t>(role)];
   }
   static ui::Cell cell(int row, int column) { return ui::cell_at(row, column); }
   // The first cell of an attribute's palette cell.
@@ -97,7 +97,7 @@ TEST_F(ColourSetupTest, ArrowsStepOneHalfOfTheAttributeWrappingAndClearBlink) {
   open_colours();
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << int(c.start) << " key " << std::dec << c.key);
-    setup_state().colour_edit_table[0] = c.start;
+    setup_state().color_edit_table[0] = c.start;
     EXPECT_TRUE(setup_colors_key(c.key));
     EXPECT_EQ(edited(0), c.result);
     EXPECT_EQ(setup_state().edited_role, 0);
@@ -134,7 +134,7 @@ TEST_F(ColourSetupTest, PageKeysChooseTheRoleWrappingAndMoveBothMarks) {
   // The other cursor keys are not the setup's.
   for (ui::KeyCode key : {ui::kKeyHome, ui::kKeyEnd, ui::kKeyCtrlLeft, ui::kKeyCtrlZ})
     EXPECT_FALSE(setup_colors_key(key));
-  EXPECT_EQ(setup_state().colour_edit_table, ui::kColourScheme);
+  EXPECT_EQ(setup_state().color_edit_table, ui::kColourScheme);
   setup_colors_exit(ColourExit::kQuit);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ColourSetupTest, AcceptKeepsTheColoursForTheRunEvenWithoutWriting) {
   expected[0] = 0x0E;
   expected[1] = 0x30;
   EXPECT_EQ(ui::screen().role_attributes, expected);
-  EXPECT_EQ(setup_state().colour_edit_table, expected);
+  EXPECT_EQ(setup_state().color_edit_table, expected);
   EXPECT_EQ(offers(), 1);
   EXPECT_FALSE(app::app().colour_setup_active);
   // The record keeps its schemes: nothing was written.
@@ -195,7 +195,7 @@ TEST_F(ColourSetupTest, QuitAndEscLeaveTheColoursAsTheyWereWithoutAQuestion) {
     else
       setup_colors_exit(ColourExit::kQuit);  // what Esc does in the main loop
     EXPECT_EQ(ui::screen().role_attributes, ui::kColourScheme);
-    EXPECT_EQ(setup_state().colour_edit_table, ui::kColourScheme);
+    EXPECT_EQ(setup_state().color_edit_table, ui::kColourScheme);
     EXPECT_FALSE(app::app().colour_setup_active);
     EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   }

@@ -36,7 +36,7 @@ TEST_F(HostileTreeTest, EveryDirectoryOnceUnderAPrintableNameAndTheFileHoldsIt) 
   tree_prepare();
   const std::vector<std::string> scanned = shape();
   std::set<std::string> paths;
-  for (const TreeNode* n = tree_next(&tree_state().root); n; n = tree_next(n)) {
+  for (const TreeNode* n = tree_next(&tree_state().tree_root); n; n = tree_next(n)) {
     EXPECT_TRUE(dos::is_valid_dos_name(n->name)) << n->name;
     EXPECT_EQ(dos::find_device(n->name), nullptr) << n->name;
     EXPECT_TRUE(paths.insert(tree_path_of(n)).second) << tree_path_of(n);
@@ -49,7 +49,7 @@ TEST_F(HostileTreeTest, EveryDirectoryOnceUnderAPrintableNameAndTheFileHoldsIt) 
   EXPECT_EQ(third_level, 7u);
   EXPECT_EQ(scanned.size(), 3u + 7u);
 
-  tree_state().changed = true;
+  tree_state().tree_changed = true;
   tree_file_write();
   build({});
   ASSERT_TRUE(tree_file_read());

@@ -36,9 +36,9 @@ class TreeCommandsTest : public TreeFixture {
     }
     tree_open_window();
     tree_move_highlight(find(node));
-    ASSERT_EQ(tree_state().current, find(node));
+    ASSERT_EQ(tree_state().tree_current, find(node));
   }
-  static TreeNode* current() { return tree_state().current; }
+  static TreeNode* current() { return tree_state().tree_current; }
 };
 
 TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
@@ -61,7 +61,7 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
   }
   EXPECT_EQ(shape(), (Lines{"1 AB.CDE", "1 ABCDEFGH", "1 ALPHA", "2 ONE", "1 BASENAME.TX",
                             "1 BETA", "1 GAMMA"}));
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
   // The current window, which shows C:\, has the new entries.
   const filewin::FileWindow& w = filewin::current_window();
   std::vector<std::string> listed;
@@ -111,13 +111,13 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
   // only child's highlight goes to the parent, whose fill becomes blanks.
   std::snprintf(filewin::current_window().path, filewin::kPathSize, "C:\\");
   ::unlink((tmp / "c/link").c_str());
-  tree_state().drive = ' ';
-  tree_state().rescan_pending = true;
+  tree_state().tree_drive = ' ';
+  tree_state().tree_rescan_pending = true;
   open_on("BETA");
   tree_rmdir();
   EXPECT_FALSE(fs::exists(tmp / "c/beta"));
   EXPECT_EQ(current(), find("ALPHA"));
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
   ::unlink((tmp / "c/alpha/one/file.txt").c_str());
   tree_move_highlight(find("ALPHA\\ONE"));
   tree_rmdir();
@@ -141,7 +141,7 @@ TEST_F(TreeCommandsTest, LoginLeavesTheTreeOnTheChosenDirectory) {
   EXPECT_FALSE(app::app().tree_mode);
   EXPECT_FALSE(app::app().file_window_hidden);
   EXPECT_EQ(filewin::current_window().entry_count, 1);
-  EXPECT_EQ(tree_state().drive, 'C') << "the tree stays in memory";
+  EXPECT_EQ(tree_state().tree_drive, 'C') << "the tree stays in memory";
 }
 
 TEST_F(TreeCommandsTest, AFailedLoginKeepsTheWindowAndRescansNextTime) {
@@ -151,12 +151,12 @@ TEST_F(TreeCommandsTest, AFailedLoginKeepsTheWindowAndRescansNextTime) {
   tree_login();
   EXPECT_TRUE(box_showed("Can't login to C:\\BETA: No such file or directory"));
   EXPECT_TRUE(app::app().tree_mode);
-  EXPECT_EQ(tree_state().drive, ' ');
-  EXPECT_TRUE(tree_state().rescan_pending);
+  EXPECT_EQ(tree_state().tree_drive, ' ');
+  EXPECT_TRUE(tree_state().tree_rescan_pending);
   tree_leave();
   tree_open_window();
   EXPECT_EQ(shape(), (Lines{"1 ALPHA", "2 ONE"}));
-  EXPECT_TRUE(tree_state().changed) << "a forced scan counts as a change";
+  EXPECT_TRUE(tree_state().tree_changed) << "a forced scan counts as a change";
 }
 
 TEST_F(TreeCommandsTest, LeavingWritesTheFileWhenTheDriveIsListedOrTheUserSaysYes) {
@@ -176,12 +176,12 @@ TEST_F(TreeCommandsTest, LeavingWritesTheFileWhenTheDriveIsListedOrTheUserSaysYe
     ui::test::feed_reset();
     if (*c.answer) ui::test::feed({c.answer});
     open_on("");
-    tree_state().changed = true;
+    tree_state().tree_changed = true;
     tree_leave();
     EXPECT_EQ(fs::exists(tmp / "c/fm.dir"), c.written) << c.drives << " " << c.answer;
     EXPECT_EQ(box_showed("Directory structure changed, write tree data to file? (y/N): "),
               *c.answer != 0);
-    EXPECT_FALSE(tree_state().changed);
+    EXPECT_FALSE(tree_state().tree_changed);
     EXPECT_FALSE(app::app().tree_mode);
   }
 }
@@ -191,10 +191,10 @@ TEST_F(TreeCommandsTest, NewScansAgainAndWriteWritesAtOnce) {
   tmp.make_dir("c/later");
   tree_new();
   EXPECT_EQ(shape(), (Lines{"1 ALPHA", "2 ONE", "1 BETA", "1 LATER"}));
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
   tree_write();
   EXPECT_EQ(tmp.read_file("c/fm.dir").size(), 11u + 4 * kRecordSize);
-  EXPECT_FALSE(tree_state().changed);
+  EXPECT_FALSE(tree_state().tree_changed);
   // The window on C:\ lists the new tree file with its size, and again
   // once it is written over with another size.
   const auto listed_size = [] {

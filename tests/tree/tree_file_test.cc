@@ -45,10 +45,10 @@ TEST_F(TreeFileTest, WritesTheTreeByteForByteAndReadsItBack) {
   };
   for (const Case& c : cases) {
     build(c.tree);
-    tree_state().changed = true;
+    tree_state().tree_changed = true;
     tree_file_write();
     EXPECT_EQ(file(), c.bytes);
-    EXPECT_FALSE(tree_state().changed);
+    EXPECT_FALSE(tree_state().tree_changed);
     ASSERT_TRUE(read());
     EXPECT_EQ(shape(), c.tree);
   }
@@ -99,12 +99,12 @@ TEST_F(TreeFileTest, AFileThatIsNotATreeFileIsNeitherReadNorReplaced) {
   put_file(other);
   EXPECT_FALSE(read());
   build({"1 A"});
-  tree_state().changed = true;
+  tree_state().tree_changed = true;
   ui::test::feed({"\x1b"});
   tree_file_write();
   EXPECT_TRUE(box_showed("Cannot open \\FM.DIR for writing--tree not written"));
   EXPECT_EQ(file(), other);
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
 }
 
 TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
@@ -115,7 +115,7 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   test::FaultyDos faulty(*host);
   dos::set_dos(&faulty);
   build({"1 NEW", "2 DEEPER"});
-  tree_state().changed = true;
+  tree_state().tree_changed = true;
 
   faulty.fail_write(1, test::WriteFault::kDiskFull, true);
   ui::test::feed({"\x1b"});
@@ -123,7 +123,7 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_TRUE(box_showed("Error writing \\FM.DIR: No space left on device"));
   EXPECT_EQ(file(), old);
   EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
 
   // A root where nothing can be made: the file cannot be opened.
   faulty.fail_write(0, test::WriteFault::kDiskFull);
@@ -132,12 +132,12 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   tree_file_write();
   EXPECT_TRUE(box_showed("Cannot open \\FM.DIR for writing--tree not written"));
   EXPECT_EQ(file(), old);
-  EXPECT_TRUE(tree_state().changed);
+  EXPECT_TRUE(tree_state().tree_changed);
 
   // Once the disk takes it, the new tree replaces the old one.
   tree_file_write();
   EXPECT_EQ(file(), kHead + record(1, "NEW") + record(2, "DEEPER") + '\0');
-  EXPECT_FALSE(tree_state().changed);
+  EXPECT_FALSE(tree_state().tree_changed);
   dos::set_dos(host.get());
 }
 

@@ -31,10 +31,10 @@ class TreeFixture : public filewin::testing::DirReadFixture {
   static void build(const std::vector<std::string>& lines) {
     TreeState& t = tree_state();
     tree_clear();
-    t.root = TreeNode{};
-    std::strcpy(t.root.name, "C:\\");
-    t.drive = 'C';
-    std::vector<TreeNode*> last{&t.root};
+    t.tree_root = TreeNode{};
+    std::strcpy(t.tree_root.name, "C:\\");
+    t.tree_drive = 'C';
+    std::vector<TreeNode*> last{&t.tree_root};
     for (const std::string& line : lines) {
       const std::size_t depth = static_cast<std::size_t>(std::stoi(line));
       TreeNode* node = tree_new_node(line.substr(line.find(' ') + 1));
@@ -43,20 +43,20 @@ class TreeFixture : public filewin::testing::DirReadFixture {
       last[depth] = node;
     }
     tree_number();
-    t.current = t.start = &t.root;
+    t.tree_current = t.start = &t.tree_root;
   }
 
   // The node with that path below the root ("A\\B"), or null.
   static TreeNode* find(const std::string& path) {
-    for (TreeNode* n = &tree_state().root; n; n = tree_next(n))
+    for (TreeNode* n = &tree_state().tree_root; n; n = tree_next(n))
       if (tree_path_of(n) == "C:\\" + path) return n;
-    return path.empty() ? &tree_state().root : nullptr;
+    return path.empty() ? &tree_state().tree_root : nullptr;
   }
 
   // "NAME row level" of every node in preorder.
   static std::vector<std::string> layout() {
     std::vector<std::string> out;
-    for (TreeNode* n = &tree_state().root; n; n = tree_next(n))
+    for (TreeNode* n = &tree_state().tree_root; n; n = tree_next(n))
       out.push_back(std::string(n->name) + " " + std::to_string(n->row) + " " +
                     std::to_string(n->level));
     return out;
@@ -66,7 +66,7 @@ class TreeFixture : public filewin::testing::DirReadFixture {
   // the way.
   static std::vector<std::string> shape() {
     std::vector<std::string> out;
-    const TreeNode* root = &tree_state().root;
+    const TreeNode* root = &tree_state().tree_root;
     for (const TreeNode* n = tree_next(root); n; n = tree_next(n)) {
       int depth = 0;
       for (const TreeNode* p = n; p != root; p = p->parent) ++depth;

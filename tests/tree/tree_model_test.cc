@@ -84,15 +84,15 @@ TEST_F(TreeModelTest, NodePathJoinsTheNamesBelowTheRoot) {
     const char* path;
   } cases[] = {{"", "C:\\"}, {"A", "C:\\A"}, {"A\\B\\D", "C:\\A\\B\\D"}, {"E", "C:\\E"}};
   for (const Case& c : cases) {
-    tree_state().current = find(c.node);
+    tree_state().tree_current = find(c.node);
     tree_node_path();
-    EXPECT_EQ(tree_state().path, c.path);
+    EXPECT_EQ(tree_state().tree_path, c.path);
   }
 }
 
 TEST_F(TreeModelTest, ChildrenSortByteWiseOnTheWholeName) {
   build({"1 A1", "1 B", "2 Y", "2 X", "1 A.B", "1 A"});
-  tree_sort_children(tree_state().root.first_child);
+  tree_sort_children(tree_state().tree_root.first_child);
   tree_sort_children(find("B")->first_child);
   tree_number();
   // The dot (2Eh) sorts below the digit 1 (31h); subtrees move with their nodes.
@@ -101,7 +101,7 @@ TEST_F(TreeModelTest, ChildrenSortByteWiseOnTheWholeName) {
 
 TEST_F(TreeModelTest, InsertingAndUnlinkingKeepTheLinks) {
   build({"1 B", "1 D"});
-  TreeNode& top = tree_state().root;
+  TreeNode& top = tree_state().tree_root;
   for (const char* name : {"E", "A", "C"}) tree_insert_sorted(&top, tree_new_node(name));
   EXPECT_EQ(shape(), (Lines{"1 A", "1 B", "1 C", "1 D", "1 E"}));
   for (const char* name : {"A", "C", "E"}) {

@@ -61,7 +61,7 @@ TEST_F(DriveTreeScanTest, DirectoriesWhosePathWouldNotFitAreLeftOut) {
   tmp.make_dir(path);
   tree_prepare();
   EXPECT_EQ(shape().size(), 6u);
-  for (TreeNode* n = &tree_state().root; n; n = tree_next(n))
+  for (TreeNode* n = &tree_state().tree_root; n; n = tree_next(n))
     EXPECT_LE(tree_path_of(n).size(), kMaxTreePath);
 }
 
@@ -70,7 +70,7 @@ TEST_F(DriveTreeScanTest, PrepareReadsTheFileScansWithoutOneAndCountsOnlyForcedS
   // No tree file: scanned, and not counted as a change.
   tree_prepare();
   EXPECT_EQ(shape(), (Lines{"1 DISK"}));
-  EXPECT_FALSE(tree_state().changed);
+  EXPECT_FALSE(tree_state().tree_changed);
   tree_file_write();
 
   // The same drive again: the tree in memory is kept, the disk not read.
@@ -79,18 +79,18 @@ TEST_F(DriveTreeScanTest, PrepareReadsTheFileScansWithoutOneAndCountsOnlyForcedS
   EXPECT_EQ(shape(), (Lines{"1 DISK"}));
 
   // A new preparation reads the file, which shows the disk of its writing.
-  tree_state().drive = ' ';
+  tree_state().tree_drive = ' ';
   tree_prepare();
   EXPECT_EQ(shape(), (Lines{"1 DISK"}));
-  EXPECT_FALSE(tree_state().changed);
+  EXPECT_FALSE(tree_state().tree_changed);
 
   // A forced rescan sees the disk and counts as a change.
-  tree_state().drive = ' ';
-  tree_state().rescan_pending = true;
+  tree_state().tree_drive = ' ';
+  tree_state().tree_rescan_pending = true;
   tree_prepare();
   EXPECT_EQ(shape(), (Lines{"1 DISK", "1 LATER"}));
-  EXPECT_TRUE(tree_state().changed);
-  EXPECT_FALSE(tree_state().rescan_pending);
+  EXPECT_TRUE(tree_state().tree_changed);
+  EXPECT_FALSE(tree_state().tree_rescan_pending);
 }
 
 TEST_F(DriveTreeScanTest, ChangingTheDriveBuildsTheTreeOfTheNewOne) {
@@ -102,8 +102,8 @@ TEST_F(DriveTreeScanTest, ChangingTheDriveBuildsTheTreeOfTheNewOne) {
   ASSERT_TRUE(dos::dos().select_drive(3).ok());
   std::snprintf(filewin::current_window().path, filewin::kPathSize, "D:\\");
   tree_prepare();
-  EXPECT_EQ(tree_state().drive, 'D');
-  EXPECT_STREQ(tree_state().root.name, "D:\\");
+  EXPECT_EQ(tree_state().tree_drive, 'D');
+  EXPECT_STREQ(tree_state().tree_root.name, "D:\\");
   EXPECT_EQ(shape(), (Lines{"1 OND"}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(DriveTreeScanTest, WideDirectoriesKeepTheirOrderAndRows) {
   tree_prepare();
   std::size_t count = 0;
   TreeNode* last = nullptr;
-  for (TreeNode* n = tree_next(&tree_state().root); n; n = tree_next(n)) {
+  for (TreeNode* n = tree_next(&tree_state().tree_root); n; n = tree_next(n)) {
     ++count;
     if (n->prev_sibling) {
       EXPECT_LT(std::strcmp(n->prev_sibling->name, n->name), 0);

@@ -30,7 +30,7 @@ class TreeWindowTest : public TreeFixture {
   void show(const Lines& tree, const std::string& current, const std::string& start) {
     build(tree);
     tree_set_view(false);
-    tree_state().current = find(current);
+    tree_state().tree_current = find(current);
     tree_state().start = find(start);
     tree_node_path();
     tree_show_path();
@@ -39,7 +39,7 @@ class TreeWindowTest : public TreeFixture {
   }
   static std::uint8_t role(int r) { return ui::screen().role_attributes[static_cast<std::size_t>(r)]; }
   static std::uint8_t attr(int row, int column) { return ui::cell_attr(ui::cell_at(row, column)); }
-  static TreeNode* current() { return tree_state().current; }
+  static TreeNode* current() { return tree_state().tree_current; }
 };
 
 TEST_F(TreeWindowTest, NodesAreDrawnWithConnectorsFillsAndSiblingLines) {
@@ -72,7 +72,7 @@ TEST_F(TreeWindowTest, TheHighlightCoversNameAndFillAndTheStartNodeIsTagged) {
   EXPECT_EQ(attr(4, 32), role(ui::kRoleNormal));
   tree_key(ui::kKeyUp);
   EXPECT_EQ(attr(5, 32), role(ui::kRoleTagged));
-  EXPECT_EQ(tree_state().path, "C:\\A\\B");
+  EXPECT_EQ(tree_state().tree_path, "C:\\A\\B");
   EXPECT_EQ(ui::row_text(2, 14, 8), "C:\\A\\B  ");
 }
 
@@ -98,7 +98,7 @@ TEST_F(TreeWindowTest, EveryKeyOfTheTableMovesTheHighlight) {
   };
   for (const Case& c : cases) {
     show(kSample, c.from, "");
-    tree_view().rows = c.rows;
+    tree_view().tree_rows = c.rows;
     tree_key(c.key);
     EXPECT_EQ(current(), find(c.to)) << c.from << " key " << c.key;
   }
@@ -123,22 +123,22 @@ TEST_F(TreeWindowTest, TheViewScrollsBothWays) {
   for (int k = 0; k < 30; ++k) tall.push_back("1 D" + std::to_string(100 + k));
   show(tall, "", "");
   tree_key(ui::kKeyEnd);  // D129 on row 29 of 20 visible
-  EXPECT_EQ(tree_view().first_row, 10);
+  EXPECT_EQ(tree_view().tree_first_row, 10);
   EXPECT_EQ(ui::row_text(4, 16, 7), "\xC3 D110 ");
   EXPECT_EQ(ui::row_text(23, 16, 7), "\xC0 D129 ");
   tree_key(ui::kKeyHome);
-  EXPECT_EQ(tree_view().first_row, 0);
+  EXPECT_EQ(tree_view().tree_first_row, 0);
   EXPECT_EQ(ui::row_text(4, 1, 22), "  C:\\ " + h(9) + "\xC2 D100 ");
 
   Lines deep;
   for (int k = 1; k <= 7; ++k) deep.push_back(std::to_string(k) + " L" + std::to_string(k));
   show(deep, "", "");
   tree_key(ui::kKeyEnd);  // level 7 of 5 visible
-  EXPECT_EQ(tree_view().first_level, 3);
+  EXPECT_EQ(tree_view().tree_first_level, 3);
   EXPECT_EQ(ui::row_text(4, 1, 5), "\xC4 L3 ");
   EXPECT_EQ(attr(4, 62), role(ui::kRoleHighlighted));
   tree_key(ui::kKeyHome);
-  EXPECT_EQ(tree_view().first_level, 0);
+  EXPECT_EQ(tree_view().tree_first_level, 0);
   EXPECT_EQ(ui::row_text(4, 1, 5), "  C:\\");
 }
 
