@@ -143,7 +143,7 @@ void run_interactive_phase() {
     if (app::settings().use_mouse != 0) ui::mouse_init();
     main_loop();
   };
-  while (!run_at_recovery_point(phase)) returned = true;
+  while (!error_return_point(phase)) returned = true;
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ bool enter_start_directory(const std::string& directory) {
   return false;
 }
 
-bool run_at_recovery_point(const std::function<void()>& step) {
+bool error_return_point(const std::function<void()>& step) {
   ui::ScreenDepth depth = ui::screen_depth();
   try {
     step();

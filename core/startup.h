@@ -52,9 +52,10 @@ void show_startup_screen(bool bypass_wait, bool tree_start);
 // one.  True when the change was made.
 bool enter_start_directory(const std::string& directory);
 
-// Runs the step at the recovery point: when a message box abandons the
-// command, every box and saved screen opened since is closed, the cursor
-// hidden and the role set back to NORMAL TEXT, and false is returned.
-bool run_at_recovery_point(const std::function<void()>& step);
+// The recovery point of start-up: runs the step; when a message box
+// abandons the command, control comes back here, every box and saved
+// screen opened since is closed, the cursor hidden and the role set back
+// to NORMAL TEXT, and false is returned.
+bool error_return_point(const std::function<void()>& step);
 
 }  // namespace core

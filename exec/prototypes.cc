@@ -19,10 +19,10 @@ const app::PointAndGoEntry& point_and_go_entry(int index) {
 const app::UdkEntry& udk_entry(ui::KeyCode code) { return app::settings().udk_table[code - kFirstUdkCode]; }
 
 std::string_view entry_extensions(const app::PointAndGoEntry& entry) { return field_text(entry.extensions); }
-std::string_view entry_prototype(const app::PointAndGoEntry& entry) { return field_text(entry.prototype); }
-std::string_view entry_prototype(const app::UdkEntry& entry) { return field_text(entry.prototype); }
+CommandPrototype entry_prototype(const app::PointAndGoEntry& entry) { return field_text(entry.prototype); }
+CommandPrototype entry_prototype(const app::UdkEntry& entry) { return field_text(entry.prototype); }
 
-std::string_view editor_hook() { return field_text(app::settings().editor_hook); }
-std::string_view viewer_hook() { return field_text(app::settings().viewer_hook); }
+CommandPrototype editor_hook() { return field_text(app::settings().editor_hook); }
+CommandPrototype viewer_hook() { return field_text(app::settings().viewer_hook); }
 
 }  // namespace exec

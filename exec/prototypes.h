@@ -20,17 +20,21 @@ inline constexpr int kUdkEntries = 30;
 // Ctrl-F1 210.
 inline constexpr ui::KeyCode kFirstUdkCode = 190;
 
+// The text of a command prototype, up to its zero byte: at most 50
+// characters in the tables, 40 for the hooks, 76 for a typed line.
+using CommandPrototype = std::string_view;
+
 // Entry 0..9 of the point-and-go table.
 const app::PointAndGoEntry& point_and_go_entry(int index);
 // The entry of a user-defined key code (190..219).
 const app::UdkEntry& udk_entry(ui::KeyCode code);
 
 std::string_view entry_extensions(const app::PointAndGoEntry& entry);
-std::string_view entry_prototype(const app::PointAndGoEntry& entry);
-std::string_view entry_prototype(const app::UdkEntry& entry);
+CommandPrototype entry_prototype(const app::PointAndGoEntry& entry);
+CommandPrototype entry_prototype(const app::UdkEntry& entry);
 
 // Empty when there is no hook.
-std::string_view editor_hook();
-std::string_view viewer_hook();
+CommandPrototype editor_hook();
+CommandPrototype viewer_hook();
 
 }  // namespace exec

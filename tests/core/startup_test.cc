@@ -160,7 +160,7 @@ TEST_F(StartupTest, RecoveryPointClosesWhatTheAbandonedCommandOpened) {
   std::string before = screen_picture();
   ui::ScreenDepth depth = ui::screen_depth();
   ui::push_back_key(ui::kKeyEsc);
-  bool finished = core::run_at_recovery_point([] {
+  bool finished = core::error_return_point([] {
     ui::screen_push();
     ui::select_role(ui::kRoleWindow);
     ui::PopupBox box;
@@ -181,7 +181,7 @@ TEST_F(StartupTest, RecoveryPointClosesWhatTheAbandonedCommandOpened) {
   EXPECT_EQ(ui::screen().role, ui::kRoleNormal);
   EXPECT_TRUE(ui::cursor_is_hidden());
 
-  EXPECT_TRUE(core::run_at_recovery_point([] {}));
+  EXPECT_TRUE(core::error_return_point([] {}));
 }
 
 TEST_F(StartupTest, StartDirectoryIsEnteredOrReported) {
