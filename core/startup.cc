@@ -86,7 +86,6 @@ void prepare_first_window(filewin::FileWindow& window, const CommandLine& option
   window.mask_polarity = static_cast<std::uint8_t>(options.mask_polarity);
 }
 
-
 // Step 12.
 void set_menu_bar_parameters() {
   ui::MenuState& menu = ui::menu_state();

@@ -53,6 +53,17 @@ void visit_entry(void* context, const dos::FindData& found) {
 
 }  // namespace
 
+FileEntry entry_from_found(const dos::FindData& found) {
+  FileEntry entry;
+  entry.size = found.full_size;
+  entry.attributes = static_cast<std::uint8_t>(found.attribute & kAttrStoredMask);
+  entry.date = found.date;
+  entry.time = found.time;
+  std::memcpy(entry.name, found.name, kEntryNameSize - 1);
+  entry.name[kEntryNameSize - 1] = '\0';
+  return entry;
+}
+
 bool store_found_entry(ReadContext& context, const dos::FindData& found) {
   FileWindow& window = *context.window;
   if (context.stored >= window.capacity || window.entries == nullptr) return false;
@@ -61,14 +72,8 @@ bool store_found_entry(ReadContext& context, const dos::FindData& found) {
   if (!passes_window_mask(window, found.name)) return false;
 
   FileEntry& entry = window.entries[context.stored];
-  entry = FileEntry{};
-  entry.size = found.full_size;
-  entry.attributes = static_cast<std::uint8_t>(found.attribute & kAttrStoredMask);
+  entry = entry_from_found(found);
   entry.sequence = context.stored;
-  entry.date = found.date;
-  entry.time = found.time;
-  std::memcpy(entry.name, found.name, kEntryNameSize - 1);
-  entry.name[kEntryNameSize - 1] = '\0';
   entry.directory = context.directory;
   list_entry_identity(window, entry, found.identity);
   window.selected_bytes += entry.size;

@@ -25,6 +25,10 @@ struct ReadContext {
   std::uint16_t directory = kDirectoryOwnPath;
 };
 
+// A search result as a window entry: name, size, stored attributes, date
+// and time (untagged, in the window's own directory).
+FileEntry entry_from_found(const dos::FindData& found);
+
 // Stores one search result in the next free slot unless the window is
 // full or its selection or mask rejects it; true when it was stored.
 bool store_found_entry(ReadContext& context, const dos::FindData& found);

@@ -1,6 +1,5 @@
 #include "filewin/window_update.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -204,13 +203,7 @@ void add_found_file_to_windows(std::string_view directory, std::string_view name
   dos::FindData found;
   if (!d.find_first(path, kReadAttributes, found).ok()) return;
   d.find_close(found);
-  FileEntry entry;
-  std::snprintf(entry.name, sizeof entry.name, "%s", found.name);
-  entry.attributes = static_cast<std::uint8_t>(found.attribute & 0x3F);
-  entry.date = found.date;
-  entry.time = found.time;
-  if ((entry.attributes & dos::kAttrDirectory) == 0) entry.size = found.full_size;
-  add_file_to_windows(directory, name, entry);
+  add_file_to_windows(directory, name, entry_from_found(found));
 }
 
 }  // namespace filewin

@@ -1,8 +1,8 @@
 #include "tree/tree_file.h"
 
 #include <array>
-#include <string>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 

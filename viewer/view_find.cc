@@ -90,13 +90,20 @@ bool rest_follows(const Matcher& m) {
   return matched;
 }
 
-// Between blocks: a break or Ctrl-C, Ctrl-U or Esc typed while a long
-// search runs asks whether to stop it.  The terminal is looked at no more
-// often than every few milliseconds, so this costs nothing per block.
+// A break or Ctrl-C, Ctrl-U or Esc typed while a long search runs asks
+// whether to stop it.  Looked at after each block without a candidate and
+// after every kCandidatesPerLook candidates that were no match, so a block
+// full of candidates is no exception; the terminal itself is read no more
+// often than every few milliseconds.
+constexpr unsigned kCandidatesPerLook = 4096;
 bool stopped_by_user() { return ui::break_waiting() && ui::check_interrupt() != 0; }
+bool stopped_after_candidate(unsigned& candidates) {
+  return ++candidates % kCandidatesPerLook == 0 && stopped_by_user();
+}
 
 std::int64_t search_forward(const Matcher& m) {
   const int handle = st().handle;
+  unsigned candidates = 0;
   for (;;) {
     const std::span<const std::uint8_t> ahead = view_ahead();
     if (ahead.empty()) {
@@ -113,11 +120,13 @@ std::int64_t search_forward(const Matcher& m) {
     }
     view_skip(static_cast<std::size_t>(hit - ahead.data()) + 1);
     if (rest_follows(m)) return view_tell() - 1;
+    if (stopped_after_candidate(candidates)) return kSearchStopped;
   }
 }
 
 std::int64_t search_backward(const Matcher& m) {
   const int handle = st().handle;
+  unsigned candidates = 0;
   for (;;) {
     const std::span<const std::uint8_t> behind = view_behind();
     if (behind.empty()) {
@@ -140,6 +149,7 @@ std::int64_t search_backward(const Matcher& m) {
     const bool matched = rest_follows(m);
     view_seek(handle, candidate);
     if (matched) return candidate;
+    if (stopped_after_candidate(candidates)) return kSearchStopped;
   }
 }
 

@@ -125,6 +125,17 @@ TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
   ui::test::feed({"n"});
   view_find(true);
   EXPECT_EQ(s.view_last_find, static_cast<std::int64_t>(text.size()) - 7);
+
+  // A file where every byte is a candidate is stopped as well.
+  open_file("DENSE.TXT", std::string(20 * kViewBlockSize, 'n') + "needle");
+  view_seek(handle(), 0);
+  view_show_page();
+  s.view_last_find = -1;
+  ui::break_handler();
+  ui::test::feed({"y"});
+  view_find(true);
+  EXPECT_EQ(s.view_top, 0);
+  EXPECT_EQ(s.view_last_find, -1);
 }
 
 TEST_F(FindTest, WithoutAStringFindOnlySaysSo) {
