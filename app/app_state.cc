@@ -3,11 +3,11 @@
 namespace app {
 
 namespace {
-AppState state;
+AppState g_app_state;
 }
 
-AppState& app() { return state; }
+AppState& app() { return g_app_state; }
 
-void app_state_reset() { state = AppState{}; }
+void app_state_reset() { g_app_state = AppState{}; }
 
 }  // namespace app

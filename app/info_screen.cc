@@ -132,8 +132,8 @@ void sweep_logo() {
 }  // namespace
 
 InfoScreenState& info_screen_state() {
-  static InfoScreenState state;
-  return state;
+  static InfoScreenState the_info_screen_state;
+  return the_info_screen_state;
 }
 
 void info_screen_reset() { info_screen_state() = InfoScreenState{}; }

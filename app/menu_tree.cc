@@ -11,10 +11,10 @@
 namespace app {
 
 namespace {
-MenuTreeState g_tree;
+MenuTreeState g_menu_tree;
 }  // namespace
 
-MenuTreeState& menu_tree() { return g_tree; }
+MenuTreeState& menu_tree() { return g_menu_tree; }
 
 namespace menu_tables {
 namespace {
@@ -48,7 +48,7 @@ void refuse_unattached() { ui::tone_refused(); }
 
 void attach(ui::MenuItem& item) {
   if (item.action == kActionNone) return;
-  ui::MenuHandler handler = g_tree.actions[item.action];
+  ui::MenuHandler handler = g_menu_tree.actions[item.action];
   if (!handler && item.kind == ui::kMenuToggle) handler = refuse_unattached;
   item.handler = handler;
 }
@@ -59,7 +59,7 @@ void attach(ui::MenuItem& item) {
 ui::MenuItem* main_menu_bar() {
   // The shared layer's own actions and the refusing radio toggles are in place
   // before the bar is first used.
-  if (!g_tree.ready) menu_tree_reset();
+  if (!g_menu_tree.ready) menu_tree_reset();
   return menu_tables::main_bar;
 }
 
@@ -71,36 +71,36 @@ void set_menu_action(MenuAction action, ui::MenuHandler handler) {
   if (action == kActionNone || action >= kActionCount) return;
   // A first use of the tree sets it up; actions attached before that must
   // not be wiped by it.
-  if (!g_tree.ready) menu_tree_reset();
-  g_tree.actions[action] = handler;
+  if (!g_menu_tree.ready) menu_tree_reset();
+  g_menu_tree.actions[action] = handler;
   for_each_menu_item(menu_tables::attach);
 }
 
 ui::MenuHandler menu_action(MenuAction action) {
   if (action >= kActionCount) return nullptr;
-  return g_tree.actions[action];
+  return g_menu_tree.actions[action];
 }
 
 void set_attribute_apply_label(std::string_view name) {
-  std::snprintf(g_tree.attrib_label.data(), g_tree.attrib_label.size(), "Change Attrib's for %.*s",
+  std::snprintf(g_menu_tree.attrib_label.data(), g_menu_tree.attrib_label.size(), "Change Attrib's for %.*s",
                 static_cast<int>(name.size()), name.data());
 }
 
 void sync_startup_marks() {
   const Settings& s = settings();
-  g_tree.startup_sort_marks.fill(0);
-  if (s.sort_key < 5) g_tree.startup_sort_marks[s.sort_key] = 1;
-  g_tree.startup_sort_marks[s.sort_descending ? 6 : 5] = 1;
-  g_tree.extra_info_marks = {static_cast<std::uint8_t>(s.extra_file_info == 1),
+  g_menu_tree.startup_sort_marks.fill(0);
+  if (s.sort_key < 5) g_menu_tree.startup_sort_marks[s.sort_key] = 1;
+  g_menu_tree.startup_sort_marks[s.sort_descending ? 6 : 5] = 1;
+  g_menu_tree.extra_info_marks = {static_cast<std::uint8_t>(s.extra_file_info == 1),
                              static_cast<std::uint8_t>(s.extra_file_info == 2)};
 }
 
 void menu_tree_reset() {
-  g_tree = MenuTreeState{};
-  g_tree.ready = true;
+  g_menu_tree = MenuTreeState{};
+  g_menu_tree.ready = true;
   set_attribute_apply_label("");
-  g_tree.actions[kActionInformation] = show_information_screen;
-  g_tree.actions[kActionWriteSetup] = settings_write;
+  g_menu_tree.actions[kActionInformation] = show_information_screen;
+  g_menu_tree.actions[kActionWriteSetup] = settings_write;
   for_each_menu_item(menu_tables::attach);
   sync_startup_marks();
 }

@@ -60,8 +60,8 @@ std::string print_form(std::string_view message) {
 }  // namespace
 
 ShutdownState& shutdown_state() {
-  static ShutdownState state;
-  return state;
+  static ShutdownState the_shutdown_state;
+  return the_shutdown_state;
 }
 
 void shutdown_reset() { shutdown_state() = ShutdownState{}; }

@@ -148,8 +148,8 @@ void run_interactive_phase() {
 }  // namespace
 
 StartupState& startup_state() {
-  static StartupState state;
-  return state;
+  static StartupState the_startup_state;
+  return the_startup_state;
 }
 
 void startup_reset() { startup_state() = StartupState{}; }

@@ -16,7 +16,7 @@
 namespace filewin {
 namespace {
 
-CursorMovesState state;
+CursorMovesState g_cursor_moves;
 
 // The Ctrl keys and the one-column mode reuse the plain arrows.
 ui::KeyCode plain_key(ui::KeyCode key, bool one_column) {
@@ -92,27 +92,27 @@ int end_find_file(int result) {
 // text; a character that matches nothing is taken back.
 int find_character(char ch) {
   if (static_cast<unsigned char>(ch) <= 32 || static_cast<unsigned char>(ch) >= 97 ||
-      state.find_length >= kFindTextMax)
+      g_cursor_moves.find_length >= kFindTextMax)
     return -1;
-  state.find_text[state.find_length++] = ch;
-  state.find_text[state.find_length] = '\0';
+  g_cursor_moves.find_text[g_cursor_moves.find_length++] = ch;
+  g_cursor_moves.find_text[g_cursor_moves.find_length] = '\0';
   FileWindow& window = current_window();
   for (int k = 0; k < window.entry_count; ++k) {
-    if (std::strncmp(window.entries[k].name, state.find_text, state.find_length) != 0) continue;
+    if (std::strncmp(window.entries[k].name, g_cursor_moves.find_text, g_cursor_moves.find_length) != 0) continue;
     set_cursor(window, k);
     place_text_cursor();
-    find_status(state.find_text);
+    find_status(g_cursor_moves.find_text);
     return 0;
   }
-  state.find_text[--state.find_length] = '\0';
+  g_cursor_moves.find_text[--g_cursor_moves.find_length] = '\0';
   return -1;
 }
 
 }  // namespace
 
-CursorMovesState& cursor_moves_state() { return state; }
+CursorMovesState& cursor_moves_state() { return g_cursor_moves; }
 
-void cursor_moves_reset() { state = CursorMovesState{}; }
+void cursor_moves_reset() { g_cursor_moves = CursorMovesState{}; }
 
 void place_text_cursor() {
   const FileWindow& window = current_window();
@@ -179,8 +179,8 @@ int find_file_key(ui::KeyCode key) {
   key = dos::to_upper(key);
   app::AppState& app = app::app();
   if (key == '=') {
-    state.find_length = 0;
-    state.find_text[0] = '\0';
+    g_cursor_moves.find_length = 0;
+    g_cursor_moves.find_text[0] = '\0';
     app.find_file_active = true;
     app.screen_ready = true;
     draw_status_line(kLineStyleBottom);
@@ -190,14 +190,14 @@ int find_file_key(ui::KeyCode key) {
   if (key == ui::kKeyEsc) return end_find_file(0);
   if (key == ui::kKeyEnter || key >= 128) return end_find_file(key);
   if (key == ui::kKeyBackspace) {
-    if (state.find_length == 0) return -1;
-    state.find_text[--state.find_length] = '\0';
-    if (state.find_length == 0) {
+    if (g_cursor_moves.find_length == 0) return -1;
+    g_cursor_moves.find_text[--g_cursor_moves.find_length] = '\0';
+    if (g_cursor_moves.find_length == 0) {
       find_status("");
       return 0;
     }
-    const char last = state.find_text[--state.find_length];
-    state.find_text[state.find_length] = '\0';
+    const char last = g_cursor_moves.find_text[--g_cursor_moves.find_length];
+    g_cursor_moves.find_text[g_cursor_moves.find_length] = '\0';
     return find_character(last);
   }
   if (key <= 0) return -1;
@@ -246,7 +246,7 @@ int point_to_entry(int row, int column) {
 
   bool changed = false;
   if (windows > 1 && &screen_window(hit) != &files.current) {
-    if (state.switch_window == nullptr || !state.switch_window(hit, false)) return 0;
+    if (g_cursor_moves.switch_window == nullptr || !g_cursor_moves.switch_window(hit, false)) return 0;
     changed = true;
   } else {
     show_cursor_entry(false);

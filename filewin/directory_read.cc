@@ -9,7 +9,7 @@
 #include "filewin/mask.h"
 #include "filewin/sort.h"
 #include "filewin/status_line.h"
-#include "filewin/tree_scan.h"
+#include "filewin/directory_walk.h"
 #include "ui/prompts.h"
 
 namespace filewin {

@@ -10,7 +10,7 @@ namespace filewin {
 
 namespace {
 
-SelectionCommandState state;
+SelectionCommandState g_selection_commands;
 
 constexpr int kAttributeFieldRow = 5;
 constexpr int kAttributeFieldColumn = 68;
@@ -22,8 +22,8 @@ void reread_and_redraw() {
 
 }  // namespace
 
-SelectionCommandState& selection_command_state() { return state; }
-void selection_commands_reset() { state = SelectionCommandState{}; }
+SelectionCommandState& selection_command_state() { return g_selection_commands; }
+void selection_commands_reset() { g_selection_commands = SelectionCommandState{}; }
 
 std::string selection_attribute_text(std::uint8_t selection) {
   struct Flag {
@@ -41,13 +41,13 @@ std::string selection_attribute_text(std::uint8_t selection) {
 void load_attribute_checks() {
   std::uint8_t selection = current_window().selection_attributes;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
-    state.attribute_checks[k] = (selection & kAttributeCheckBits[k]) != 0 ? 1 : 0;
+    g_selection_commands.attribute_checks[k] = (selection & kAttributeCheckBits[k]) != 0 ? 1 : 0;
 }
 
 void apply_attribute_checks() {
   std::uint8_t selection = 0;
   for (std::size_t k = 0; k < kAttributeChecks; ++k)
-    if (state.attribute_checks[k] != 0) selection |= kAttributeCheckBits[k];
+    if (g_selection_commands.attribute_checks[k] != 0) selection |= kAttributeCheckBits[k];
   current_window().selection_attributes = selection;
   ui::put_string_at(selection_attribute_text(selection), kAttributeFieldRow, kAttributeFieldColumn);
   reread_and_redraw();

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, root}}), 8192);
   dos::set_dos(g_host.get());
   ui::screen_reset();
-  term::clock_set_ticks(100);
+  platform::clock_set_ticks(100);
   term::set_input_source(escape_source);
   filewin::FileWindow& w = filewin::current_window();
   std::snprintf(w.path, sizeof w.path, "C:\\");

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::mouse_reset();
   ui::set_hangup_hook([] {});
   term::set_input_source(fuzz_read);
-  term::clock_set_ticks(1000);
+  platform::clock_set_ticks(1000);
   app::app_dialogs().message = [](std::string_view) { ++g_messages; };
   help::attach_help_commands(nullptr);
 

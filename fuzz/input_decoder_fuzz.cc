@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::set_use_mouse(true);
   ui::mouse_init();
   ui::set_hangup_hook([] { throw HungUp{}; });
-  term::clock_set_ticks(0);
+  platform::clock_set_ticks(0);
   term::set_input_source(fuzz_read);
   g_data = data;
   g_left = size;

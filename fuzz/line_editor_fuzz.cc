@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::mouse_reset();
   ui::prompts_reset();
   ui::clear_screen();
-  term::clock_set_ticks(100);
+  platform::clock_set_ticks(100);
   ui::set_hangup_hook(end_of_input);
   g_bytes = data;
   g_left = size;

@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace term {
+namespace platform {
 namespace {
 
 struct ClockState {
@@ -13,8 +13,8 @@ struct ClockState {
 };
 
 ClockState& clock_state() {
-  static ClockState state;
-  return state;
+  static ClockState the_clock_state;
+  return the_clock_state;
 }
 
 std::int64_t monotonic_ns() {
@@ -51,4 +51,4 @@ void clock_reset() {
   s.frozen = false;
 }
 
-}  // namespace term
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace term {
+namespace platform {
 
 // Ticks since the first call, or the frozen value while one is set.
 std::uint32_t clock_ticks();
@@ -24,4 +24,4 @@ void clock_reset();
 // Milliseconds in one tick, rounded up: 1000 / 18.2.
 constexpr int kMillisecondsPerTick = 55;
 
-}  // namespace term
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "filewin/status_line.h"
-#include "filewin/tree_scan.h"
+#include "filewin/directory_walk.h"
 #include "platform/dos.h"
 #include "tree/tree_file.h"
 #include "tree/tree_model.h"

@@ -5,16 +5,16 @@
 namespace tree {
 
 namespace {
-TreeState g_tree;
+TreeState g_tree_state;
 TreeView g_view;
 }  // namespace
 
-TreeState& tree_state() { return g_tree; }
+TreeState& tree_state() { return g_tree_state; }
 TreeView& tree_view() { return g_view; }
 
 void tree_state_reset() {
   tree_clear();
-  g_tree = TreeState{};
+  g_tree_state = TreeState{};
   g_view = TreeView{};
 }
 

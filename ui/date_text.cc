@@ -3,8 +3,8 @@
 namespace ui {
 
 DateTextState& date_text_state() {
-  static DateTextState state;
-  return state;
+  static DateTextState the_date_text_state;
+  return the_date_text_state;
 }
 
 void date_text_reset() { date_text_state() = DateTextState{}; }

@@ -169,7 +169,7 @@ int check_interrupt() {
 bool break_waiting() {
   if (break_count() != 0) return true;
   KeyboardState& k = keyboard();
-  const std::int64_t now = term::clock_milliseconds();
+  const std::int64_t now = platform::clock_milliseconds();
   // Keys already read are looked at every time; the terminal only now and then.
   const std::int64_t last = g_interrupts.last_key_look_ms;
   if (k.pair_count == 0 && k.push_back == 0 && last >= 0 && now >= last &&

@@ -100,8 +100,8 @@ bool dropped_pair(KeyPair pair) { return pair.character == 0 && scan_code_key(pa
 }  // namespace
 
 KeyboardState& keyboard() {
-  static KeyboardState state;
-  return state;
+  static KeyboardState the_keyboard_state;
+  return the_keyboard_state;
 }
 
 void keyboard_reset() { keyboard() = KeyboardState{}; }
@@ -147,7 +147,7 @@ PumpResult pump_input(int timeout_ms) {
   if (k.byte_count > 0) {
     // The start of a sequence: if nothing follows within ESCDELAY it is
     // taken as it stands (a lone Esc is Esc).
-    std::int64_t waited = term::clock_milliseconds() - k.last_byte_ms;
+    std::int64_t waited = platform::clock_milliseconds() - k.last_byte_ms;
     std::int64_t left = k.escape_delay_ms - waited;
     if (left <= 0) {
       decode_bytes(k, true);
@@ -163,7 +163,7 @@ PumpResult pump_input(int timeout_ms) {
   switch (got.status) {
     case term::ReadStatus::kBytes:
       k.byte_count += got.count;
-      k.last_byte_ms = term::clock_milliseconds();
+      k.last_byte_ms = platform::clock_milliseconds();
       decode_bytes(k, false);
       break;
     case term::ReadStatus::kTimeout:
@@ -251,7 +251,7 @@ void flush_keys() {
                                             k.bytes.size() - k.byte_count, 0);
     if (got.status != term::ReadStatus::kBytes) break;
     k.byte_count += got.count;
-    k.last_byte_ms = term::clock_milliseconds();
+    k.last_byte_ms = platform::clock_milliseconds();
   }
   discard();
 }

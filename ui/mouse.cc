@@ -101,8 +101,8 @@ KeyCode motion_event(MouseState& m) {
 }  // namespace
 
 MouseState& mouse() {
-  static MouseState state;
-  return state;
+  static MouseState the_mouse_state;
+  return the_mouse_state;
 }
 
 void mouse_reset() { mouse() = MouseState{}; }
@@ -237,7 +237,7 @@ KeyCode get_event() {
     if (event == 0) {
       // Nothing yet: show the blink, then wait for input or the next tick.
       screen_flush();
-      pump_input(term::kMillisecondsPerTick);
+      pump_input(platform::kMillisecondsPerTick);
     }
   }
   if (m.buttons_down == (kLeftButtonMask | kRightButtonMask)) {

@@ -8,8 +8,8 @@
 namespace ui {
 
 ScreenState& screen() {
-  static ScreenState state;
-  return state;
+  static ScreenState the_screen_state;
+  return the_screen_state;
 }
 
 void screen_reset() {

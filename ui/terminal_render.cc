@@ -310,8 +310,8 @@ struct Renderer {
 }  // namespace
 
 DisplayState& display() {
-  static DisplayState state;
-  return state;
+  static DisplayState the_display_state;
+  return the_display_state;
 }
 
 void display_reset() { display() = DisplayState{}; }

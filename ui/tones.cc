@@ -16,6 +16,6 @@ void play_tone(int divisor, int ticks) {
 
 void set_sound_effects(bool on) { keyboard().sound_effects = on; }
 
-std::uint32_t tick_count() { return term::clock_ticks(); }
+std::uint32_t tick_count() { return platform::clock_ticks(); }
 
 }  // namespace ui

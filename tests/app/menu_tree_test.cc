@@ -43,7 +43,7 @@ class MenuTreeTest : public ::testing::Test {
   void SetUp() override {
     ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    term::clock_set_ticks(1000);
+    platform::clock_set_ticks(1000);
     ran().clear();
     ui::draw_menu_bar(main_menu_bar());
   }

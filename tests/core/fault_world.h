@@ -164,7 +164,7 @@ class FaultWorld {
     ::setenv("FMFILES", tmp.make_dir("files").c_str(), 1);
     ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    term::clock_set_ticks(500);
+    platform::clock_set_ticks(500);
     app::settings().use_ems = 0;
     app::settings().sound_effects = 0;
     app::settings().files_per_window = 200;

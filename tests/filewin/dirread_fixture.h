@@ -42,7 +42,7 @@ class DirReadFixture : public ::testing::Test {
     root = tmp.make_dir("c");
     ::test::reset_program_state();
     ui::set_hangup_hook([] {});
-    term::clock_set_ticks(500);
+    platform::clock_set_ticks(500);
     app::settings().use_ems = 0;
     app::settings().sound_effects = 0;
     dos::ems_driver_reset(0);

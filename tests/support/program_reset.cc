@@ -88,7 +88,7 @@ const Reset kResets[] = {
     ui::date_text_reset,
     // platform/
     [] { dos::ems_driver_reset(); },
-    term::clock_reset,
+    platform::clock_reset,
     [] { term::set_input_source(nullptr); },
     // Keys come from the key feed, never from the test's own standard input.
     ui::test::feed_reset,

@@ -42,8 +42,8 @@ inline term::ReadResult fake_read(std::uint8_t* buffer, std::size_t capacity, in
       return {term::ReadStatus::kInterrupted, 0};
     }
     if (timeout_ms > 0) {
-      term::clock_set_ticks(term::clock_ticks() +
-                            static_cast<std::uint32_t>(timeout_ms / term::kMillisecondsPerTick));
+      platform::clock_set_ticks(platform::clock_ticks() +
+                            static_cast<std::uint32_t>(timeout_ms / platform::kMillisecondsPerTick));
     }
     if (!f.on_wait.empty()) {
       auto action = std::move(f.on_wait.front());
@@ -68,13 +68,13 @@ inline void install_fake_input(std::uint32_t ticks = 1000) {
   ui::keyboard_reset();
   ui::mouse_reset();
   ui::set_hangup_hook([] { throw HungUp{}; });
-  term::clock_set_ticks(ticks);
+  platform::clock_set_ticks(ticks);
   term::set_input_source(fake_read);
 }
 
 inline void remove_fake_input() {
   term::set_input_source(nullptr);
-  term::clock_reset();
+  platform::clock_reset();
   ui::keyboard_reset();
   ui::mouse_reset();
   fake_input() = FakeInput{};

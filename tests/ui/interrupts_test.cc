@@ -40,7 +40,7 @@ class InterruptsTest : public ::testing::Test {
     set_hangup_hook([] {});
     set_help_hook([] { g_help_opened = true; });
     g_help_opened = false;
-    term::clock_set_ticks(100);
+    platform::clock_set_ticks(100);
     g_before = cells();
   }
   void TearDown() override {

@@ -97,13 +97,13 @@ inline void input_reset(std::uint32_t ticks) {
   set_hangup_hook([] {});
   mouse_reset();
   feed_reset();
-  term::clock_set_ticks(ticks);
+  platform::clock_set_ticks(ticks);
 }
 
 // Gives the key reader its own input and clock back after a test.
 inline void input_release() {
   term::set_input_source(nullptr);
-  term::clock_reset();
+  platform::clock_reset();
   mouse_reset();
   keyboard_reset();
 }

@@ -75,7 +75,7 @@ class MenuTest : public ::testing::Test {
     screen().role_attributes[kRoleMenu] = 0x17;
     screen().role_attributes[kRoleHighlightedMenu] = 0x1E;
     screen().role_attributes[kRoleSelectedMenu] = 0x70;
-    term::clock_set_ticks(1000);
+    platform::clock_set_ticks(1000);
     menu_log() = MenuLog{};
     menu_log().mark = 1;
     set_menu_status_hook([](std::string_view) {

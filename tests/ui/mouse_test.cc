@@ -38,7 +38,7 @@ class Mouse : public testing::Test {
   void TearDown() override { fm_test::remove_fake_input(); }
 
   static void at(std::uint32_t tick, const std::string& bytes) {
-    term::clock_set_ticks(tick);
+    platform::clock_set_ticks(tick);
     fake_input().bytes += bytes;
   }
   static std::uint32_t now() { return tick_count(); }

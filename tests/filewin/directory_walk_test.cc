@@ -1,4 +1,4 @@
-#include "filewin/tree_scan.h"
+#include "filewin/directory_walk.h"
 
 #include <unistd.h>
 
