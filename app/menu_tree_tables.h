@@ -11,13 +11,6 @@
 
 namespace app::menu_tables {
 
-// Position of the first `letter` in the label.
-constexpr std::uint8_t hot_index(const char* label, char letter) {
-  for (std::uint8_t i = 0; label[i]; ++i)
-    if (label[i] == letter) return i;
-  return 0;
-}
-
 constexpr std::uint16_t alt(char letter) {
   return static_cast<std::uint16_t>(ui::kKeyAltA + (letter - 'A'));
 }
@@ -25,26 +18,26 @@ constexpr std::uint16_t function_key(int n) { return static_cast<std::uint16_t>(
 
 constexpr ui::MenuItem command(const char* label, char letter, MenuAction action,
                                std::uint16_t key = 0, std::uint8_t kind = ui::kMenuEntry) {
-  return ui::MenuItem{kind, hot_index(label, letter), key, nullptr, label, nullptr, nullptr, action};
+  return ui::MenuItem{kind, ui::hot_index(label, letter), key, nullptr, label, nullptr, nullptr, action};
 }
 
 // Opens `submenu`, after running the action's handler when one is attached.
 constexpr ui::MenuItem pulldown(const char* label, char letter, ui::MenuItem* submenu,
                                 MenuAction action = kActionNone, std::uint16_t key = 0,
                                 std::uint8_t kind = ui::kMenuEntry) {
-  return ui::MenuItem{kind, hot_index(label, letter), key, nullptr, label, nullptr, submenu, action};
+  return ui::MenuItem{kind, ui::hot_index(label, letter), key, nullptr, label, nullptr, submenu, action};
 }
 
 // A toggle flips its flag, or runs the action's handler once attached.
 constexpr ui::MenuItem toggle(const char* label, char letter, std::uint8_t* flag,
                               MenuAction action = kActionNone) {
-  return ui::MenuItem{ui::kMenuToggle, hot_index(label, letter), 0, flag, label, nullptr, nullptr,
+  return ui::MenuItem{ui::kMenuToggle, ui::hot_index(label, letter), 0, flag, label, nullptr, nullptr,
                       action};
 }
 
 // An entry that does nothing ("Press ESC to continue").
 constexpr ui::MenuItem inert(const char* label, char letter) {
-  return ui::MenuItem{ui::kMenuEntry, hot_index(label, letter), 0, nullptr, label, nullptr, nullptr,
+  return ui::MenuItem{ui::kMenuEntry, ui::hot_index(label, letter), 0, nullptr, label, nullptr, nullptr,
                       kActionNone};
 }
 

@@ -16,6 +16,7 @@
 #include "filewin/filewin_state.h"
 #include "platform/child_process.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -32,13 +33,6 @@ constexpr int kRefuseDivisor = 11932;
 constexpr int kRefuseTicks = 5;
 
 filewin::FileWindow& window() { return filewin::current_window(); }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -103,7 +97,7 @@ bool point_and_go(std::string_view name, bool quiet, std::string_view extension_
     for (int k = 0; k < kPointAndGoEntries; ++k) {
       const app::PointAndGoEntry& entry = point_and_go_entry(k);
       if (!entry.defined) continue;
-      const std::string list = " " + upper(entry_extensions(entry)) + " ";
+      const std::string list = " " + dos::to_upper(entry_extensions(entry)) + " ";
       if (list.find(key) == std::string::npos) continue;
       run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
       return true;

@@ -11,13 +11,6 @@ namespace fileops {
 
 namespace {
 
-// Abandon code of the messages that end a command.
-
-
-void to_upper(std::string& text) {
-  for (char& c : text) c = dos::to_upper(c);
-}
-
 bool starts_with_drive(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
   const char c = dos::to_upper(path[0]);
@@ -119,8 +112,8 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
   std::string target(target_in);
   to_backslashes(base);
   to_backslashes(target);
-  to_upper(base);
-  to_upper(target);
+  base = dos::to_upper(base);
+  target = dos::to_upper(target);
   base = base_for_target(base, target);
 
   std::string directory_part;
@@ -128,7 +121,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
   if (target_is_dir) {
     directory_part = target;
     out.name = std::string(source_name);
-    to_upper(out.name);
+    out.name = dos::to_upper(out.name);
   } else if (const std::size_t slash = target.rfind('\\'); slash != std::string::npos) {
     directory_part = target.substr(0, slash + 1);
     out.name = target.substr(slash + 1);
@@ -218,8 +211,7 @@ std::string drive_current_directory(char letter) {
   std::string path{letter, ':', '\\'};
   path += current.value;
   to_backslashes(path);
-  to_upper(path);
-  return path;
+  return dos::to_upper(path);
 }
 
 }  // namespace fileops

@@ -65,7 +65,7 @@ int FatImageDrive::locate(std::string_view path, Place& place) {
         if (int error = load_directory(*volume_, cluster, place.dir); error != kErrNone)
           return error;
       }
-      place.leaf = dos_upper(path.substr(start, i - start));
+      place.leaf = to_upper(path.substr(start, i - start));
       place.entry = find_entry(place.dir, place.leaf);
       have_leaf = true;
     }

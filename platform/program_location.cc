@@ -13,17 +13,6 @@
 namespace platform {
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    x = dos::to_upper(x);
-    y = dos::to_upper(y);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // fopen, kept only when the stream is a regular file.
 std::FILE* open_if_regular(const std::string& path, const char* mode) {
   std::FILE* file = std::fopen(path.c_str(), mode);
@@ -62,7 +51,7 @@ std::FILE* open_regular_file(const std::string& path, const char* mode) {
   if (!dir) return nullptr;
   std::vector<std::string> matches;
   while (struct dirent* entry = ::readdir(dir)) {
-    if (equal_ignoring_case(entry->d_name, wanted)) matches.emplace_back(entry->d_name);
+    if (dos::equal_ignoring_case(entry->d_name, wanted)) matches.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   std::sort(matches.begin(), matches.end());

@@ -43,6 +43,14 @@ struct MenuItem {
   std::uint16_t action = 0;
 };
 
+// Where the hot letter stands in a label: the first `letter` in it, as
+// written (case counts); 0 when the label has none.
+constexpr std::uint8_t hot_index(const char* label, char letter) {
+  for (std::uint8_t i = 0; label[i] != '\0' && i < 255; ++i)
+    if (label[i] == letter) return i;
+  return 0;
+}
+
 constexpr int kMaxBarEntries = 21;
 constexpr int kMaxMenuDepth = 5;
 constexpr std::uint8_t kCheckMark = 0xFB;

@@ -6,8 +6,9 @@
 #include "ui/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "platform/dos_case.h"
 
 namespace ui {
 
@@ -158,7 +159,7 @@ struct Reader {
   }
 
   void hot_key(KeyCode code) {
-    int letter = std::toupper(code);
+    int letter = dos::to_upper(code);
     for (int i = 0; i < count; ++i) {
       if (items[i].kind != kMenuSeparator && hot_letter(items[i]) == letter) {
         choose(i);

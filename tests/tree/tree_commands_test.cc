@@ -55,7 +55,7 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
   for (const Case& c : cases) {
     ui::test::feed({std::string(c.typed) + "\r"});
     tree_mkdir();
-    EXPECT_TRUE(fs::is_directory(tmp / ("c/" + dos::dos_lower(c.made)))) << c.typed;
+    EXPECT_TRUE(fs::is_directory(tmp / ("c/" + dos::to_lower(c.made)))) << c.typed;
     EXPECT_NE(find(c.made), nullptr) << c.typed;
     EXPECT_EQ(current(), find("")) << "the highlight stays on the parent";
   }

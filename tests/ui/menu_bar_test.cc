@@ -86,6 +86,32 @@ TEST_F(MenuBarTest, HotLettersOfTheBarInEitherCase) {
   EXPECT_FALSE(bar_mode());  // activating leaves bar mode
 }
 
+TEST(MenuHotIndex, FirstLetterAsWrittenAndItsUpperCase) {
+  const struct {
+    const char* label;
+    char letter;
+    int index;
+  } cases[] = {
+      {"Login", 'L', 0},        {"Quit", 't', 3},         {"Descending", 'c', 3},
+      {"Descending", 'C', 0},   {"Tagged Files", 'g', 2}, {"Options", 'x', 0},
+      {"", 'A', 0},             {"7 bit", '7', 0},        {"Press ESC to continue", 'E', 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hot_index(c.label, c.letter), c.index) << c.label;
+  static_assert(hot_index("Rmdir", 'd') == 2);
+
+  // The letter a handler reads back is upper-cased as DOS does: a-z only.
+  const struct {
+    const char* label;
+    char letter;
+    int hot_letter;
+  } letters[] = {{"Descending", 'c', 'C'}, {"Unsorted", 'U', 'U'}, {"x\xe9", '\xe9', 0xE9}};
+  for (const auto& c : letters) {
+    const MenuItem item{kMenuEntry, hot_index(c.label, c.letter), 0, nullptr, c.label};
+    EXPECT_EQ(hot_letter(item), c.hot_letter) << c.label;
+  }
+  EXPECT_EQ(hot_letter(MenuItem{kMenuSeparator, 0, 0, nullptr, ""}), 0);
+}
+
 TEST_F(MenuBarTest, ShortcutsAreFoundUnderNestedPullDowns) {
   EXPECT_EQ(menu_key(kKeyF1 + 6), 1);  // "Hi  F7" under Gamma
   ASSERT_EQ(menu_log().ran.size(), 1u);
