@@ -130,7 +130,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
              : ask_target("Copy current file", "Copy to where? ", kCopyPromptWidth);
   if (!target) return;
   check_target_drive(*target);
-  const bool device = names_device(*target);
+  const bool device = is_device_name(*target);
   const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;

@@ -1,10 +1,9 @@
 #include "fileops/paths.h"
 
-#include <array>
-
 #include "filewin/filewin_state.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_devices.h"
 #include "ui/prompts.h"
 
 namespace fileops {
@@ -29,10 +28,6 @@ std::string base_for_target(std::string_view base, std::string_view target) {
     return drive_current_directory(dos::to_upper(target[0]));
   return std::string(base);
 }
-
-// Device names as 4-character fields, three-letter ones padded with a blank.
-constexpr std::array<std::string_view, 7> kDevices = {"prn ", "lpt1", "lpt2", "aux ",
-                                                      "con ", "com1", "com2"};
 
 }  // namespace
 
@@ -170,19 +165,8 @@ bool is_device_name(std::string_view path) {
   if (starts_with_drive(path)) path.remove_prefix(2);
   const std::size_t slash = path.find_last_of("\\/");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  std::size_t n = path.size();
-  if (n > 0 && path.back() == ':') --n;
-  if (n != 3 && n != 4) return false;
-  for (std::string_view device : kDevices) {
-    bool same = true;
-    for (std::size_t i = 0; i < n && same; ++i) {
-      char c = path[i];
-      c = dos::to_lower(c);
-      same = c == device[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  if (!path.empty() && path.back() == ':') path.remove_suffix(1);
+  return !path.empty() && dos::device_named(path) != nullptr;
 }
 
 void check_target_drive(std::string_view target) {

@@ -63,9 +63,11 @@ TEST(DosNames, IndexGivesDirectNamesAndAliases) {
   // would mean the device.
   const DirIndex index = build_dir_index({"readme.txt", "README.TXT", "notes.txt",
                                           "Long File Name.txt", ".profile", "MAKEFILE", "con",
-                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS"});
+                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS", "com4.log",
+                                          "lpt3", "clock$", "COM5", "LPT"});
   const std::unordered_map<std::string, std::string> expected_direct = {
-      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"}};
+      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"},
+      {"COM5", "COM5"},           {"LPT", "LPT"}};
   std::set<std::string> seen;
   for (std::size_t i = 0; i < index.host_names.size(); ++i) {
     const std::string& host = index.host_names[i];
