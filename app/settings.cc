@@ -10,6 +10,7 @@
 #include "app/program_files.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "platform/program_file_write.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
@@ -49,18 +50,6 @@ std::string dos_current_path() {
   return path;
 }
 
-// A DOS directory and a name, with a backslash between them unless the
-// directory is empty or already ends in one of "\", "/" or ":".
-std::string join_dos_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty()) {
-    char last = path.back();
-    if (last != '\\' && last != '/' && last != ':') path += '\\';
-  }
-  path += name;
-  return path;
-}
-
 std::string settings_message(std::string_view before, std::string_view after) {
   std::string text(before);
   text += kSettingsFileName;
@@ -75,7 +64,7 @@ enum class Written { kDone, kNotMade, kNotWritten };
 // marked unfinished; -1 and the mark -1 when no name is free.
 int create_beside(std::string_view directory, std::string& temp, int& mark) {
   for (char digit = '0'; digit <= '9'; ++digit) {
-    temp = join_dos_path(directory, std::string("FMCFG$") + digit + ".TMP");
+    temp = dos::join_path(directory, std::string("FMCFG$") + digit + ".TMP");
     dos::DosResult<int> made =
         dos::dos().create_file_named(temp, 0, dos::CreateMode::kExclusive, {}, &mark);
     if (made.ok()) return made.value;
@@ -89,7 +78,7 @@ int create_beside(std::string_view directory, std::string& temp, int& mark) {
 // takes its place only when complete, so a failure changes nothing.
 Written create_settings_file(std::string_view directory, Settings& s) {
   dos::Dos& d = dos::dos();
-  const std::string target = join_dos_path(directory, kSettingsFileName);
+  const std::string target = dos::join_path(directory, kSettingsFileName);
   std::string temp;
   int mark = -1;
   const int handle = create_beside(directory, temp, mark);

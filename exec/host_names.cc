@@ -1,7 +1,7 @@
 #include "exec/host_names.h"
 
-#include "fileops/paths.h"
 #include "platform/dos.h"
+#include "platform/dos_paths.h"
 
 namespace exec {
 
@@ -11,7 +11,7 @@ std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
   // The directory's own path makes the lookup independent of the process's
   // current directory.
   return dos::dos().host_path(
-      fileops::join_path(filewin::entry_directory(window, entry), entry.name));
+      dos::join_path(filewin::entry_directory(window, entry), entry.name));
 }
 
 std::optional<std::string> directory_host_path(std::string_view dos_directory) {

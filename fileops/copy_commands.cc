@@ -20,6 +20,7 @@
 #include "filewin/window_drive.h"
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -111,7 +112,7 @@ ResolvedTarget keeping_host_name(ResolvedTarget where, const PendingCopy& item) 
   const dos::DosResult<std::string> kept = dos::dos().kept_name(item.source, where.directory);
   if (!kept.ok() || kept.value == where.name) return where;
   where.name = kept.value;
-  where.path = join_path(where.directory, where.name);
+  where.path = dos::join_path(where.directory, where.name);
   return where;
 }
 
@@ -119,7 +120,7 @@ ResolvedTarget keeping_host_name(ResolvedTarget where, const PendingCopy& item) 
 // same file reached another way (a link, an alias).
 bool is_self(const PendingCopy& item, const ResolvedTarget& where) {
   if (where.directory == item.directory && where.name == item.entry.name) return true;
-  return same_file(where.path, join_path(item.directory, item.entry.name));
+  return same_file(where.path, dos::join_path(item.directory, item.entry.name));
 }
 
 void run_copy(const std::optional<filewin::CommandScope>& scope) {

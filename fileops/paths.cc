@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace fileops {
@@ -41,19 +42,9 @@ std::string base_name(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string join_path(std::string_view directory, std::string_view name) {
-  std::string result(directory);
-  if (!result.empty()) {
-    const char last = result.back();
-    if (last != '\\' && last != '/' && last != ':') result += '\\';
-  }
-  result += name;
-  return result;
-}
-
 std::string entry_path(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
   if (window.multi_directory_mode == filewin::MultiDirectoryMode::kOff) return entry.name;
-  return join_path(filewin::entry_directory(window, entry), entry.name);
+  return dos::join_path(filewin::entry_directory(window, entry), entry.name);
 }
 
 std::string entry_path(const filewin::FileEntry& entry) {
@@ -134,7 +125,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
     out.directory = normalize_path(base, directory_part);
   if (out.directory.empty()) return out;
   out.valid = true;
-  out.path = join_path(out.directory, out.name);
+  out.path = dos::join_path(out.directory, out.name);
   return out;
 }
 

@@ -29,10 +29,6 @@ void to_backslashes(std::string& path);
 // The part after the last "\" (the whole path when there is none).
 std::string base_name(std::string_view path);
 
-// The directory, a "\" unless it already ends with "\", "/" or ":", and the
-// name; just the name when the directory is empty.
-std::string join_path(std::string_view directory, std::string_view name);
-
 // The path to open an entry of the window with: in a multi-directory mode
 // its directory joined with its name, otherwise the name alone (relative to
 // the current directory, which is the window's path).

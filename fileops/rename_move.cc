@@ -13,6 +13,7 @@
 #include "fileops/paths.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -58,7 +59,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
     const dos::DosResult<std::string> kept = dos::dos().kept_name(from, to.directory);
     if (kept.ok() && kept.value != to.name) {
       to.name = kept.value;
-      to.path = join_path(to.directory, to.name);
+      to.path = dos::join_path(to.directory, to.name);
     }
   }
   if (!still_listed(item.listed, from, name)) return;

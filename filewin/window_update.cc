@@ -12,6 +12,7 @@
 #include "filewin/sort.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 
 namespace filewin {
 
@@ -27,10 +28,8 @@ bool is_path_prefix(std::string_view base, std::string_view path) {
 // What the file is on its medium now, as a window lists it (0 unknown).
 std::uint64_t identity_now(const std::string& directory, const std::string& name) {
   if (!dos::dos_installed()) return 0;
-  std::string path = directory;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += name;
-  const dos::DosResult<std::uint64_t> identity = dos::dos().entry_identity(path);
+  const dos::DosResult<std::uint64_t> identity =
+      dos::dos().entry_identity(dos::join_path(directory, name));
   return identity.ok() ? identity.value : 0;
 }
 

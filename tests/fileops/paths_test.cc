@@ -26,19 +26,6 @@ TEST(PathsTest, ToBackslashesAndBaseName) {
   for (const Case& c : cases) EXPECT_EQ(base_name(c.path), c.base) << c.path;
 }
 
-TEST(PathsTest, JoinPath) {
-  struct Case {
-    const char* directory;
-    const char* name;
-    const char* joined;
-  } cases[] = {
-      {"", "A.TXT", "A.TXT"},           {"C:\\DOC", "A.TXT", "C:\\DOC\\A.TXT"},
-      {"C:\\", "A.TXT", "C:\\A.TXT"},   {"C:", "A.TXT", "C:A.TXT"},
-      {"c:/tmp/", "A.TXT", "c:/tmp/A.TXT"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(join_path(c.directory, c.name), c.joined) << c.directory;
-}
-
 TEST(PathsTest, CutTo83) {
   struct Case {
     const char* name;
