@@ -1,6 +1,7 @@
 #include "exec/host_names.h"
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_paths.h"
 
 namespace exec {
@@ -36,10 +37,7 @@ std::string_view without_extension(std::string_view host_name) {
 }
 
 std::string upper_extension(std::string_view host_name) {
-  std::string out(host_name.substr(without_extension(host_name).size()));
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return dos::to_upper(host_name.substr(without_extension(host_name).size()));
 }
 
 std::string option_safe(std::string_view name) {

@@ -12,9 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/dos_case.h"
 #include "platform/host_errors.h"
@@ -173,11 +171,6 @@ bool host_file_executable(std::string_view host_path) {
   std::string path(host_path);
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string host_working_directory() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
 void wait_for_any_key(void (*show_prompt)()) {

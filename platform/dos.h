@@ -96,9 +96,6 @@ struct FindData {
   std::uint64_t search = 0;    // search handle; 0 = none
 };
 
-// The record as the 43 bytes DOS lays out (for code that stores it).
-void find_data_to_bytes(const FindData& data, std::uint8_t out[43]);
-
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
   kReplace,    // 3Ch: create or truncate

@@ -122,8 +122,6 @@ const std::uint8_t* stored_scheme() {
 
 }  // namespace
 
-ui::MenuItem* colour_setup_bar() { return g_colour_bar; }
-
 void setup_colors() {
   SetupState& s = setup_state();
   s.color_edit_table = ui::screen().role_attributes;

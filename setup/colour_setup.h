@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "ui/keys.h"
-#include "ui/menu.h"
 
 namespace setup {
 
@@ -47,8 +46,5 @@ bool setup_colors_key(ui::KeyCode key);
 // role colours, the status frame and every window are drawn again, the
 // flag is cleared and the main bar installed.
 void setup_colors_exit(ColourExit how);
-
-// The colour setup bar (Accept, Reset, Quit), for the menu walker.
-ui::MenuItem* colour_setup_bar();
 
 }  // namespace setup

@@ -10,6 +10,7 @@
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_file.h"
 #include "tree/tree_window.h"
+#include "support/screen_text.h"
 
 namespace tree {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
   tree_rmdir();
   EXPECT_EQ(current(), find("ALPHA"));
   EXPECT_EQ(shape(), (Lines{"1 ALPHA"}));
-  EXPECT_EQ(ui::row_text(4, 16, 15), "\xC4 ALPHA        ");
+  EXPECT_EQ(::test::row_text(4, 16, 15), "\xC4 ALPHA        ");
 }
 
 TEST_F(TreeCommandsTest, RmdirOfADirectoryThatVanishedReportsIt) {

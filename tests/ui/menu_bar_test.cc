@@ -2,6 +2,7 @@
 
 #include "tests/ui/menu_fixture.h"
 #include "ui/menu.h"
+#include "support/screen_text.h"
 
 namespace ui::test {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using MenuBarTest = MenuTest;
 
 TEST_F(MenuBarTest, DrawsLabelsHotLettersAndSelection) {
-  EXPECT_EQ(row_text(0), std::string(" Alpha  Beta  Gamma  Delta") + std::string(54, ' '));
+  EXPECT_EQ(::test::row_text(0), std::string(" Alpha  Beta  Gamma  Delta") + std::string(54, ' '));
   const MenuBarState& b = menu_state().bar;
   EXPECT_EQ(b.count, 4);
   EXPECT_EQ(b.columns[0], 1);
@@ -61,7 +62,7 @@ TEST_F(MenuBarTest, AnotherBarResetsSelectionAndSavedStateComesBack) {
   draw_menu_bar(gamma_menu);
   EXPECT_EQ(menu_state().bar.selected, 0);
   EXPECT_EQ(menu_state().bar.count, 2);
-  EXPECT_EQ(row_text(0, 0, 12), " Go  Hi  F7 ");
+  EXPECT_EQ(::test::row_text(0, 0, 12), " Go  Hi  F7 ");
   restore_menu_state(saved);
   EXPECT_EQ(menu_state().bar.bar, test_bar);
   EXPECT_EQ(menu_state().bar.selected, 2);

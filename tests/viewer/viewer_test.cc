@@ -10,6 +10,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/menu.h"
 #include "viewer/view_page.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -32,7 +33,7 @@ class ViewFileTest : public ViewerFixture {
     EXPECT_STREQ(w.entries[w.cursor].name, name.c_str());
     return w;
   }
-  static std::string right_field() { return ui::row_text(24, 52, 25); }
+  static std::string right_field() { return ::test::row_text(24, 52, 25); }
 };
 
 TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
@@ -45,21 +46,21 @@ TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
   const app::AppState& a = app::app();
   EXPECT_TRUE(a.viewer_open);
   EXPECT_TRUE(a.file_window_hidden);
-  EXPECT_NE(ui::row_text(1).find("C:\\TEXT.TXT"), std::string::npos);
-  EXPECT_EQ(ui::row_text(2, 0, 6), "hello ");
-  EXPECT_EQ(ui::row_text(3, 0, 14), "        world ");
-  EXPECT_EQ(ui::row_text(10, 0, 20), std::string(20, ' '));
+  EXPECT_NE(::test::row_text(1).find("C:\\TEXT.TXT"), std::string::npos);
+  EXPECT_EQ(::test::row_text(2, 0, 6), "hello ");
+  EXPECT_EQ(::test::row_text(3, 0, 14), "        world ");
+  EXPECT_EQ(::test::row_text(10, 0, 20), std::string(20, ' '));
   EXPECT_EQ(ui::menu_state().bar.bar, viewer_menu_bar());
   EXPECT_EQ(right_field(), "COL: 1  8bit  ASCII      ");
   view_quit();
   EXPECT_FALSE(a.viewer_open);
   EXPECT_FALSE(a.file_window_hidden);
-  EXPECT_EQ(ui::row_text(10, 5, 8), "SENTINEL");
+  EXPECT_EQ(::test::row_text(10, 5, 8), "SENTINEL");
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   EXPECT_EQ(viewer_state().handle, -1);
   EXPECT_EQ(host->arena().largest_free(), free_before);
   view_quit();  // closed already: nothing happens
-  EXPECT_EQ(ui::row_text(10, 5, 8), "SENTINEL");
+  EXPECT_EQ(::test::row_text(10, 5, 8), "SENTINEL");
 }
 
 TEST_F(ViewFileTest, TheModeAndTheMaskFollowTheSettings) {
