@@ -1,8 +1,9 @@
 // Program-wide flags that the main loop examines and the commands raise.
 //
 // One record for the whole run; tests reset it with app_state_reset().
-// Each module that owns a flag changes it only through its own commands
-// (the tree window sets tree_mode, the viewer viewer_open, ...).
+// A mode's flag is set and cleared where that mode is entered and left
+// (tree_mode by the tree window and the picker, viewer_open by the viewer,
+// ...); file_window_hidden by every mode that covers the file windows.
 #pragma once
 
 #include <cstdint>

@@ -200,7 +200,10 @@ bool error_return_point(const std::function<void()>& step) {
 namespace {
 
 // Memory held back so that the out-of-memory message can still be shown.
-void* g_heap_reserve = std::malloc(256 * 1024);
+// Taken when the program installs the handler that gives it back, not when
+// the binary loads: the tests and tools that link the library never need it.
+constexpr std::size_t kHeapReserveSize = 256 * 1024;
+void* g_heap_reserve = nullptr;
 
 // The heap refused a request: give the reserve back and end through
 // fatal_error.  Refused again while that runs, the terminal is put back
@@ -213,6 +216,11 @@ void heap_exhausted() {
   }
   term::terminal_restore();
   std::_Exit(4);
+}
+
+void install_heap_handler() {
+  if (g_heap_reserve == nullptr) g_heap_reserve = std::malloc(kHeapReserveSize);
+  install_heap_handler();
 }
 
 }  // namespace

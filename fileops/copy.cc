@@ -45,7 +45,6 @@ class VerifyScope {
   bool switched_ = false;
 };
 
-// One copy resolves each of its directories once.
 // The copy being written is made marked unfinished, so that it is removed
 // should the program end first (Abort in the critical-error box, a fatal
 // signal); once the copy is in place or deleted, the mark goes.
