@@ -28,9 +28,6 @@ namespace {
 constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
 constexpr int kCommandWidth = 76;
-// The refused-key tone: about 100 Hz for 5 ticks.
-constexpr int kRefuseDivisor = 11932;
-constexpr int kRefuseTicks = 5;
 
 filewin::FileWindow& window() { return filewin::current_window(); }
 
@@ -69,7 +66,7 @@ bool execute_current_file(bool quiet) {
   const filewin::FileWindow& w = window();
   if (w.entry_count == 0 || w.cursor >= w.entry_count) {
     exec_state().run_from_enter = false;
-    if (!quiet) ui::play_tone(kRefuseDivisor, kRefuseTicks);
+    if (!quiet) ui::tone_refused();
     return false;
   }
   const filewin::FileEntry& entry = w.entries[w.cursor];

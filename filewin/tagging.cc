@@ -244,8 +244,7 @@ std::optional<CommandScope> begin_file_command(int hot_letter) {
 }
 
 std::optional<CommandScope> begin_file_command() {
-  const ui::MenuItem* item = ui::menu_state().current;
-  return begin_file_command(item != nullptr ? ui::hot_letter(*item) : 0);
+  return begin_file_command(ui::current_hot_letter());
 }
 
 bool in_command_scope(const CommandScope& scope, int index) {

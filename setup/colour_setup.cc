@@ -46,8 +46,7 @@ ui::MenuItem g_colour_bar[] = {
 };
 
 void exit_from_bar() {
-  const ui::MenuItem* item = ui::current_entry();
-  switch (item != nullptr ? ui::hot_letter(*item) : 0) {
+  switch (ui::current_hot_letter()) {
     case 'A': setup_colors_exit(ColourExit::kAccept); break;
     case 'R': setup_colors_exit(ColourExit::kReset); break;
     default: setup_colors_exit(ColourExit::kQuit); break;

@@ -131,6 +131,9 @@ void redraw_pulldown();
 // Closes every open pull-down, restoring the screen under each.
 void close_all_pulldowns();
 MenuItem* current_entry();
+// The upper-case hot letter of the entry whose handler runs; 0 when none
+// does.  Handlers shared by several entries tell them apart by it.
+int current_hot_letter();
 
 // Keys (ui/menu_keys.cc).
 // The upper-case hot letter of an entry (0 for separators and null labels).

@@ -333,4 +333,9 @@ void activate_entry(MenuItem* entry) {
 
 MenuItem* current_entry() { return menu_state().current; }
 
+int current_hot_letter() {
+  const MenuItem* item = current_entry();
+  return item != nullptr ? hot_letter(*item) : 0;
+}
+
 }  // namespace ui
