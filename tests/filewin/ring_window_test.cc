@@ -164,7 +164,7 @@ TEST_F(RingWindowTest, EveryWindowIsVisitedAsTheCurrentOne) {
       current_window().mask_polarity = static_cast<std::uint8_t>(slots.size());
     }
   } visit;
-  for_each_window_do(visit);
+  for_each_window([](void* c) { (*static_cast<Visit*>(c))(); }, &visit);
   EXPECT_EQ(visit.slots, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(visit.paths, (std::vector<std::string>{"C:\\", "C:\\SUB", "C:\\SUB"}));
   EXPECT_EQ(state().current_index, 1);
