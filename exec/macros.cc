@@ -10,6 +10,7 @@
 #include "exec/shell_text.h"
 #include "filewin/filewin_state.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace exec {
@@ -96,10 +97,8 @@ bool put_directory(Builder& out, const MacroEntries& e, char next, bool host) {
 
 // $f: the current entry's own directory and name.
 bool put_full_path(Builder& out, const MacroEntries& e, bool host) {
-  std::string dir = filewin::entry_directory(e.window, e.current);
-  std::string path = dir;
-  if (!(out.dos() + dir).ends_with('\\')) path += '\\';
-  path += e.current.name;
+  const std::string path =
+      dos::join_path(filewin::entry_directory(e.window, e.current), e.current.name);
   std::optional<std::string> host_path;
   if (host) host_path = entry_host_path(e.window, e.current);
   return out.value(path, host_path);
