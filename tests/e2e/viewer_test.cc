@@ -37,6 +37,7 @@ e2e::LaunchOptions viewer_options() {
     }
     std::ofstream(root + "/work/empty.txt");
     std::ofstream(root + "/work/pipe.dat") << "soon a FIFO";
+    fs::create_directories(root + "/work/folder");
   };
   return options;
 }
@@ -162,6 +163,13 @@ TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "This file is empty!"); })) << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "This file is empty!"); }))
+      << t.screen_text();
+  // A directory is no file to view.
+  ASSERT_TRUE(cursor_to(t, "FOLDER\\")) << t.screen_text();
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "This is a directory!"); })) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "This is a directory!"); }))
       << t.screen_text();
 
   // The listing still tells of a file with data; a FIFO took its name.
