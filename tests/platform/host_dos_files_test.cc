@@ -96,6 +96,12 @@ TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
       {"rename across drives", [](HostDos& h) { return h.rename("\\FILE.TXT", "D:\\FILE.TXT"); }, kErrCrossDevice},
       {"attributes of missing", [](HostDos& h) { return DosStatus{h.get_attributes("\\NONE").error}; }, kErrNoEntry},
       {"bad character", [](HostDos& h) { return h.make_directory("\\A|B"); }, kErrInvalid},
+      // A directory named as a device could never be entered or removed.
+      {"mkdir CON", [](HostDos& h) { return h.make_directory("\\CON"); }, kErrAccess},
+      {"mkdir nul below", [](HostDos& h) { return h.make_directory("full\\nul"); }, kErrAccess},
+      {"mkdir device with extension", [](HostDos& h) { return h.make_directory("C:\\LPT1.TXT"); }, kErrAccess},
+      {"rename to a device", [](HostDos& h) { return h.rename("\\FILE.TXT", "\\PRN.DAT"); }, kErrAccess},
+      {"rename directory to a device", [](HostDos& h) { return h.rename("\\FULL", "\\AUX"); }, kErrAccess},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,9 +109,16 @@ TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
     EXPECT_EQ(c.call(*host).error, c.error);
     EXPECT_EQ(dos_last_error(), c.error);
   }
-  // Nothing was replaced, moved or removed by the refused calls.
+  // Nothing was made, replaced, moved or removed by the refused calls.
   EXPECT_EQ(tmp.read_file("c/file.txt"), "x");
   EXPECT_EQ(tmp.read_file("c/full/inside.txt"), "x");
+  for (const char* made : {"c/con", "c/full/nul", "c/lpt1.txt", "c/prn.dat", "c/aux"}) {
+    struct stat st {};
+    EXPECT_NE(::lstat((tmp / made).c_str(), &st), 0) << made;
+  }
+  // A name that only begins like a device is an ordinary name.
+  EXPECT_TRUE(host->make_directory("\\CONFIG").ok());
+  EXPECT_TRUE(host->make_directory("\\NULL.DIR").ok());
 }
 
 TEST_F(HostDosFilesTest, RenameMovesAndKeepsLongHostNames) {
