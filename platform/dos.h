@@ -67,6 +67,14 @@ enum : int {
   kErrUnknown = 37,       // anything else
 };
 
+// Error numbers of this layer's own, beside the message table: a reason the
+// host tells exactly where DOS would give a number of the table that says
+// less.  Each has a system message of its own (ui::error_message); code
+// that asks only whether a call failed takes them as any other error.
+enum : int {
+  kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+};
+
 struct [[nodiscard]] DosStatus {
   int error = kErrNone;
   bool ok() const { return error == kErrNone; }
@@ -173,7 +181,9 @@ class Dos {
   virtual DosResult<std::string> current_directory(int drive) = 0;
   virtual DosStatus change_directory(std::string_view path) = 0;  // 3Bh
   virtual DosStatus make_directory(std::string_view path) = 0;    // 39h
-  virtual DosStatus remove_directory(std::string_view path) = 0;  // 3Ah
+  // 3Ah: kErrNotEmpty for a directory that holds entries, 13 for the root,
+  // a drive's current directory or one the medium refuses to remove.
+  virtual DosStatus remove_directory(std::string_view path) = 0;
 
   // 4Eh / 4Fh.  The pattern's last component may hold * and ?.  Entries
   // with hidden, system or directory bits are found only when the mask

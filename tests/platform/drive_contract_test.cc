@@ -135,7 +135,7 @@ TEST_P(DriveContract, DirectoriesAndRemoval) {
   EXPECT_EQ(names_of(root.value), std::vector<std::string>{"A"});
   EXPECT_EQ(root.value[0].attributes & dos::kAttrDirectory, dos::kAttrDirectory);
 
-  EXPECT_EQ(drive_->remove_directory("\\A\\B").error, dos::kErrAccess);
+  EXPECT_EQ(drive_->remove_directory("\\A\\B").error, dos::kErrNotEmpty);
   EXPECT_EQ(drive_->remove("\\A\\B").error, dos::kErrAccess);
   EXPECT_EQ(drive_->remove_directory("\\A\\B\\F.TXT").error, dos::kErrNoEntry);
   ASSERT_TRUE(drive_->remove("\\A\\B\\F.TXT").ok());

@@ -89,7 +89,7 @@ TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
       {"create as directory", [](HostDos& h) { return DosStatus{h.create_file("\\X", kAttrDirectory, CreateMode::kReplace).error}; }, kErrAccess},
       {"delete missing", [](HostDos& h) { return h.delete_file("\\NONE"); }, kErrNoEntry},
       {"mkdir existing", [](HostDos& h) { return h.make_directory("\\FULL"); }, kErrExists},
-      {"rmdir not empty", [](HostDos& h) { return h.remove_directory("\\FULL"); }, kErrAccess},
+      {"rmdir not empty", [](HostDos& h) { return h.remove_directory("\\FULL"); }, kErrNotEmpty},
       {"rmdir current", [](HostDos& h) { return h.remove_directory("\\EMPTY"); }, kErrAccess},
       {"rmdir root", [](HostDos& h) { return h.remove_directory("\\"); }, kErrAccess},
       {"rename onto existing", [](HostDos& h) { return h.rename("\\FILE.TXT", "\\FULL\\INSIDE.TXT"); }, kErrExists},

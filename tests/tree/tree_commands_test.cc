@@ -96,7 +96,7 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
     const char* message;
   } refusals[] = {
       {"", "You can't delete the root directory!"},
-      {"ALPHA\\ONE", "Unable to remove dir: Permission denied"},  // not empty
+      {"ALPHA\\ONE", "Unable to remove dir: Directory not empty"},
       {"LINK", "Unable to remove dir: "},                         // a link is no directory of its own
   };
   for (const Refusal& r : refusals) {
