@@ -155,6 +155,74 @@ TEST(ViewerE2E, PagesFindsMarksAndReturnsToTheWindow) {
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
+// "WORD NNN" lines, numbered from 1, each 8 bytes with its line feed for a
+// word of three letters.
+std::string numbered_lines(const std::string& word, int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) {
+    const std::string number = std::to_string(k);
+    text += word + " " + std::string(3 - number.size(), '0') + number + "\n";
+  }
+  return text;
+}
+
+// Every text row shows a line of `word`, or nothing.
+bool text_rows_only(const Terminal& t, const std::string& word) {
+  for (int r = kFirstText; r <= kLastText; ++r)
+    if (!t.row(r).empty() && t.row(r).rfind(word + " ", 0) != 0) return false;
+  return true;
+}
+
+TEST(ViewerE2E, AFileRewrittenFromOutsideShowsOnlyItsNewText) {
+  e2e::LaunchOptions options = viewer_options();
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/log.txt") << numbered_lines("old", 200);
+  };
+  Terminal t(options);
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  ASSERT_TRUE(cursor_to(t, "LOG.TXT")) << t.screen_text();
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for_row(kFirstText, "old 001")) << t.screen_text();
+  t.send(keys::kPageDown);
+  ASSERT_TRUE(t.wait_for_row(kFirstText, "old 023")) << t.screen_text();
+  const std::string log = t.root() + "/work/log.txt";
+  const auto rewrite = [&](const std::string& content) {
+    std::ofstream(log, std::ios::trunc) << content;  // in place, as a shell's > does
+  };
+
+  // The same size: one line down shows new text on every row.
+  rewrite(numbered_lines("new", 200));
+  t.send(keys::kDown);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "new 024"; })) << t.screen_text();
+  EXPECT_EQ(t.row(kLastText), "new 045");
+  EXPECT_TRUE(text_rows_only(t, "new")) << t.screen_text();
+
+  // Shorter, ending within the page: its own lines from the old top on,
+  // then one line back.
+  rewrite(numbered_lines("cut", 30));
+  t.send(keys::kUp);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "cut 023"; })) << t.screen_text();
+  EXPECT_EQ(t.row(kFirstText + 7), "cut 030");
+  EXPECT_EQ(t.row(kFirstText + 8), "");
+  EXPECT_TRUE(text_rows_only(t, "cut")) << t.screen_text();
+
+  // Emptied: a blank page; filled again: its lines from the top.
+  rewrite("");
+  t.send(keys::kPageDown);
+  ASSERT_TRUE(t.wait_for([&] { return text_rows_only(t, "none"); })) << t.screen_text();
+  rewrite(numbered_lines("log", 100));
+  t.send(keys::kPageDown);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "log 023"; })) << t.screen_text();
+  EXPECT_EQ(t.row(kLastText), "log 044");
+  EXPECT_TRUE(text_rows_only(t, "log")) << t.screen_text();
+
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  t.send(keys::alt('q'));
+  EXPECT_EQ(t.wait_exit().code, 0);
+}
+
 TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   Terminal t(viewer_options());
   ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();

@@ -39,6 +39,11 @@ TEST_F(HostDosFilesTest, HandlesCreateWriteSeekReadClose) {
   DosResult<int> second = host->open_file("c:\\new.txt", OpenMode::kRead);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(second.value, 6);
+  // Each handle tells the file's stamp as the drive gives it.
+  const DosResult<FileStamp> stamp = host->file_stamp(second.value);
+  ASSERT_TRUE(stamp.ok());
+  EXPECT_EQ(stamp.value.size, 11u);
+  EXPECT_TRUE(host->file_stamp(first.value).value.same_as(stamp.value));
   ASSERT_TRUE(host->close_file(first.value).ok());
   // The lowest free handle is given out again.
   EXPECT_EQ(host->open_file("NEW.TXT", OpenMode::kRead).value, 5);
@@ -69,6 +74,7 @@ TEST_F(HostDosFilesTest, HandlesCreateWriteSeekReadClose) {
   EXPECT_EQ(host->write_file(4, &byte, 1).error, kErrBadHandle);
   EXPECT_EQ(host->close_file(closed).error, kErrBadHandle);
   EXPECT_EQ(host->seek_file(999, 0, SeekFrom::kStart).error, kErrBadHandle);
+  EXPECT_EQ(host->file_stamp(closed).error, kErrBadHandle);
 }
 
 TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
@@ -159,6 +165,7 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
     EXPECT_EQ(host->write_file(nul.value, "abc", 3).value, 3u);
     char byte;
     EXPECT_EQ(host->read_file(nul.value, &byte, 1).value, 0u);
+    EXPECT_EQ(host->file_stamp(nul.value).error, kErrInvalid);  // nothing to keep of a device
     EXPECT_TRUE(host->close_file(nul.value).ok());
   }
 

@@ -127,5 +127,60 @@ TEST_F(PageTest, AFileThatShrinksWhileViewedEndsWhereItsDataEnds) {
   for (int r = 2; r <= 23; ++r) EXPECT_EQ(row(r), "") << r;
 }
 
+TEST_F(PageTest, AFileRewrittenWhileViewedShowsOnlyItsNewText) {
+  // "WORD NNN" a line, numbered from 1.
+  const auto lines = [](const std::string& word, int n) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) {
+      const std::string number = std::to_string(k);
+      text += word + " " + std::string(3 - number.size(), '0') + number + "\n";
+    }
+    return text;
+  };
+  // Every text row shows a line of `word` or nothing.
+  const auto only = [](const std::string& word) {
+    for (int r = 2; r <= 23; ++r)
+      if (!row(r).empty() && row(r).rfind(word + " ", 0) != 0) return "row " + std::to_string(r) + ": " + row(r);
+    return std::string();
+  };
+  open_file("LOG.TXT", lines("old", 200));
+  first_page();
+  view_next_page();
+  ASSERT_EQ(row(2), "old 023");
+
+  // Rewritten in place with as many bytes: the next line shows new text
+  // on every row.
+  tmp.write_file("c/LOG.TXT", lines("new", 200));
+  view_next_line();
+  EXPECT_EQ(row(2), "new 024");
+  EXPECT_EQ(row(23), "new 045");
+  EXPECT_EQ(only("new"), "");
+
+  // Shorter, and ending below the page's top: the line holding the old top
+  // and what follows, then one line back.
+  tmp.write_file("c/LOG.TXT", lines("cut", 30));
+  view_prev_line();
+  EXPECT_EQ(row(2), "cut 023");
+  EXPECT_EQ(row(9), "cut 030");
+  EXPECT_EQ(row(10), "");
+  EXPECT_EQ(only("cut"), "");
+
+  // Emptied, then filled again from the start: a blank page, then the new
+  // lines from the top.
+  tmp.write_file("c/LOG.TXT", "");
+  view_next_page();
+  EXPECT_EQ(only("none"), "");
+  tmp.write_file("c/LOG.TXT", lines("fresh", 100));
+  view_next_line();
+  EXPECT_EQ(row(2), "fresh 002");
+  EXPECT_EQ(row(23), "fresh 023");
+  EXPECT_EQ(only("fresh"), "");
+  // And in hex mode the dump is the new bytes.
+  tmp.write_file("c/LOG.TXT", lines("hexed", 100));
+  view_set_mode('H');
+  EXPECT_EQ(row(2).substr(0, 6), "000000");
+  EXPECT_NE(row(2).find("\xBAhexed 001.hexed "), std::string::npos) << row(2);
+}
+
 }  // namespace
 }  // namespace viewer
