@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
@@ -187,35 +189,36 @@ TEST(ViewerE2E, AFileRewrittenFromOutsideShowsOnlyItsNewText) {
   t.send(keys::kPageDown);
   ASSERT_TRUE(t.wait_for_row(kFirstText, "old 023")) << t.screen_text();
   const std::string log = t.root() + "/work/log.txt";
-  const auto rewrite = [&](const std::string& content) {
-    std::ofstream(log, std::ios::trunc) << content;  // in place, as a shell's > does
+
+  // Each step rewrites the file in place (as a shell's > does), then
+  // moves: the rows named show these lines, and every text row a line of
+  // the new text or nothing.
+  struct Step {
+    const char* what;
+    std::string content;
+    std::string_view key;
+    std::string word;
+    std::vector<std::pair<int, std::string>> rows;
+  } steps[] = {
+      {"as many bytes, a line down", numbered_lines("new", 200), keys::kDown, "new",
+       {{kFirstText, "new 024"}, {kLastText, "new 045"}}},
+      // The old top lies in the last lines: the line holding it, then one up.
+      {"shorter, a line up", numbered_lines("cut", 30), keys::kUp, "cut",
+       {{kFirstText, "cut 023"}, {kFirstText + 7, "cut 030"}, {kFirstText + 8, ""}}},
+      {"emptied, a page down", "", keys::kPageDown, "none", {{kFirstText, ""}}},
+      {"filled again, a page down", numbered_lines("log", 100), keys::kPageDown, "log",
+       {{kFirstText, "log 023"}, {kLastText, "log 044"}}},
   };
-
-  // The same size: one line down shows new text on every row.
-  rewrite(numbered_lines("new", 200));
-  t.send(keys::kDown);
-  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "new 024"; })) << t.screen_text();
-  EXPECT_EQ(t.row(kLastText), "new 045");
-  EXPECT_TRUE(text_rows_only(t, "new")) << t.screen_text();
-
-  // Shorter, ending within the page: its own lines from the old top on,
-  // then one line back.
-  rewrite(numbered_lines("cut", 30));
-  t.send(keys::kUp);
-  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "cut 023"; })) << t.screen_text();
-  EXPECT_EQ(t.row(kFirstText + 7), "cut 030");
-  EXPECT_EQ(t.row(kFirstText + 8), "");
-  EXPECT_TRUE(text_rows_only(t, "cut")) << t.screen_text();
-
-  // Emptied: a blank page; filled again: its lines from the top.
-  rewrite("");
-  t.send(keys::kPageDown);
-  ASSERT_TRUE(t.wait_for([&] { return text_rows_only(t, "none"); })) << t.screen_text();
-  rewrite(numbered_lines("log", 100));
-  t.send(keys::kPageDown);
-  ASSERT_TRUE(t.wait_for([&] { return t.row(kFirstText) == "log 023"; })) << t.screen_text();
-  EXPECT_EQ(t.row(kLastText), "log 044");
-  EXPECT_TRUE(text_rows_only(t, "log")) << t.screen_text();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::ofstream(log, std::ios::trunc) << step.content;
+    t.send(step.key);
+    ASSERT_TRUE(t.wait_for([&] {
+      for (const auto& [row, text] : step.rows)
+        if (t.row(row) != text) return false;
+      return text_rows_only(t, step.word);
+    })) << t.screen_text();
+  }
 
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/screen.h"
@@ -137,45 +139,41 @@ TEST_F(PageTest, AFileRewrittenWhileViewedShowsOnlyItsNewText) {
     }
     return text;
   };
-  // Every text row shows a line of `word` or nothing.
-  const auto only = [](const std::string& word) {
-    for (int r = 2; r <= 23; ++r)
-      if (!row(r).empty() && row(r).rfind(word + " ", 0) != 0) return "row " + std::to_string(r) + ": " + row(r);
-    return std::string();
-  };
   open_file("LOG.TXT", lines("old", 200));
   first_page();
   view_next_page();
   ASSERT_EQ(row(2), "old 023");
 
-  // Rewritten in place with as many bytes: the next line shows new text
-  // on every row.
-  tmp.write_file("c/LOG.TXT", lines("new", 200));
-  view_next_line();
-  EXPECT_EQ(row(2), "new 024");
-  EXPECT_EQ(row(23), "new 045");
-  EXPECT_EQ(only("new"), "");
-
-  // Shorter, and ending below the page's top: the line holding the old top
-  // and what follows, then one line back.
-  tmp.write_file("c/LOG.TXT", lines("cut", 30));
-  view_prev_line();
-  EXPECT_EQ(row(2), "cut 023");
-  EXPECT_EQ(row(9), "cut 030");
-  EXPECT_EQ(row(10), "");
-  EXPECT_EQ(only("cut"), "");
-
-  // Emptied, then filled again from the start: a blank page, then the new
-  // lines from the top.
-  tmp.write_file("c/LOG.TXT", "");
-  view_next_page();
-  EXPECT_EQ(only("none"), "");
-  tmp.write_file("c/LOG.TXT", lines("fresh", 100));
-  view_next_line();
-  EXPECT_EQ(row(2), "fresh 002");
-  EXPECT_EQ(row(23), "fresh 023");
-  EXPECT_EQ(only("fresh"), "");
-  // And in hex mode the dump is the new bytes.
+  // Each step rewrites the file in place, then moves: every text row shows
+  // a line of the new text (or nothing), and the rows named show these.
+  struct Step {
+    const char* what;
+    std::string content;
+    void (*move)();
+    std::string word;
+    std::vector<std::pair<int, std::string>> rows;
+  } steps[] = {
+      {"as many bytes, a line down", lines("new", 200), view_next_line, "new",
+       {{2, "new 024"}, {23, "new 045"}}},
+      // The old top lies in the last lines: the line holding it, then one up.
+      {"shorter, a line up", lines("cut", 30), view_prev_line, "cut",
+       {{2, "cut 023"}, {9, "cut 030"}, {10, ""}}},
+      {"emptied, a page down", "", view_next_page, "none", {{2, ""}}},
+      {"filled again, a line down", lines("fresh", 100), view_next_line, "fresh",
+       {{2, "fresh 002"}, {23, "fresh 023"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    tmp.write_file("c/LOG.TXT", step.content);
+    step.move();
+    for (int r = 2; r <= 23; ++r) {
+      if (!row(r).empty()) {
+        EXPECT_EQ(row(r).rfind(step.word + " ", 0), 0u) << r << ": " << row(r);
+      }
+    }
+    for (const auto& [r, text] : step.rows) EXPECT_EQ(row(r), text) << r;
+  }
+  // And in hex mode the dump is of the new bytes.
   tmp.write_file("c/LOG.TXT", lines("hexed", 100));
   view_set_mode('H');
   EXPECT_EQ(row(2).substr(0, 6), "000000");
