@@ -229,19 +229,15 @@ TEST(ViewerE2E, AFileRewrittenFromOutsideShowsOnlyItsNewText) {
 TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   Terminal t(viewer_options());
   ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-  ASSERT_TRUE(cursor_to(t, "EMPTY.TXT")) << t.screen_text();
-  t.send(keys::alt('v'));
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "This file is empty!"); })) << t.screen_text();
-  t.send(keys::kEsc);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "This file is empty!"); }))
-      << t.screen_text();
-  // A directory is no file to view.
-  ASSERT_TRUE(cursor_to(t, "FOLDER\\")) << t.screen_text();
-  t.send(keys::alt('v'));
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "This is a directory!"); })) << t.screen_text();
-  t.send(keys::kEsc);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "This is a directory!"); }))
-      << t.screen_text();
+  // An empty file, and a directory, which is no file to view.
+  for (const auto& [name, message] : {std::pair{"EMPTY.TXT", "This file is empty!"},
+                                      std::pair{"FOLDER\\", "This is a directory!"}}) {
+    ASSERT_TRUE(cursor_to(t, name)) << t.screen_text();
+    t.send(keys::alt('v'));
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, message); })) << t.screen_text();
+    t.send(keys::kEsc);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, message); })) << t.screen_text();
+  }
 
   // The listing still tells of a file with data; a FIFO took its name.
   const std::string pipe = t.root() + "/work/pipe.dat";
