@@ -200,13 +200,22 @@ TEST(ViewerE2E, AFileRewrittenFromOutsideShowsOnlyItsNewText) {
     std::string word;
     std::vector<std::pair<int, std::string>> rows;
   } steps[] = {
-      {"as many bytes, a line down", numbered_lines("new", 200), keys::kDown, "new",
+      {"as many bytes, a line down",
+       numbered_lines("new", 200),
+       keys::kDown,
+       "new",
        {{kFirstText, "new 024"}, {kLastText, "new 045"}}},
       // The old top lies in the last lines: the line holding it, then one up.
-      {"shorter, a line up", numbered_lines("cut", 30), keys::kUp, "cut",
+      {"shorter, a line up",
+       numbered_lines("cut", 30),
+       keys::kUp,
+       "cut",
        {{kFirstText, "cut 023"}, {kFirstText + 7, "cut 030"}, {kFirstText + 8, ""}}},
       {"emptied, a page down", "", keys::kPageDown, "none", {{kFirstText, ""}}},
-      {"filled again, a page down", numbered_lines("log", 100), keys::kPageDown, "log",
+      {"filled again, a page down",
+       numbered_lines("log", 100),
+       keys::kPageDown,
+       "log",
        {{kFirstText, "log 023"}, {kLastText, "log 044"}}},
   };
   for (const Step& step : steps) {

@@ -93,7 +93,8 @@ TEST_F(CopyImageTest, ACopyThatFillsTheImageLeavesNothingBehind) {
 }
 
 TEST_F(CopyImageTest, FilesOfTwoImagesAtTheSameClusterAreTwoFiles) {
-  const std::string second = test::make_fat_image(tmp, "second.img", test::FatImageKind::kFloppy360);
+  const std::string second =
+      test::make_fat_image(tmp, "second.img", test::FatImageKind::kFloppy360);
   dos::set_dos(nullptr);
   host.reset();
   host = std::make_unique<dos::HostDos>(

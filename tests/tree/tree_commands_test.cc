@@ -97,7 +97,7 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
   } refusals[] = {
       {"", "You can't delete the root directory!"},
       {"ALPHA\\ONE", "Unable to remove dir: Directory not empty"},
-      {"LINK", "Unable to remove dir: "},                         // a link is no directory of its own
+      {"LINK", "Unable to remove dir: "},  // a link is no directory of its own
   };
   for (const Refusal& r : refusals) {
     open_on(r.node);

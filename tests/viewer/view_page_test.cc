@@ -153,13 +153,22 @@ TEST_F(PageTest, AFileRewrittenWhileViewedShowsOnlyItsNewText) {
     std::string word;
     std::vector<std::pair<int, std::string>> rows;
   } steps[] = {
-      {"as many bytes, a line down", lines("new", 200), view_next_line, "new",
+      {"as many bytes, a line down",
+       lines("new", 200),
+       view_next_line,
+       "new",
        {{2, "new 024"}, {23, "new 045"}}},
       // The old top lies in the last lines: the line holding it, then one up.
-      {"shorter, a line up", lines("cut", 30), view_prev_line, "cut",
+      {"shorter, a line up",
+       lines("cut", 30),
+       view_prev_line,
+       "cut",
        {{2, "cut 023"}, {9, "cut 030"}, {10, ""}}},
       {"emptied, a page down", "", view_next_page, "none", {{2, ""}}},
-      {"filled again, a line down", lines("fresh", 100), view_next_line, "fresh",
+      {"filled again, a line down",
+       lines("fresh", 100),
+       view_next_line,
+       "fresh",
        {{2, "fresh 002"}, {23, "fresh 023"}}},
   };
   for (const Step& step : steps) {
