@@ -220,7 +220,7 @@ void heap_exhausted() {
 
 void install_heap_handler() {
   if (g_heap_reserve == nullptr) g_heap_reserve = std::malloc(kHeapReserveSize);
-  install_heap_handler();
+  std::set_new_handler(&heap_exhausted);
 }
 
 }  // namespace
@@ -254,7 +254,7 @@ int program_main(int argc, char** argv) {
   ui::set_hangup_hook(&abort_program);
   // Every heap request of the program, not only allocate_or_die's, ends
   // it with the out-of-memory message rather than an uncaught exception.
-  std::set_new_handler(&heap_exhausted);
+  install_heap_handler();
 
   // Step 1.
   if (!processor_is_286_or_later()) {
