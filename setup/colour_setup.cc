@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/status_line.h"
@@ -125,10 +125,13 @@ const std::uint8_t* stored_scheme() {
 ui::MenuItem* colour_setup_bar() { return g_colour_bar; }
 
 void setup_colors() {
+  if (!app::enter_mode(app::Mode::kColourSetup)) {
+    ui::tone_refused();
+    return;
+  }
   SetupState& s = setup_state();
   s.color_edit_table = ui::screen().role_attributes;
   s.edited_role = 0;
-  app::app().colour_setup_active = true;
   draw_colour_screen();
   ui::draw_menu_bar(g_colour_bar);
   draw_palette_cell(edited_attribute(), true);
@@ -175,7 +178,7 @@ void setup_colors_exit(ColourExit how) {
   ui::select_role(ui::kRoleNormal);
   if (how != ColourExit::kQuit) app::settings_offer_write();
   redraw_main_screen();
-  app::app().colour_setup_active = false;
+  app::leave_mode(app::Mode::kColourSetup);
   ui::draw_menu_bar(app::main_menu_bar());
 }
 

@@ -2,8 +2,8 @@
 // file windows, with a highlight the keys and the mouse move and a menu
 // bar of its own (Login, Mkdir, New, Rmdir, Write, Options, Quit).
 //
-// The window is a mode of the main loop: tree_open_window sets tree_mode
-// and file_window_hidden (app_state.h), tree_leave clears them.  Each
+// The window is a mode of the main loop: tree_open_window enters it
+// (app/modes.h), tree_leave leaves it.  Each
 // opening scrolls back to the top and puts the highlight on the node of
 // the current window's directory (the start node, drawn in TAGGED FILE
 // NAME TEXT until the highlight leaves it).
@@ -48,9 +48,9 @@ TreeClick tree_click(int row, int column);
 
 // Leaves the tree window or the picker: writes the tree file when the tree
 // changed and the drive is one to write always, or asks first when Prompt
-// to Write when changes is on; then clears tree_mode and
-// file_window_hidden and, outside the picker, draws the file windows and
-// the main bar again.  The tree stays in memory.
+// to Write when changes is on; then, outside the picker, leaves the tree
+// mode and draws the file windows and the main bar again.  The tree stays
+// in memory.
 void tree_leave();
 
 // Makes `target` current and draws the change (nothing when it is null or
