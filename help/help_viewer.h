@@ -49,7 +49,7 @@ struct HelpState {
   // What was in force when the viewer opened.
   int saved_role = 0;
   ui::MenuBarState saved_menu;
-  ui::MenuItem* saved_current = nullptr;
+  const ui::MenuItem* saved_current = nullptr;
 
   HelpStatusHook status_hook = nullptr;
 };

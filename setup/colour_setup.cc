@@ -38,7 +38,7 @@ constexpr const char* kDirections[kDirectionsRows - 1] = {
 
 void exit_from_bar();
 
-ui::MenuItem g_colour_bar[] = {
+constexpr ui::MenuItem kColourBar[] = {
     {ui::kMenuBarEntry, 0, 0, nullptr, "Accept", exit_from_bar, nullptr, 0},
     {ui::kMenuBarEntry, 0, 0, nullptr, "Reset", exit_from_bar, nullptr, 0},
     {ui::kMenuBarEntry, 0, 0, nullptr, "Quit", exit_from_bar, nullptr, 0},
@@ -122,7 +122,7 @@ const std::uint8_t* stored_scheme() {
 
 }  // namespace
 
-ui::MenuItem* colour_setup_bar() { return g_colour_bar; }
+const ui::MenuItem* colour_setup_bar() { return kColourBar; }
 
 void setup_colors() {
   if (!app::enter_mode(app::Mode::kColourSetup)) {
@@ -133,7 +133,7 @@ void setup_colors() {
   s.color_edit_table = ui::screen().role_attributes;
   s.edited_role = 0;
   draw_colour_screen();
-  ui::draw_menu_bar(g_colour_bar);
+  ui::draw_menu_bar(kColourBar);
   draw_palette_cell(edited_attribute(), true);
   draw_role_row(s.edited_role, true);
   ui::select_role(ui::kRoleNormal);

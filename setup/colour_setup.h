@@ -50,6 +50,6 @@ bool setup_colors_key(ui::KeyCode key);
 void setup_colors_exit(ColourExit how);
 
 // The colour setup bar (Accept, Reset, Quit), for the menu walker.
-ui::MenuItem* colour_setup_bar();
+const ui::MenuItem* colour_setup_bar();
 
 }  // namespace setup

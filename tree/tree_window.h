@@ -58,6 +58,6 @@ void tree_leave();
 void tree_move_highlight(TreeNode* target);
 
 // The tree bar.
-ui::MenuItem* tree_menu_bar();
+const ui::MenuItem* tree_menu_bar();
 
 }  // namespace tree

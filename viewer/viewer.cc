@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/modes.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"

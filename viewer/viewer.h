@@ -34,7 +34,7 @@ void set_external_viewer_hook(bool (*hook)());
 bool view_key(ui::KeyCode code);
 
 // The viewer's menu bar.
-ui::MenuItem* viewer_menu_bar();
+const ui::MenuItem* viewer_menu_bar();
 
 // Attaches View File and the Default to ASCII / Default to Hex toggles to
 // the main menu tree.
