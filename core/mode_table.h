@@ -15,8 +15,8 @@
 // from the top of the stack down: the first row with an action for the
 // kind takes it.  Under a mode that covers them, the file windows' row is
 // preceded by the covered row, which refuses their commands; the file
-// windows at the bottom decide every kind.  A new mode is its row file,
-// one rule and one line in mode_row().
+// windows at the bottom decide every kind.  A new mode is a value of
+// app::Mode, its row file, one rule and one line in mode_row().
 #pragma once
 
 #include <array>

@@ -18,7 +18,9 @@
 
 namespace tree {
 
-// Show Dir Tree: prepares the tree, shows it and installs the tree bar.
+// Show Dir Tree: enters the tree window's mode (refused with the error
+// tone where the mode table does not let it open; New shows it again where
+// it is shown), prepares the tree, shows it and installs the tree bar.
 void tree_open_window();
 // The same at start-up: the status frame is drawn first, since nothing
 // has been drawn yet.
