@@ -91,7 +91,7 @@ const ModeRow kPickerMode = {
         choose_nothing,  // kEscape
         ignore,          // kQuit
         ignore,          // kBarToggle
-        ignore,          // kBarStep
+        tree_keys,       // kBarStep: Left and Right are the tree's, the picker has no bar
         ignore,          // kBarClick
         ignore,          // kMouseRelease
         ignore,          // kMouseIdle
