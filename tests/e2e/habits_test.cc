@@ -102,10 +102,10 @@ TEST(HabitsE2E, SettingsAreWrittenUnderXdgConfigHomeAndFoundAgain) {
   ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Bypass Startup") == std::string::npos; }));
   t.send("w");  // Write Setup To Disk, in the Setup pull-down still open
   std::string written = t.root() + "/xdg/folimare/FM.CFG";
-  // The file is made first and filled by a replace: wait for the whole record.
+  // The file is made empty first and then replaced whole by the record.
   ASSERT_TRUE(t.wait_for([&] {
-    std::error_code ignored;
-    return std::filesystem::file_size(written, ignored) == app::kSettingsSize;
+    std::error_code error;
+    return std::filesystem::file_size(written, error) == app::kSettingsSize;
   })) << t.screen_text();
   EXPECT_EQ(t.screen_text().find("Can't find"), std::string::npos);
   ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Write Setup") == std::string::npos; }));
