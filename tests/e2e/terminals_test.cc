@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
@@ -228,6 +229,52 @@ TEST(TerminalsE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   t.send(keys::ctrl('z'));
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
   quit(t);
+}
+
+// The user's own screen under the program stays as it was: the output of
+// each child and what comes after the exit go below the history that was
+// there at the start, never over its first rows.
+TEST(TerminalsE2E, TheUsersHistoryStaysAboveEveryChildAndTheExit) {
+  e2e::LaunchOptions options = quick_start();
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("printf 'history one\\r\\nhistory two\\r\\n'; ") + FM_BINARY +
+                            "; printf 'after exit\\r\\n'; read line"};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  for (const char* child : {"child-one", "child-two"}) {
+    t.send(keys::alt('d'));
+    ASSERT_TRUE(t.wait_for_text("Enter a single DOS command to execute")) << t.screen_text();
+    const std::size_t sent_at = t.output().size();
+    t.send(std::string("echo ") + child + "\r");
+    ASSERT_TRUE(t.wait_for([&] {
+      return t.output().find("Press any key to return to FOLIMARE.", sent_at) != std::string::npos;
+    })) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for([&] { return t.alternate_screen() && e2e::ready(t); })) << t.screen_text();
+  }
+  t.send(keys::alt('q'));
+  ASSERT_TRUE(t.wait_for([&] { return !t.alternate_screen() && e2e::shown(t, "after exit"); }))
+      << t.screen_text();
+  EXPECT_EQ(t.row(0), "history one") << t.screen_text();
+  EXPECT_EQ(t.row(1), "history two");
+  // Each piece of output on a row of its own, in the order it came.
+  std::vector<int> rows;
+  for (const char* text : {"child-one", "child-two", "after exit"}) {
+    int found = -1;
+    for (int r = 0; r < t.rows(); ++r)
+      if (t.row(r) == text) found = r;
+    EXPECT_GE(found, 2) << text << "\n" << t.screen_text();
+    rows.push_back(found);
+  }
+  EXPECT_LT(rows[0], rows[1]);
+  EXPECT_LT(rows[1], rows[2]);
+  int row = 0, column = 0;
+  t.cursor(row, column);
+  EXPECT_EQ(row, rows[2] + 1);
+  EXPECT_EQ(column, 0);
+  t.send("\n");
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 }  // namespace
