@@ -37,10 +37,17 @@ struct TerminalInfo {
   const char* enter_acs = "";  // terminfo smacs / rmacs, "" when none
   const char* exit_acs = "";
   bool cursor_styles = true;  // takes DECSCUSR (the Linux console does not)
-  // What the output may use beyond cursor addressing and colours.
+  // What the output may use beyond cursor addressing and colours, each
+  // only where the entry has it (and, inside GNU screen, screen's own
+  // entry too).
   bool erase_keeps_background = false;  // bce: erased cells take the colours
   bool erase_characters = false;        // ech (CSI n X)
+  bool erase_line = false;              // el (CSI K)
+  bool cursor_forward = false;          // cuf (CSI n C)
   bool repeat_character = false;        // rep (CSI n b)
+  // smcup: the program draws on a screen of its own, and the user's
+  // screen comes back at exit; without one the screen is cleared at exit.
+  bool alternate_screen = false;
 };
 
 enum class OpenResult : std::uint8_t {

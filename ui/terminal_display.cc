@@ -99,6 +99,8 @@ DisplayStart display_start() {
   d.bright_colours = info.colours >= 16;
   d.erase_keeps_background = info.erase_keeps_background;
   d.erase_characters = info.erase_characters;
+  d.erase_line = info.erase_line;
+  d.cursor_forward = info.cursor_forward;
   d.repeat_character = info.repeat_character;
   screen().display_colour = !info.no_color && info.colours >= 8;
   read_geometry();

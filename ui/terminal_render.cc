@@ -150,7 +150,7 @@ struct Renderer {
     } else if (d.cursor_row == row - 1 && column == 0 && d.cursor_column >= 0) {
       out += "\r\n";
     } else if (!bridge_to(row, column)) {
-      if (d.cursor_row == row && d.cursor_column >= 0 && d.cursor_column < column &&
+      if (d.cursor_forward && d.cursor_row == row && d.cursor_column >= 0 && d.cursor_column < column &&
           d.cursor_column != kPendingWrap) {
         append_csi(out, column - d.cursor_column, 'C');
       } else {
@@ -182,7 +182,9 @@ struct Renderer {
   }
 
   // Writes `count` equal cells from the cursor on: the first as a glyph,
-  // the rest by REP where that is shorter.
+  // the rest by REP where that is shorter and the glyph is one byte (tmux
+  // repeats no character of more, so a frame line of UTF-8 glyphs would
+  // show gaps there).
   void put_cells(int row, int column, int count) {
     Cell here = cell(row, column);
     set_pen(pen(here));
@@ -194,7 +196,7 @@ struct Renderer {
     int rest = count - 1;
     if (rest > 0) {
       std::size_t repeat_cost = 3 + static_cast<std::size_t>(digits(rest));
-      if (d.repeat_character && repeat_cost < static_cast<std::size_t>(rest) * g.size()) {
+      if (d.repeat_character && g.size() == 1 && repeat_cost < static_cast<std::size_t>(rest)) {
         // Some emulators (libvterm) take a repeat that stops just before
         // the last column for one that filled it, and wrap the next cell:
         // the run's last cell then goes out as itself.
@@ -212,7 +214,7 @@ struct Renderer {
   // Erases from the cursor: to the end of the row, or `count` cells.
   void erase(int row, int column, int count) {
     set_pen(pen(cell(row, column)));
-    if (column + count >= kScreenColumns) {
+    if (column + count >= kScreenColumns && d.erase_line) {
       out += "\x1b[K";
       count = kScreenColumns - column;
     } else {
@@ -269,7 +271,7 @@ struct Renderer {
         }
         int count = run_length(row, column, full);
         move_to(row, column);
-        if (erasable(here) && column + count >= kScreenColumns) {
+        if (erasable(here) && column + count >= kScreenColumns && (d.erase_line || d.erase_characters)) {
           erase(row, column, kScreenColumns - column);
           break;
         }
