@@ -235,6 +235,8 @@ void load_info() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   t.info.utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  t.info.eighth_bit_meta = codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
+                                       std::strcmp(codeset, "ASCII") == 0 || std::strcmp(codeset, "US-ASCII") == 0);
   const char* no_color = std::getenv("NO_COLOR");
   t.info.no_color = no_color && *no_color;
   const char* term_name = std::getenv("TERM");

@@ -31,6 +31,9 @@ struct TerminalSize {
 
 struct TerminalInfo {
   bool utf8 = false;        // the locale's character set is UTF-8
+  // The locale's character set is ASCII (the C locale): a byte above 127
+  // from the keyboard is no character, but a key with Alt (Meta) held.
+  bool eighth_bit_meta = false;
   int colours = 0;          // terminfo colours; 0 when none, 16 for an unknown TERM
   bool no_color = false;    // NO_COLOR is set
   const char* acsc = "";    // terminfo acsc pairs, "" when none

@@ -3,6 +3,7 @@
 # machine may lack.  Safe to run again: installed packages are skipped.
 set -euo pipefail
 packages=(g++ clang cmake ninja-build make libgtest-dev libncurses-dev libvterm-dev tmux screen
+          xterm xvfb xdotool
           attr dosfstools mtools libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -49,7 +49,10 @@ void configure(KeyboardState& k) {
   if (k.configured) return;
   k.configured = true;
   k.escape_delay_ms = term::escape_delay_ms();
-  if (term::terminal_active()) k.key_strings = key_strings_from_terminfo(term::terminfo_key_strings());
+  if (term::terminal_active()) {
+    k.key_strings = key_strings_from_terminfo(term::terminfo_key_strings());
+    k.eighth_bit_meta = term::terminal_info().eighth_bit_meta;
+  }
 }
 
 // Decodes the waiting bytes into pairs and mouse reports while the pair
@@ -58,7 +61,7 @@ void decode_bytes(KeyboardState& k, bool timed_out) {
   std::size_t used = 0;
   while (used < k.byte_count && k.pair_count < kKeyBufferSize) {
     Decoded d = decode_input(std::span(k.bytes.data() + used, k.byte_count - used), timed_out,
-                             k.key_strings);
+                             k.key_strings, k.eighth_bit_meta);
     if (d.answer == DecodeAnswer::kNeedMore) break;
     used += d.length;
     if (d.answer == DecodeAnswer::kKey) {

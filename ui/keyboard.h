@@ -33,9 +33,10 @@ struct KeyboardState {
   std::size_t byte_count = 0;
   std::int64_t last_byte_ms = 0;  // when bytes last arrived, for ESCDELAY
 
-  bool configured = false;  // ESCDELAY and the terminfo key strings read
+  bool configured = false;  // ESCDELAY, the terminfo key strings and the meta form read
   int escape_delay_ms = 25;
   std::vector<KeyString> key_strings;
+  bool eighth_bit_meta = false;  // a byte above 127 is Alt (input_decoder.h)
 
   HelpHook help = nullptr;
   bool in_help = false;

@@ -59,7 +59,8 @@ void drop_keys_until_signal() {
     bool timed_out = got.status == term::ReadStatus::kTimeout;
     std::size_t at = 0;
     while (at < held) {
-      Decoded decoded = decode_input(std::span<const std::uint8_t>(bytes + at, held - at), timed_out);
+      Decoded decoded = decode_input(std::span<const std::uint8_t>(bytes + at, held - at), timed_out, {},
+                                     term::terminal_info().eighth_bit_meta);
       if (decoded.answer == DecodeAnswer::kNeedMore) break;
       if (decoded.answer == DecodeAnswer::kKey && ends_size_notice(decoded.key)) quit_from_notice();
       at += decoded.length;

@@ -277,4 +277,44 @@ TEST(TerminalsE2E, TheUsersHistoryStaysAboveEveryChildAndTheExit) {
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
+// A stock xterm's Alt keys: the program asks for Esc-prefixed Alt keys at
+// start (mode 1036, the terminal's own setting saved first) and puts the
+// setting back at the exit.  Where the terminal still sets the eighth bit,
+// that byte is Alt in the C locale; in UTF-8 the same key is a letter (ñ
+// for Alt-Q) and never runs a command.
+TEST(TerminalsE2E, AltKeysOfAStockXtermWorkAndAccentedLettersStayLetters) {
+  {
+    e2e::LaunchOptions options = quick_start();
+    options.lang = "C";
+    Terminal t(options);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    const std::string& out = t.output();
+    const std::size_t asked = out.find("\x1b[?1036s\x1b[?1036h");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_LT(asked, out.find("Ready!"));
+    t.send("\xe4");  // Alt-D with the eighth bit
+    ASSERT_TRUE(t.wait_for_text("Enter a single DOS command to execute")) << t.screen_text();
+    t.send(keys::kEsc);
+    ASSERT_TRUE(t.wait_for([&] { return !e2e::shown(t, "Enter a single DOS") && e2e::ready(t); }))
+        << t.screen_text();
+    const std::size_t before_exit = t.output().size();
+    t.send("\xf1");  // Alt-Q with the eighth bit
+    e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.code, 0) << status.describe() << t.screen_text();
+    EXPECT_NE(t.output().find("\x1b[?1036r", before_exit), std::string::npos);
+    EXPECT_EQ(t.restoration_problems(), "");
+  }
+  {
+    Terminal t(quick_start());  // C.UTF-8
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    t.send("\xc3\xb1\xc3\xa4");  // ñ and ä: what Alt-Q and Alt-D would be
+    t.send(keys::kDown);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT") && t.unread_input() == 0; }))
+        << t.screen_text();
+    EXPECT_TRUE(t.running());
+    EXPECT_FALSE(e2e::shown(t, "Enter a single DOS"));
+    quit(t);
+  }
+}
+
 }  // namespace
