@@ -97,8 +97,14 @@ KeyPair next_pair() {
   }
 }
 
+// Whether the wait now may end for a change of the row count.
+bool rows_change_ends_wait(const KeyboardState& k) { return k.rows_change_allowed && !k.in_help; }
+
 // A pair that get_key would drop without a trace.
-bool dropped_pair(KeyPair pair) { return pair.character == 0 && scan_code_key(pair.scan) == 0; }
+bool dropped_pair(KeyPair pair) {
+  if (pair == kRowsChangePair) return !rows_change_ends_wait(keyboard());
+  return pair.character == 0 && scan_code_key(pair.scan) == 0;
+}
 
 }  // namespace
 
@@ -190,6 +196,11 @@ KeyCode get_key() {
   }
   for (;;) {
     KeyPair pair = next_pair();
+    if (pair == kRowsChangePair) {
+      if (!rows_change_ends_wait(k)) continue;
+      k.rows_change_taken = true;
+      return kKeyNone;
+    }
     if (pair.character >= 27) return pair.character;
     if (pair.character != 0) return control_char_key(pair.character);
     KeyCode code = scan_code_key(pair.scan);
@@ -210,6 +221,34 @@ KeyCode get_key() {
     }
     return code;
   }
+}
+
+bool keyboard_post_rows_change() {
+  KeyboardState& k = keyboard();
+  if (!rows_change_ends_wait(k)) return false;
+  for (std::size_t i = 0; i < k.pair_count; ++i)
+    if (k.pairs[(k.first_pair + i) % kKeyBufferSize] == kRowsChangePair) return true;
+  return keyboard_put_pair(kRowsChangePair);
+}
+
+bool get_event_or_rows_change(KeyCode& code) {
+  KeyboardState& k = keyboard();
+  // Put back however the wait ends (help may abandon a command).
+  struct Waiting {
+    KeyboardState& k;
+    explicit Waiting(KeyboardState& state) : k(state) {
+      k.rows_change_allowed = true;
+      k.rows_change_taken = false;
+    }
+    ~Waiting() { k.rows_change_allowed = false; }
+  } waiting(k);
+  const KeyCode got = get_event();
+  if (k.rows_change_taken) {
+    k.rows_change_taken = false;
+    return false;
+  }
+  code = got;
+  return true;
 }
 
 void push_back_key(KeyCode code) { keyboard().push_back = code; }

@@ -1,6 +1,7 @@
 // Differential rendering of the cell buffer into terminal bytes.
 #include "ui/terminal_render.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/cp437.h"
@@ -232,7 +233,7 @@ struct Renderer {
     d.alternate = false;
     d.pen = kResetPen;
     std::array<int, 256> blanks{};
-    for (int row = 0; row < s.screen_rows; ++row)
+    for (int row = 0; row < rows(); ++row)
       for (int column = 0; column < kScreenColumns; ++column)
         if (cell_char(cell(row, column)) == ' ' && erasable(cell(row, column))) ++blanks[cell_attr(cell(row, column))];
     int best = -1;
@@ -259,10 +260,13 @@ struct Renderer {
     return end - column;
   }
 
+  // The rows sent: the screen's, as far as the terminal has them.
+  int rows() const { return std::min(s.screen_rows, d.display_rows); }
+
   void cells() {
-    bool full = !d.valid || d.rows_shown != s.screen_rows;
+    bool full = !d.valid || d.rows_shown != rows();
     if (full) full = !repaint_start();
-    for (int row = 0; row < s.screen_rows; ++row) {
+    for (int row = 0; row < rows(); ++row) {
       for (int column = 0; column < kScreenColumns;) {
         Cell here = cell(row, column);
         if (!full && shown(row, column) == here) {
@@ -285,7 +289,7 @@ struct Renderer {
     }
     set_alternate(false);
     d.valid = true;
-    d.rows_shown = s.screen_rows;
+    d.rows_shown = rows();
   }
 
   void cursor() {
@@ -294,7 +298,7 @@ struct Renderer {
       d.cursor_visible = 0;
       return;
     }
-    int row = s.cursor_row < 0 ? 0 : s.cursor_row >= s.screen_rows ? s.screen_rows - 1 : s.cursor_row;
+    int row = std::clamp(s.cursor_row, 0, rows() - 1);
     int column = s.cursor_column < 0 ? 0 : s.cursor_column >= kScreenColumns ? kScreenColumns - 1 : s.cursor_column;
     if (d.cursor_row != row || d.cursor_column != column) {
       append_cup(out, row, column);

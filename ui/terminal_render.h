@@ -54,6 +54,9 @@ struct DisplayState {
   std::array<Cell, kMaxScreenRows * kScreenColumns> shown{};
   bool valid = false;  // false: the next render repaints every cell
   int rows_shown = 0;
+  // The rows the terminal has; a screen taller than that shows its top
+  // rows until it is laid out for the terminal again.
+  int display_rows = kMaxScreenRows;
   int cursor_row = -1;     // where the terminal's cursor stands, -1 unknown;
   int cursor_column = -1;  // column 80 is the pending wrap after column 79
   Pen pen;                  // the rendition in force

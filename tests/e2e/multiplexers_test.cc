@@ -126,6 +126,35 @@ TEST_F(MultiplexersE2E, TmuxShowsTheWholeFrameUnderEveryTerm) {
   }
 }
 
+// A tmux window resized between 24 and 25 rows (a status line turned on
+// or off, a client of another size): the program lays its screen out for
+// each, never locking the user out behind the size notice.
+TEST_F(MultiplexersE2E, ATmuxWindowResizedBetween24And25RowsIsLaidOutAgain) {
+  if (!e2e::tmux_installed()) GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
+  e2e::TmuxSession tmux({FM_BINARY}, environment({"tmux-256color", "C.UTF-8"}), root_ + "/work");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find(kPanelTitle) != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.send("x");
+  auto laid_out_for = [&](int rows) {
+    const std::vector<std::string> shown = tmux.capture();
+    if (static_cast<int>(shown.size()) != rows) return false;
+    const std::string& status = shown[static_cast<std::size_t>(rows - 1)];
+    return status.find("Ready!") != std::string::npos && status.rfind("\u2558", 0) == 0 &&
+           status.size() >= 3 && status.compare(status.size() - 3, 3, "\u255b") == 0 &&
+           tmux.screen_text().find("Folimare needs") == std::string::npos;
+  };
+  ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(25); })) << tmux.screen_text();
+  tmux.resize(24, 80);
+  ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(24); })) << tmux.screen_text();
+  tmux.resize(25, 80);
+  ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(25); })) << tmux.screen_text();
+  tmux.resize(23, 80);
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find("Folimare needs a terminal") != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.send(keys::alt('q'));
+  EXPECT_TRUE(tmux.wait_for([&] { return !tmux.running(); }));
+}
+
 // GNU screen repeats nothing at all (REP) and by default erases in the
 // terminal's default colours whatever its TERM says: with
 // TERM=xterm-256color inside it, blank runs were left unwritten, and the

@@ -183,8 +183,8 @@ TEST(TerminalsE2E, TheSizeNoticeDropsKeysAndEndsOnItsFour) {
     t.send(keys::alt('y'));  // dropped: no message box when the terminal grows
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0; }));
-    t.resize(25, 80);  // more than enough: the screen keeps its 24 rows
-    ASSERT_TRUE(t.wait_for([&] { return t.row(23).find("Ready!") != std::string::npos; })) << t.screen_text();
+    t.resize(25, 80);  // grown to 25: the screen takes all 25 rows
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos; })) << t.screen_text();
     t.send(keys::kDown);
     ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("NO tagged"), std::string::npos);
@@ -315,6 +315,86 @@ TEST(TerminalsE2E, AltKeysOfAStockXtermWorkAndAccentedLettersStayLetters) {
     EXPECT_FALSE(e2e::shown(t, "Enter a single DOS"));
     quit(t);
   }
+}
+
+// The file windows laid out for `rows`: the status line on the last row
+// with its corners, the window's sides down to the row above it.
+bool laid_out_for(const Terminal& t, int rows) {
+  return t.rows() == rows && t.row(rows - 1).find("Ready!") != std::string::npos &&
+         t.text(rows - 1, 0, 1) == "\u2558" && t.text(rows - 1, 79, 1) == "\u255b" &&
+         t.text(rows - 2, 0, 1) == "\u2502" && t.text(rows - 2, 79, 1) == "\u2502" &&
+         !e2e::shown(t, "Folimare needs");
+}
+
+// In the 25-line mode the row count follows the terminal between 24 and
+// 25, whichever it started with: the layout is computed afresh (windows
+// re-divided, the frame and the status line on the last row) in the file
+// windows, the viewer and the tree, and the file windows come back whole
+// after the viewer.  Only a terminal below 80 x 24 shows the notice.
+TEST(TerminalsE2E, TheRowCountFollowsTheTerminalBetween24And25) {
+  Terminal t(quick_start(25));
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 24); })) << t.screen_text();
+  EXPECT_TRUE(e2e::cursor_on(t, "ALPHA.TXT"));
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
+
+  // The viewer, shrunk under it: its status line moves up; the file
+  // windows it covered come back laid out for 24.
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("COL: 1") != std::string::npos; })) << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(23).find("COL: 1") != std::string::npos; })) << t.screen_text();
+  EXPECT_NE(t.row(1).find("C:\\ALPHA.TXT"), std::string::npos) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 24) && !e2e::shown(t, "COL:"); })) << t.screen_text();
+
+  // The tree, grown under it: it gets the 25th row.
+  t.send(keys::alt('t'));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Login  Mkdir") != std::string::npos; })) << t.screen_text();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos; })) << t.screen_text();
+  EXPECT_EQ(t.text(24, 0, 1), "\u2558");
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25) && e2e::cursor_on(t, "ALPHA.TXT"); }))
+      << t.screen_text();
+
+  // Two windows: re-divided as at start, 9 and 8 rows at 25, 8 and 8 at 24.
+  auto title_rows = [&] {
+    std::vector<int> rows;
+    for (int r = e2e::kFirstEntryRow; r < t.rows() - 1; ++r)
+      if (t.row(r).rfind("\u255e\u2561 C:\\ \u255e", 0) == 0) rows.push_back(r);
+    return rows;
+  };
+  t.send(keys::kF7);
+  ASSERT_TRUE(t.wait_for([&] { return title_rows() == std::vector<int>{7, 16} && e2e::ready(t); }))
+      << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return title_rows() == std::vector<int>{7, 15} && laid_out_for(t, 24); }))
+      << t.screen_text();
+  quit(t);
+
+  // Started at 24, grown to 25.
+  Terminal small(quick_start(24));
+  ASSERT_TRUE(small.wait_for([&] { return laid_out_for(small, 24); })) << small.screen_text();
+  small.resize(25, 80);
+  ASSERT_TRUE(small.wait_for([&] { return laid_out_for(small, 25); })) << small.screen_text();
+  quit(small);
+}
+
+// The notice of a terminal too small fits one of 60 columns in whole
+// words, and the screen comes back when the terminal is wide again.
+TEST(TerminalsE2E, TheSizeNoticeFitsANarrowTerminalInWholeWords) {
+  Terminal t(quick_start());
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  t.resize(25, 60);
+  ASSERT_TRUE(t.wait_for([&] {
+    return t.row(0) == "Folimare needs a terminal of at least 80 x 24; please" && t.row(1) == "enlarge it.";
+  })) << t.screen_text();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
+  quit(t);
 }
 
 }  // namespace

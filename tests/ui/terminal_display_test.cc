@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ui/cp437.h"
 #include "ui/vt_model.h"
@@ -361,6 +362,50 @@ TEST_F(TerminalDisplayTest, CursorShapeAndPositionGoLast) {
   d.cursor_styles = false;  // the Linux console: no shape sequences at all
   cursor_show_tall();
   EXPECT_EQ(display_render(d, screen()), "\x1b[?25h");
+}
+
+// The size notice in lines of the terminal's width, broken between words.
+TEST_F(TerminalDisplayTest, TheNoticeIsBrokenBetweenWords) {
+  const std::string notice = display_size_notice(24);
+  EXPECT_EQ(notice, "Folimare needs a terminal of at least 80 x 24; please enlarge it.");
+  struct WrapCase {
+    int width;
+    std::vector<std::string> lines;
+  };
+  const WrapCase cases[] = {
+      {80, {notice}},
+      {65, {notice}},
+      {60, {"Folimare needs a terminal of at least 80 x 24; please", "enlarge it."}},
+      {20, {"Folimare needs a", "terminal of at least", "80 x 24; please", "enlarge it."}},
+      {5, {"Folimare", "needs", "a", "terminal", "of at", "least", "80 x", "24;", "please", "enlarge", "it."}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(wrap_words(notice, c.width), c.lines);
+  }
+}
+
+// A screen taller than the terminal (25 rows on 24, until it is laid out
+// again) shows its top rows and never writes past the terminal's last.
+TEST_F(TerminalDisplayTest, AScreenTallerThanTheTerminalShowsItsTopRows) {
+  screen().screen_rows = 25;
+  set_attribute(0x07);
+  clear_screen();
+  put_string_at("top", 0, 0);
+  put_string_at("last", 24, 0);
+  d.display_rows = 24;
+  set_position(24, 3);
+  cursor_show_at_position();
+  const std::string bytes = display_render(d, screen());
+  EXPECT_EQ(bytes.find("last"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos);
+  VtModel vt(24, 80);
+  vt.feed(bytes);
+  EXPECT_EQ(vt.at(0, 0).glyph, "t");
+  EXPECT_EQ(vt.cursor_row(), 23);
+  // The terminal grown: the whole screen is sent again.
+  d.display_rows = 25;
+  EXPECT_NE(display_render(d, screen()).find("last"), std::string::npos);
 }
 
 TEST_F(TerminalDisplayTest, OnlyAltQCtrlCEscAndQEndTheSizeNotice) {
