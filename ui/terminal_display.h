@@ -35,8 +35,8 @@ enum class DisplayStart : std::uint8_t { kStarted, kNoTerminal, kNotAddressable 
 // before screen_init, which reads the terminal's size and colours from the
 // screen state.
 DisplayStart display_start();
-// Sends the differences; while the terminal is smaller than 80 by
-// screen_rows it shows the notice and waits for the terminal to grow.
+// Sends the differences; while the terminal is too small it shows the
+// notice and waits for the terminal to grow.
 void display_flush();
 
 // What ends the program from the size notice: the shutdown sequence with
