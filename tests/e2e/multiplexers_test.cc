@@ -155,6 +155,39 @@ TEST_F(MultiplexersE2E, ATmuxWindowResizedBetween24And25RowsIsLaidOutAgain) {
   EXPECT_TRUE(tmux.wait_for([&] { return !tmux.running(); }));
 }
 
+// The user's screen in tmux after a child and after the exit: the history
+// stays on its rows and each output goes below it.
+TEST_F(MultiplexersE2E, TmuxKeepsTheUsersHistoryAboveEveryChildAndTheExit) {
+  if (!e2e::tmux_installed()) GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
+  const std::string script = std::string("printf 'history one\\nhistory two\\n'; ") + FM_BINARY +
+                             "; echo after exit; exec sleep 60";
+  std::vector<std::pair<std::string, std::string>> env = environment({"tmux-256color", "C.UTF-8"});
+  env.emplace_back("COMSPEC", "/bin/sh");
+  e2e::TmuxSession tmux({"/bin/sh", "-c", script}, env, root_ + "/work");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find(kPanelTitle) != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.send("x");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("Ready!") != std::string::npos; })) << tmux.screen_text();
+  tmux.send(keys::alt('d'));
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find("Enter a single DOS") != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.send("echo child-one\r");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find("Press any key to return") != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.send("x");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("Ready!") != std::string::npos; })) << tmux.screen_text();
+  tmux.send(keys::alt('q'));
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find("after exit") != std::string::npos; }))
+      << tmux.screen_text();
+  const std::vector<std::string> rows = tmux.capture();
+  ASSERT_GE(rows.size(), 6u);
+  EXPECT_EQ(rows[0], "history one") << tmux.screen_text();
+  EXPECT_EQ(rows[1], "history two");
+  EXPECT_EQ(rows[2], "child-one");
+  EXPECT_EQ(rows[4], "Press any key to return to FOLIMARE.");
+  EXPECT_EQ(rows[5], "after exit");
+}
+
 // GNU screen repeats nothing at all (REP) and by default erases in the
 // terminal's default colours whatever its TERM says: with
 // TERM=xterm-256color inside it, blank runs were left unwritten, and the

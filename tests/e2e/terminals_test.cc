@@ -277,6 +277,29 @@ TEST(TerminalsE2E, TheUsersHistoryStaysAboveEveryChildAndTheExit) {
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
+// A terminal without an alternate screen (no smcup: the Linux console) is
+// left as DOS leaves the display: cleared, the cursor at the top left.
+TEST(TerminalsE2E, ATerminalWithoutAnAlternateScreenIsClearedAtTheExit) {
+  e2e::LaunchOptions options = quick_start();
+  options.term = "linux";
+  options.lang = "C";
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("printf 'history one\\r\\n'; ") + FM_BINARY +
+                            "; printf 'after exit'; read line"};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  EXPECT_EQ(t.output().find("\x1b[?1049h"), std::string::npos);
+  t.send(keys::alt('q'));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "after exit"); })) << t.screen_text();
+  EXPECT_EQ(t.screen_text(), "after exit\n" + std::string(24, '\n'));
+  int row = -1, column = -1;
+  t.cursor(row, column);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 10);
+  t.send("\n");
+  EXPECT_EQ(t.wait_exit().code, 0);
+}
+
 // A stock xterm's Alt keys: the program asks for Esc-prefixed Alt keys at
 // start (mode 1036, the terminal's own setting saved first) and puts the
 // setting back at the exit.  Where the terminal still sets the eighth bit,
