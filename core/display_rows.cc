@@ -2,9 +2,8 @@
 
 #include <cstddef>
 
-#include "app/app_state.h"
 #include "app/settings.h"
-#include "core/mode_table.h"
+#include "core/mode_stack.h"
 #include "exec/run_command.h"
 #include "filewin/window_ring.h"
 #include "setup/colour_setup.h"
@@ -19,18 +18,17 @@ namespace {
 
 DisplayRowsState g_display_rows;
 
-// The modes that own the whole screen, and how each draws it again.
+// The modes that own the whole screen, and how each draws it again; the
+// file windows (and Find File over them) are drawn by redraw_screen.
 struct ModeRedraw {
-  Mode mode;
+  app::Mode mode;
   void (*redraw)();
 };
 constexpr ModeRedraw kModeRedraws[] = {
-    {Mode::kTree, tree::tree_redraw_window},
-    {Mode::kViewer, viewer::view_redraw_screen},
-    {Mode::kColourSetup, setup::setup_colors_redraw},
+    {app::Mode::kTree, tree::tree_redraw_window},
+    {app::Mode::kViewer, viewer::view_redraw_screen},
+    {app::Mode::kColourSetup, setup::setup_colors_redraw},
 };
-
-bool mode_on(Mode mode) { return mode_rows()[static_cast<std::size_t>(mode)]->active(); }
 
 }  // namespace
 
@@ -44,12 +42,11 @@ void follow_display_rows() {
     filewin::divide_screen();
     bool drawn = false;
     for (const ModeRedraw& m : kModeRedraws) {
-      if (!mode_on(m.mode)) continue;
+      if (top_mode() != m.mode) continue;
       m.redraw();
       drawn = true;
-      break;
     }
-    if (app::app().file_window_hidden) {
+    if (file_windows_covered()) {
       g_display_rows.covered_windows_stale = true;
     } else if (!drawn) {
       exec::redraw_screen();
@@ -58,7 +55,7 @@ void follow_display_rows() {
 }
 
 void redraw_windows_laid_out_while_covered() {
-  if (!g_display_rows.covered_windows_stale || app::app().file_window_hidden) return;
+  if (!g_display_rows.covered_windows_stale || file_windows_covered()) return;
   g_display_rows.covered_windows_stale = false;
   exec::redraw_screen();
 }
