@@ -48,6 +48,7 @@
 #include "ui/screen.h"
 #include "ui/terminal_display.h"
 #include "viewer/viewer.h"
+#include "platform/environment.h"
 
 namespace core {
 namespace {
@@ -262,9 +263,9 @@ int program_main(int argc, char** argv) {
       std::fputs("Folimare must be run in a terminal.\n", stderr);
       return 1;
     case ui::DisplayStart::kNotAddressable: {
-      const char* term_name = std::getenv("TERM");
+      const std::string term_name = platform::value_or(platform::environment().term, "");
       std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
-                   term_name ? term_name : "");
+                   term_name.c_str());
       return 1;
     }
   }

@@ -5,9 +5,9 @@
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/menu_tree.h"
-#include "app/program_files.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
+#include "platform/dos.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -133,9 +133,20 @@ void help_key(ui::KeyCode code) {
 
 HelpState& help_state() { return g_help; }
 
+namespace {
+
+// Closes the help file, if open.
+void close_help_file() {
+  HelpState& h = g_help;
+  h.reader.reset();
+  if (h.handle >= 0 && dos::dos_installed()) (void)dos::dos().close_file(h.handle);
+  h.handle = -1;
+}
+
+}  // namespace
+
 void help_reset() {
-  if (g_help.file != nullptr) std::fclose(g_help.file);
-  g_help.file = nullptr;
+  close_help_file();
   g_help = HelpState{};
 }
 
@@ -153,15 +164,20 @@ void open_help() {
   h.history_depth = 0;
   h.current = 0;
   h.close_requested = false;
-  h.file = app::open_program_file(kHelpFileName, "rb");
-  if (h.file == nullptr) {
+  std::string found;
+  dos::DosResult<int> file{-1, dos::kErrNoEntry};
+  {
+    const dos::CriticalErrorsPlain plain;
+    file = dos::dos().open_program_file(kHelpFileName, found);
+  }
+  if (!file.ok()) {
     show_message(std::string("Can't open ") + kHelpFileName);
     h.active = false;
     ui::select_role(h.saved_role);
     return;
   }
-  h.buffer.reset(new (std::nothrow) char[kHelpBufferSize]);
-  if (h.buffer) std::setvbuf(h.file, h.buffer.get(), _IOFBF, kHelpBufferSize);
+  h.handle = file.value;
+  h.reader = std::make_unique<HelpReader>(h.handle);
 
   app::AppState& a = app::app();
   h.saved_file_window_hidden = a.file_window_hidden;
@@ -186,9 +202,7 @@ void open_help() {
 void close_help() {
   HelpState& h = g_help;
   if (!h.active) return;
-  if (h.file != nullptr) std::fclose(h.file);
-  h.file = nullptr;
-  h.buffer.reset();
+  close_help_file();
   ui::restore_menu_state(h.saved_menu);
   ui::menu_state().current = h.saved_current;
   ui::select_role(h.saved_role);
@@ -206,8 +220,12 @@ void close_help() {
 
 void show_help_topic(std::uint32_t offset) {
   HelpState& h = g_help;
-  if (h.file == nullptr) return;
-  std::optional<HelpTopic> topic = read_help_topic(h.file, offset, ui::screen().screen_rows - 2);
+  if (!h.reader) return;
+  std::optional<HelpTopic> topic;
+  {
+    const dos::CriticalErrorsPlain plain;
+    topic = read_help_topic(*h.reader, offset, ui::screen().screen_rows - 2);
+  }
   if (!topic) {
     show_message("Error reading help file");
     close_help();

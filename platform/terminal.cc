@@ -24,6 +24,7 @@
 
 #include "platform/ending_signals.h"
 #include "platform/unfinished_files.h"
+#include "platform/environment.h"
 
 // The three terminfo calls we use, declared here rather than through
 // <term.h>, whose macros (lines, columns, ...) would collide with our names.
@@ -141,9 +142,9 @@ void load_info() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   t.info.utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  const char* no_color = std::getenv("NO_COLOR");
-  t.info.no_color = no_color && *no_color;
-  const char* term_name = std::getenv("TERM");
+  const platform::Environment& environment = platform::environment();
+  t.info.no_color = environment.no_color && !environment.no_color->empty();
+  const char* term_name = environment.term ? environment.term->c_str() : nullptr;
   t.info.cursor_styles = !(term_name && std::strncmp(term_name, "linux", 5) == 0);
   t.addressable = load_terminfo(term_name, t);
   // The alternate set is usable only when it can be entered and left.

@@ -185,4 +185,31 @@ DosStatus InjectingDos::set_file_date_time(int handle, DosDate date, DosTime tim
   return DosWrapper::set_file_date_time(handle, date, time);
 }
 
+DosResult<int> InjectingDos::open_program_file(std::string_view name, std::string& found) {
+  int error = kErrNone;
+  if (meet(DosCall::kOpen, error) == Verdict::kFail) return {-1, error};
+  return DosWrapper::open_program_file(name, found);
+}
+
+DosResult<int> InjectingDos::create_program_file(std::string_view host_path, int* unfinished) {
+  int error = kErrNone;
+  if (meet(DosCall::kCreate, error) == Verdict::kFail) {
+    if (unfinished) *unfinished = -1;
+    return {-1, error};
+  }
+  return DosWrapper::create_program_file(host_path, unfinished);
+}
+
+DosStatus InjectingDos::replace_program_file(std::string_view from, std::string_view to) {
+  int error = kErrNone;
+  if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};
+  return DosWrapper::replace_program_file(from, to);
+}
+
+DosStatus InjectingDos::delete_program_file(std::string_view host_path) {
+  int error = kErrNone;
+  if (meet(DosCall::kDelete, error) == Verdict::kFail) return {error};
+  return DosWrapper::delete_program_file(host_path);
+}
+
 }  // namespace test
