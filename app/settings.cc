@@ -117,6 +117,41 @@ dos::DosStatus read_tail(int handle, std::vector<std::uint8_t>& contents) {
   }
 }
 
+// The contents into the settings file found, else into a new one where
+// the next start looks first (FMFILES, or the settings directory where
+// Linux keeps them, made when missing); `ask` when there is no such
+// place.  The program's own file: a fault is reported, never asked about.
+Written write_program_settings(std::vector<std::uint8_t>& contents, bool& ask) {
+  const dos::CriticalErrorsPlain plain;
+  dos::Dos& d = dos::dos();
+  // Found for reading: a file on a read-only medium is still the one to
+  // report about, not taken for one that is missing.
+  std::string found;
+  const dos::DosResult<int> file = d.open_program_file(kSettingsFileName, found);
+  if (file.ok()) {
+    // Whatever the file holds past the record stays.
+    const dos::DosStatus tail = read_tail(file.value, contents);
+    (void)d.close_file(file.value);
+    if (!tail.ok()) {
+      dos::set_dos_last_error(tail.error);
+      return Written::kNotWritten;
+    }
+    // For a file that is there, a new one that cannot be made beside it
+    // is a failure to write it.
+    const Written result = write_settings_file(dos::FileSpace::kProgramFiles, found, contents);
+    return result == Written::kNotMade ? Written::kNotWritten : result;
+  }
+  if (file.error != dos::kErrNoEntry) {
+    dos::set_dos_last_error(file.error);
+    return Written::kNotWritten;
+  }
+  const std::string directory = platform::program_files_directory(platform::environment());
+  ask = directory.empty();
+  if (ask) return Written::kNotMade;
+  return write_settings_file(dos::FileSpace::kProgramFiles,
+                             platform::join_host_path(directory, kSettingsFileName), contents);
+}
+
 // "Can't write FM.CFG: " and the system's message for the last error.
 void report_not_written() {
   std::string text = settings_message("Can't write ", ": ");
@@ -206,11 +241,14 @@ void settings_load() {
   dos::Dos& d = dos::dos();
   std::string found;
   const dos::DosResult<int> file = d.open_program_file(kSettingsFileName, found);
-  if (file.ok()) {
+  if (file.ok() || file.error != dos::kErrNoEntry) {
     // A short file fills only the first part; the rest keeps its values.
     Settings loaded = s;
-    const dos::DosResult<std::size_t> got = read_up_to(file.value, bytes_of(loaded), kSettingsSize);
-    (void)d.close_file(file.value);
+    dos::DosResult<std::size_t> got{0, file.error};
+    if (file.ok()) {
+      got = read_up_to(file.value, bytes_of(loaded), kSettingsSize);
+      (void)d.close_file(file.value);
+    }
     if (!got.ok()) {
       // Not a record to use, and the user is told: a later Write Setup
       // would put the defaults in place of the file.
@@ -231,35 +269,14 @@ void settings_load() {
 
 void settings_write() {
   Settings& s = g_settings.record;
-  const dos::CriticalErrorsPlain plain;
-  dos::Dos& d = dos::dos();
   // The record stays as it is when the file cannot be written, so the
   // colours are stored into a copy first.
   Settings written = s;
   store_role_attributes(written);
   std::vector<std::uint8_t> contents(bytes_of(written), bytes_of(written) + kSettingsSize);
-  // Found for reading: a file on a read-only medium is still the one to
-  // report about, not taken for one that is missing.
-  std::string found;
-  const dos::DosResult<int> file = d.open_program_file(kSettingsFileName, found);
-  Written result = Written::kNotWritten;
-  if (file.ok()) {
-    // Whatever the file holds past the record stays.
-    const dos::DosStatus tail = read_tail(file.value, contents);
-    (void)d.close_file(file.value);
-    if (!tail.ok()) dos::set_dos_last_error(tail.error);
-    else result = write_settings_file(dos::FileSpace::kProgramFiles, found, contents);
-    // A file there that cannot be replaced is not written beside.
-    if (result == Written::kNotMade) result = Written::kNotWritten;
-  } else if (file.error != dos::kErrNoEntry) {
-    dos::set_dos_last_error(file.error);
-  } else if (const std::string directory = platform::program_files_directory(platform::environment());
-             !directory.empty()) {
-    // Where the next start looks first: FMFILES, or the settings
-    // directory where Linux keeps them (made when missing).  No question.
-    result = write_settings_file(dos::FileSpace::kProgramFiles,
-                                 platform::join_host_path(directory, kSettingsFileName), contents);
-  } else {
+  bool ask = false;
+  Written result = write_program_settings(contents, ask);
+  if (ask) {
     // The current directory is the current window's path.
     const std::string offered = dos_current_path();
     const std::optional<std::string> answer = app_dialogs().input(

@@ -139,7 +139,10 @@ namespace {
 void close_help_file() {
   HelpState& h = g_help;
   h.reader.reset();
-  if (h.handle >= 0 && dos::dos_installed()) (void)dos::dos().close_file(h.handle);
+  if (h.handle >= 0 && dos::dos_installed()) {
+    const dos::CriticalErrorsPlain plain;
+    (void)dos::dos().close_file(h.handle);
+  }
   h.handle = -1;
 }
 

@@ -132,8 +132,8 @@ TEST_F(ProgramFilesTest, OnlyRegularFilesCountAndNoneBlocks) {
   ASSERT_EQ(::symlink("/dev/zero", (dir / "bin1/FM.CFG").c_str()), 0);
   EXPECT_EQ(found("FM.CFG"), "the regular one");
   // The same for the names that match only ignoring case.
-  ASSERT_EQ(::mkfifo((dir / "files/fm.hlp").c_str(), 0600), 0);
-  EXPECT_EQ(found("FM.HLP"), "");
+  ASSERT_EQ(::mkfifo((dir / "files/fm-probe.cfg").c_str(), 0600), 0);
+  EXPECT_EQ(found("FM-PROBE.CFG"), "");
   EXPECT_EQ(open_regular_file(dir / "files/FM.CFG", false), -1);
   // What is found reads as a file that blocks as usual.
   const int fd = open_regular_file(dir / "bin2/FM.CFG", false);

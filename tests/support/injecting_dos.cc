@@ -40,6 +40,7 @@ void InjectingDos::arm(DosCall call, int n, Fault fault) {
   armed_at_ = count(call) + n;
   fault_ = fault;
   fired_ = false;
+  offered_ = false;
 }
 
 InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
@@ -60,6 +61,7 @@ InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
       const bool read_only = fault_ == Fault::kReadOnly;
       const bool reading = call == DosCall::kRead || call == DosCall::kOpen;
       if (CriticalErrorHook hook = critical_error_hook()) {
+        offered_ = true;
         CriticalError critical;
         critical.device_word = static_cast<std::uint16_t>(target().current_drive() & 0xFF);
         critical.code = static_cast<std::uint8_t>(read_only ? kCriticalWriteProtected

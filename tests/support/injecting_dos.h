@@ -52,6 +52,9 @@ class InjectingDos : public DosWrapper {
   void arm(DosCall call, int n, Fault fault);
   // Whether the armed fault has been met.
   bool fired() const { return fired_; }
+  // Whether it was a medium fault offered to the critical-error hook (one
+  // was installed when it came).
+  bool offered_to_hook() const { return offered_; }
   // Calls of each kind since construction.
   int count(DosCall call) const { return counts_[static_cast<std::size_t>(call)]; }
 
@@ -96,6 +99,7 @@ class InjectingDos : public DosWrapper {
   int armed_at_ = 0;  // the count of that kind at which the fault fires
   Fault fault_ = Fault::kDiskFull;
   bool fired_ = false;
+  bool offered_ = false;
 };
 
 }  // namespace test
