@@ -15,13 +15,6 @@
 namespace platform {
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (dos::to_upper(a[i]) != dos::to_upper(b[i])) return false;
-  return true;
-}
-
 // Owned by the user or by root, and writable by no one else.
 bool trusted(const struct stat& info) {
   return (info.st_uid == ::geteuid() || info.st_uid == 0) && (info.st_mode & 022) == 0;
@@ -54,7 +47,7 @@ int open_matching(const std::string& path, bool trusted_only, std::string& opene
   if (!dir) return -1;
   std::vector<std::string> matches;
   while (struct dirent* entry = ::readdir(dir))
-    if (equal_ignoring_case(entry->d_name, wanted)) matches.emplace_back(entry->d_name);
+    if (dos::equal_ignoring_case(entry->d_name, wanted)) matches.emplace_back(entry->d_name);
   ::closedir(dir);
   std::sort(matches.begin(), matches.end());
   for (const std::string& match : matches) {

@@ -330,20 +330,27 @@ TEST_F(SettingsTest, WritingIntoMissingDirectoryReportsAndKeepsTheRecord) {
   EXPECT_EQ(bytes_text(settings()), bytes_text(settings_defaults()));
 }
 
-// With FMFILES unset the settings live where Linux keeps them: written
-// there without a question (the directory made), and found there again
-// from any working directory.
-TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
+// With no settings file anywhere, Write Setup puts one where the next
+// start looks first, without a question: in FMFILES when it is set, else
+// where Linux keeps a user's settings (the directory made either way);
+// found there again from any working directory.
+TEST_F(SettingsTest, WithNoFileTheSettingsGoWhereTheNextStartLooksFirst) {
   struct Case {
+    const char* fmfiles;    // under the temporary directory, nullptr for unset
     const char* xdg;        // XDG_CONFIG_HOME, nullptr for unset
     const char* directory;  // where the file goes, under the temporary directory
   } cases[] = {
-      {"config", "config/folimare"},
-      {nullptr, "home/.config/folimare"},
-      {"relative/config", "home/.config/folimare"},  // not absolute: ignored
+      {nullptr, "config", "config/folimare"},
+      {nullptr, nullptr, "home/.config/folimare"},
+      {nullptr, "relative/config", "home/.config/folimare"},  // not absolute: ignored
+      {"files", "config", "files"},
+      {"made/for/files", "config", "made/for/files"},
   };
+  dir_.make_dir("files");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
+    set_variable(&platform::Environment::fmfiles,
+                 c.fmfiles ? std::optional<std::string>(dir_ / c.fmfiles) : std::nullopt);
     if (c.xdg == nullptr) set_variable(&platform::Environment::xdg_config_home, std::nullopt);
     else if (c.xdg[0] == 'r') set_variable(&platform::Environment::xdg_config_home, c.xdg);
     else set_variable(&platform::Environment::xdg_config_home, dir_ / c.xdg);
@@ -354,6 +361,7 @@ TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
     EXPECT_TRUE(g_log.prompts.empty());
     EXPECT_TRUE(g_log.messages.empty());
     EXPECT_EQ(dir_.read_file(std::string(c.directory) + "/FM.CFG").size(), kSettingsSize);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "work/fm.cfg"));
 
     ASSERT_EQ(::chdir(dir_.make_dir("elsewhere").c_str()), 0);
     settings_reset();
@@ -368,37 +376,13 @@ TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
   }
   // A settings directory that cannot be made is reported.
   dir_.write_file("blocker", "");
+  set_variable(&platform::Environment::fmfiles, std::nullopt);
   set_variable(&platform::Environment::xdg_config_home, dir_ / "blocker");
   settings_reset();
   g_log = DialogLog{};
   settings_write();
   ASSERT_EQ(g_log.messages.size(), 1u);
   EXPECT_EQ(g_log.messages[0], "Can't open FM.CFG - parameters not written");
-}
-
-// With FMFILES naming a directory that holds no settings file, Write
-// Setup puts one there, where the next start looks first, without a
-// question (and makes the directory when it is missing).
-TEST_F(SettingsTest, WithFmfilesAndNoFileTheSettingsGoIntoFmfiles) {
-  for (const char* files : {"files", "made/for/files"}) {
-    SCOPED_TRACE(files);
-    if (std::string(files) == "files") dir_.make_dir(files);
-    set_variable(&platform::Environment::fmfiles, dir_ / files);
-    settings_reset();
-    g_log = DialogLog{};
-    settings().esc_exits = 1;
-    settings_write();
-    EXPECT_TRUE(g_log.prompts.empty());
-    EXPECT_TRUE(g_log.messages.empty());
-    EXPECT_EQ(dir_.read_file(std::string(files) + "/FM.CFG").size(), kSettingsSize);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "work/fm.cfg"));
-
-    ASSERT_EQ(::chdir(dir_.make_dir("elsewhere").c_str()), 0);
-    settings_reset();
-    settings_load();
-    EXPECT_EQ(settings().esc_exits, 1);
-    ASSERT_EQ(::chdir(work_.c_str()), 0);
-  }
 }
 
 // A settings file written again keeps its permissions, whatever a new
