@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
+#include "filewin/file_entry.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
@@ -37,6 +38,7 @@ struct Target {
   std::string open_path;  // relative to the window's directory when it can be
   std::string full_path;
   std::uint64_t size = 0;
+  bool directory = false;
 };
 
 Target cursor_target() {
@@ -45,6 +47,7 @@ Target cursor_target() {
   Target t;
   t.name = e.name;
   t.size = e.size;
+  t.directory = filewin::entry_is_directory(e);
   const char* directory = filewin::entry_directory(w, e);
   t.full_path = join(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
@@ -57,6 +60,9 @@ Target cursor_target() {
 }
 
 [[noreturn]] void empty_file() { ui::abandon_command(0, {"This file is empty!"}); }
+
+// A directory lists as a file of no bytes; it is not one to view.
+[[noreturn]] void directory_entry() { ui::abandon_command(0, {"This is a directory!"}); }
 
 // The file is open but the viewer could not be shown: give everything back.
 void undo_open(bool screen_saved) {
@@ -95,6 +101,7 @@ void view_file() {
   }
   filewin::map_entry_storage(w);
   const Target t = cursor_target();
+  if (t.directory) directory_entry();
   if (t.size == 0) empty_file();
   ViewerState& s = viewer_state();
   if (s.external_viewer && s.external_viewer()) return;

@@ -77,6 +77,16 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
   EXPECT_THROW(tree_mkdir(), ui::AbandonCommand);
   EXPECT_TRUE(box_showed("Unable to make dir: File exists"));
   EXPECT_EQ(shape().size(), 7u);
+
+  // A device's name, with any extension, would name the device: refused,
+  // and nothing is made on the disk.
+  for (const char* device : {"con", "nul", "lpt1.txt", "Aux.Dir", "prn.tmp"}) {
+    ui::test::feed({std::string(device) + "\r", "\x1b"});
+    EXPECT_THROW(tree_mkdir(), ui::AbandonCommand) << device;
+    EXPECT_TRUE(box_showed("Unable to make dir: Permission denied")) << device;
+    EXPECT_FALSE(fs::exists(tmp / ("c/" + dos::dos_lower(device)))) << device;
+  }
+  EXPECT_EQ(shape().size(), 7u);
 }
 
 TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCurrent) {
@@ -86,8 +96,8 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
     const char* message;
   } refusals[] = {
       {"", "You can't delete the root directory!"},
-      {"ALPHA\\ONE", "Unable to remove dir: Permission denied"},  // not empty
-      {"LINK", "Unable to remove dir: "},                         // a link is no directory of its own
+      {"ALPHA\\ONE", "Unable to remove dir: Directory not empty"},
+      {"LINK", "Unable to remove dir: "},  // a link is no directory of its own
   };
   for (const Refusal& r : refusals) {
     open_on(r.node);

@@ -95,6 +95,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
   tmp.write_file("c/emptied.txt", "data");
   tmp.write_file("c/gone.txt", "data");
   tmp.write_file("c/con.txt", "data");
+  tmp.make_dir("c/sub");
   struct Case {
     const char* name;
     std::string message;
@@ -102,6 +103,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
       {"EMPTY.TXT", "This file is empty!"},
       {"EMPTIED.TXT", "This file is empty!"},
       {"GONE.TXT", "Can't open GONE.TXT: No such file or directory"},
+      {"SUB", "This is a directory!"},
   };
   window_on("EMPTY.TXT");
   ASSERT_EQ(::truncate((root + "/emptied.txt").c_str(), 0), 0);
