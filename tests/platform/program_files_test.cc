@@ -163,7 +163,9 @@ TEST_F(ProgramFilesTest, AFileOthersCouldHavePutThereIsPassedOver) {
     if (c.other_owner && !root) continue;  // only root can give a file away
     const std::string path = dir.write_file(std::string(c.place) + "/FM.CFG", c.place);
     ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-    if (c.other_owner) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
     env.fmfiles = dir / "files";
     if (std::string(c.place) != "files") env.fmfiles = dir / "nowhere";
     dir.write_file("bin2/FM.CFG", "bin2");
