@@ -287,15 +287,11 @@ void settings_write() {
                                  contents);
   }
   switch (result) {
-    case Written::kDone:
-      s = written;
-      return;
+    case Written::kDone: s = written; return;
     case Written::kNotMade:
       app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
       return;
-    case Written::kNotWritten:
-      report_not_written();
-      return;
+    case Written::kNotWritten: report_not_written(); return;
   }
 }
 

@@ -9,13 +9,15 @@
 namespace help {
 
 HelpReader::HelpReader(int handle)
-    : handle_(handle), buffer_(new (std::nothrow) unsigned char[kBufferSize]),
+    : handle_(handle),
+      buffer_(new (std::nothrow) unsigned char[kBufferSize]),
       capacity_(buffer_ ? kBufferSize : 1) {}
 
 bool HelpReader::seek(std::uint32_t offset) {
   at_ = size_ = 0;
   failed_ = false;
-  const dos::DosResult<std::uint64_t> at = dos::dos().seek_file(handle_, offset, dos::SeekFrom::kStart);
+  const dos::DosResult<std::uint64_t> at =
+      dos::dos().seek_file(handle_, offset, dos::SeekFrom::kStart);
   if (!at.ok()) failed_ = true;
   return at.ok();
 }

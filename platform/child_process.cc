@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_errors.h"
 #include "platform/environment.h"
+#include "platform/host_errors.h"
 
 extern char** environ;
 

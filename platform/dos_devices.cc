@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos_time.h"
-#include "platform/host_errors.h"
 #include "platform/environment.h"
+#include "platform/host_errors.h"
 
 extern char** environ;
 

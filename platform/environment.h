@@ -15,21 +15,21 @@ namespace platform {
 
 // Each variable's value, nothing when it is unset (an empty value is set).
 struct Environment {
-  std::optional<std::string> fmfiles;          // the program files' first directory
-  std::optional<std::string> fmdrives;         // the drive table
-  std::optional<std::string> fmlines;          // 43 or 50 lines at start
-  std::optional<std::string> fmdosmem;         // the DOS memory arena in KB
-  std::optional<std::string> fmemspages;       // pages of expanded memory
-  std::optional<std::string> fmprint;          // the command behind PRN
+  std::optional<std::string> fmfiles;     // the program files' first directory
+  std::optional<std::string> fmdrives;    // the drive table
+  std::optional<std::string> fmlines;     // 43 or 50 lines at start
+  std::optional<std::string> fmdosmem;    // the DOS memory arena in KB
+  std::optional<std::string> fmemspages;  // pages of expanded memory
+  std::optional<std::string> fmprint;     // the command behind PRN
   std::optional<std::string> home;
   std::optional<std::string> xdg_config_home;
-  std::optional<std::string> path;             // PATH: where program files are also looked for
+  std::optional<std::string> path;  // PATH: where program files are also looked for
   std::optional<std::string> term;
   std::optional<std::string> no_color;
   std::optional<std::string> escdelay;
-  std::optional<std::string> comspec;          // the command interpreter
-  std::optional<std::string> shell;            // the interpreter when COMSPEC is unset
-  std::optional<std::string> visual;           // the user's editor
+  std::optional<std::string> comspec;  // the command interpreter
+  std::optional<std::string> shell;    // the interpreter when COMSPEC is unset
+  std::optional<std::string> visual;   // the user's editor
   std::optional<std::string> editor;
 };
 

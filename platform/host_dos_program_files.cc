@@ -92,7 +92,8 @@ DosStatus HostDos::replace_program_file(std::string_view from, std::string_view 
   } else if (errno != ENOENT) {
     return fail(plain_error(errno, HostOp::kRead));
   }
-  if (const int error = sync_path(source, O_RDONLY)) return fail(plain_error(error, HostOp::kWrite));
+  if (const int error = sync_path(source, O_RDONLY))
+    return fail(plain_error(error, HostOp::kWrite));
   if (::rename(source.c_str(), target.c_str()) != 0)
     return fail(plain_error(errno, HostOp::kWrite));
   // The new name on the disk too.
@@ -101,7 +102,8 @@ DosStatus HostDos::replace_program_file(std::string_view from, std::string_view 
 }
 
 DosStatus HostDos::delete_program_file(std::string_view host_path) {
-  if (::unlink(std::string(host_path).c_str()) != 0) return fail(plain_error(errno, HostOp::kOther));
+  if (::unlink(std::string(host_path).c_str()) != 0)
+    return fail(plain_error(errno, HostOp::kOther));
   return {};
 }
 

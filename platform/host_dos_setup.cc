@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "platform/dos_case.h"
+#include "platform/environment.h"
 #include "platform/fat_drive.h"
 #include "platform/host_drive.h"
-#include "platform/environment.h"
 
 namespace dos {
 

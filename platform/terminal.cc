@@ -23,8 +23,8 @@
 #include <string>
 
 #include "platform/ending_signals.h"
-#include "platform/unfinished_files.h"
 #include "platform/environment.h"
+#include "platform/unfinished_files.h"
 
 // The three terminfo calls we use, declared here rather than through
 // <term.h>, whose macros (lines, columns, ...) would collide with our names.

@@ -45,14 +45,14 @@ char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 }  // namespace
 
-BesideFile begin_write_beside(FileSpace space, std::string_view target,
-                              std::uint8_t attributes) {
+BesideFile begin_write_beside(FileSpace space, std::string_view target, std::uint8_t attributes) {
   const SpaceCalls& space_calls = calls(space);
   BesideFile file;
   file.space = space;
   file.attributes = attributes;
   const std::size_t cut = target.find_last_of(space_calls.separators);
-  const std::string prefix(cut == std::string_view::npos ? std::string_view() : target.substr(0, cut + 1));
+  const std::string prefix(cut == std::string_view::npos ? std::string_view()
+                                                         : target.substr(0, cut + 1));
   // Names from the clock, so a test with a clock that stands still gets
   // the same names in every run.
   unsigned seed = static_cast<unsigned>(dos().now()) * 40503u + dos().today();
@@ -76,8 +76,7 @@ BesideFile begin_write_beside(FileSpace space, std::string_view target,
   return file;
 }
 
-DosStatus finish_write_beside(BesideFile& file, std::string_view target,
-                              std::string_view name_of) {
+DosStatus finish_write_beside(BesideFile& file, std::string_view target, std::string_view name_of) {
   DosStatus status;
   if (file.handle >= 0) status = dos().close_file(file.handle);
   file.handle = -1;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ems_driver.h"
-#include "support/program_reset.h"
 #include "support/environment.h"
+#include "support/program_reset.h"
 
 namespace app {
 namespace {

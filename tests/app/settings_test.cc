@@ -22,9 +22,9 @@
 #include "platform/host_drive.h"
 #include "support/environment.h"
 #include "support/injecting_dos.h"
+#include "support/program_reset.h"
 #include "support/temp_dir.h"
 #include "ui/screen.h"
-#include "support/program_reset.h"
 
 namespace app {
 namespace {
@@ -351,9 +351,12 @@ TEST_F(SettingsTest, WithNoFileTheSettingsGoWhereTheNextStartLooksFirst) {
     SCOPED_TRACE(c.directory);
     set_variable(&platform::Environment::fmfiles,
                  c.fmfiles ? std::optional<std::string>(dir_ / c.fmfiles) : std::nullopt);
-    if (c.xdg == nullptr) set_variable(&platform::Environment::xdg_config_home, std::nullopt);
-    else if (c.xdg[0] == 'r') set_variable(&platform::Environment::xdg_config_home, c.xdg);
-    else set_variable(&platform::Environment::xdg_config_home, dir_ / c.xdg);
+    if (c.xdg == nullptr)
+      set_variable(&platform::Environment::xdg_config_home, std::nullopt);
+    else if (c.xdg[0] == 'r')
+      set_variable(&platform::Environment::xdg_config_home, c.xdg);
+    else
+      set_variable(&platform::Environment::xdg_config_home, dir_ / c.xdg);
     settings_reset();
     g_log = DialogLog{};
     settings().esc_exits = 1;
@@ -396,11 +399,11 @@ TEST_F(SettingsTest, ARewrittenFileKeepsItsMode) {
   for (const Case& place : places) {
     for (mode_t mode : {0644, 0640, 0604, 0664, 0600}) {
       SCOPED_TRACE(std::string(place.directory) + " " + std::to_string(mode));
-      set_variable(&platform::Environment::fmfiles,
-                   place.fmfiles ? std::optional<std::string>(dir_ / place.directory)
-                                 : std::nullopt);
-      const std::string path =
-          dir_.write_file(std::string(place.directory) + "/FM.CFG", bytes_text(settings_defaults()));
+      set_variable(
+          &platform::Environment::fmfiles,
+          place.fmfiles ? std::optional<std::string>(dir_ / place.directory) : std::nullopt);
+      const std::string path = dir_.write_file(std::string(place.directory) + "/FM.CFG",
+                                               bytes_text(settings_defaults()));
       ASSERT_EQ(::chmod(path.c_str(), mode), 0);
       settings_reset();
       settings().view_7bit = 1;

@@ -17,10 +17,10 @@
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
 #include "platform/dos.h"
+#include "support/environment.h"
 #include "tests/filewin/dirread_fixture.h"
 #include "ui/interrupts.h"
 #include "ui/menu.h"
-#include "support/environment.h"
 
 namespace exec::testing {
 

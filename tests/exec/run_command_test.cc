@@ -9,8 +9,8 @@
 
 #include "exec/commands.h"
 #include "exec/prototypes.h"
-#include "tests/exec/exec_fixture.h"
 #include "support/environment.h"
+#include "tests/exec/exec_fixture.h"
 
 namespace exec::testing {
 namespace {

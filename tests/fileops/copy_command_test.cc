@@ -9,9 +9,9 @@
 
 #include "filewin/tagging.h"
 #include "filewin/window_ring.h"
+#include "support/environment.h"
 #include "tests/fileops/copy_fixture.h"
 #include "ui/interrupts.h"
-#include "support/environment.h"
 
 namespace fileops::testing {
 namespace {

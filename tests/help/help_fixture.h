@@ -84,8 +84,7 @@ class HelpDos {
 class OpenHelpFile {
  public:
   // The file at the host path.
-  explicit OpenHelpFile(const std::string& path)
-      : dos_(path.substr(0, path.rfind('/'))) {
+  explicit OpenHelpFile(const std::string& path) : dos_(path.substr(0, path.rfind('/'))) {
     std::string found;
     const dos::DosResult<int> file =
         dos::dos().open_program_file(path.substr(path.rfind('/') + 1), found);

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
 #include "support/environment.h"
+#include "support/temp_dir.h"
 
 namespace dos {
 namespace {

@@ -65,8 +65,11 @@ TEST_F(ProgramFilesTest, JoinAddsSeparatorOnlyWhereNeeded) {
   struct Case {
     const char* directory;
     const char* joined;
-  } cases[] = {{"", "FM.HLP"},     {"/opt/fm", "/opt/fm/FM.HLP"}, {"/opt/fm/", "/opt/fm/FM.HLP"},
-               {"C:", "C:FM.HLP"}, {"D:\\", "D:\\FM.HLP"}};
+  } cases[] = {{"", "FM.HLP"},
+               {"/opt/fm", "/opt/fm/FM.HLP"},
+               {"/opt/fm/", "/opt/fm/FM.HLP"},
+               {"C:", "C:FM.HLP"},
+               {"D:\\", "D:\\FM.HLP"}};
   for (const Case& c : cases) EXPECT_EQ(join_host_path(c.directory, "FM.HLP"), c.joined);
 }
 
@@ -152,9 +155,9 @@ TEST_F(ProgramFilesTest, AFileOthersCouldHavePutThereIsPassedOver) {
     bool other_owner;
     bool counts;
   } cases[] = {
-      {"work", 0644, false, true},  {"work", 0664, false, false}, {"work", 0646, false, false},
-      {"work", 0644, true, false},  {"bin1", 0600, false, true},  {"bin1", 0666, false, false},
-      {"bin1", 0644, true, false},  {"files", 0666, false, true}, {"files", 0644, true, true},
+      {"work", 0644, false, true}, {"work", 0664, false, false}, {"work", 0646, false, false},
+      {"work", 0644, true, false}, {"bin1", 0600, false, true},  {"bin1", 0666, false, false},
+      {"bin1", 0644, true, false}, {"files", 0666, false, true}, {"files", 0644, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.place) + " " + std::to_string(c.mode) +

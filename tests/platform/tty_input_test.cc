@@ -12,7 +12,7 @@ namespace {
 
 TEST(TtyInput, EscapeDelayFromTheEnvironment) {
   const std::pair<const char*, int> cases[] = {
-      {nullptr, 25}, {"", 25}, {"0", 0},   {"100", 100}, {"10000", 10000},
+      {nullptr, 25}, {"", 25},   {"0", 0},     {"100", 100}, {"10000", 10000},
       {"10001", 25}, {"-1", 25}, {"12ms", 25}, {"abc", 25},
   };
   for (const auto& [value, expected] : cases) {

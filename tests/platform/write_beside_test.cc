@@ -76,8 +76,8 @@ class WriteBesideTest : public ::testing::Test {
     if (!h.ok()) return "";
     std::string out;
     char block[256];
-    for (DosResult<std::size_t> got; (got = host_->read_file(h.value, block, sizeof block)).ok() &&
-                                     got.value > 0;)
+    for (DosResult<std::size_t> got;
+         (got = host_->read_file(h.value, block, sizeof block)).ok() && got.value > 0;)
       out.append(block, got.value);
     (void)host_->close_file(h.value);
     return out;
@@ -94,7 +94,8 @@ class WriteBesideTest : public ::testing::Test {
     FindData found;
     for (DosStatus at = host_->find_first(pattern, kAttrSearchAll, found); at.ok();
          at = host_->find_next(found))
-      if (std::string(found.name) != "." && std::string(found.name) != "..") names.insert(found.name);
+      if (std::string(found.name) != "." && std::string(found.name) != "..")
+        names.insert(found.name);
     return names;
   }
   void put_old(const Place& place) {
@@ -135,14 +136,17 @@ TEST_F(WriteBesideTest, EveryFailureLeavesTheTargetWhollyOldOrWhollyNew) {
       for (DosCall call : {DosCall::kCreate, DosCall::kWrite, DosCall::kClose, DosCall::kRename,
                            DosCall::kSetAttributes}) {
         for (int n = 1; n <= counts[static_cast<std::size_t>(call)]; ++n) {
-          for (Fault fault : {Fault::kDiskFull, Fault::kAccessDenied, Fault::kIoError,
-                              Fault::kReadOnly}) {
+          for (Fault fault :
+               {Fault::kDiskFull, Fault::kAccessDenied, Fault::kIoError, Fault::kReadOnly}) {
             SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " +
                          test::fault_name(fault));
             // Back to the state before.
-            if (older) put_old(place);
-            else if (place.space == FileSpace::kProgramFiles) (void)host_->delete_program_file(target);
-            else (void)host_->delete_file(target);
+            if (older)
+              put_old(place);
+            else if (place.space == FileSpace::kProgramFiles)
+              (void)host_->delete_program_file(target);
+            else
+              (void)host_->delete_file(target);
             ASSERT_EQ(bytes_of(place), before);
             test::InjectingDos failing(*host_);
             set_dos(&failing);
@@ -162,8 +166,10 @@ TEST_F(WriteBesideTest, EveryFailureLeavesTheTargetWhollyOldOrWhollyNew) {
           }
         }
       }
-      if (place.space == FileSpace::kProgramFiles) (void)host_->delete_program_file(target);
-      else (void)host_->delete_file(target);
+      if (place.space == FileSpace::kProgramFiles)
+        (void)host_->delete_program_file(target);
+      else
+        (void)host_->delete_file(target);
     }
   }
   // Every cluster a failed write took on the image is free again.
@@ -198,8 +204,10 @@ TEST_F(WriteBesideTest, TakenNamesStayAndAnAbandonedWriteLeavesNothing) {
     ASSERT_TRUE(finish_write_beside(first, target).ok());
     EXPECT_EQ(bytes_of(place), "someone else's");
     EXPECT_EQ(names_beside(place).size(), 1u);
-    if (place.space == FileSpace::kProgramFiles) (void)host_->delete_program_file(target);
-    else (void)host_->delete_file(target);
+    if (place.space == FileSpace::kProgramFiles)
+      (void)host_->delete_program_file(target);
+    else
+      (void)host_->delete_file(target);
   }
 }
 

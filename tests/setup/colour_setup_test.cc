@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/setup/setup_fixture.h"
 #include "support/environment.h"
+#include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/setup/setup_fixture.h"
 #include "support/environment.h"
+#include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
 namespace {

@@ -57,7 +57,8 @@ TEST_F(TreeFileTest, WritesTheTreeByteForByteAndReadsItBack) {
     EXPECT_EQ(shape(), c.tree);
   }
   for (const auto& entry : std::filesystem::directory_iterator(tmp / "c"))
-    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm") << "left behind: " << entry.path();
+    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm")
+        << "left behind: " << entry.path();
 }
 
 TEST_F(TreeFileTest, ATreeFarLargerThanOneBufferIsWrittenAndReadWhole) {
@@ -156,7 +157,8 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_TRUE(box_showed("Error writing \\FM.DIR: No space left on device"));
   EXPECT_EQ(file(), old);
   for (const auto& entry : std::filesystem::directory_iterator(tmp / "c"))
-    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm") << "left behind: " << entry.path();
+    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm")
+        << "left behind: " << entry.path();
   EXPECT_TRUE(tree_state().tree_changed);
 
   // A root where nothing can be made: the file cannot be opened.

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "platform/host_dos.h"
+#include "support/environment.h"
+#include "support/program_reset.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
-#include "support/program_reset.h"
-#include "support/environment.h"
 
 namespace ui {
 namespace {
