@@ -145,11 +145,11 @@ Written write_program_settings(std::vector<std::uint8_t>& contents, bool& ask) {
     dos::set_dos_last_error(file.error);
     return Written::kNotWritten;
   }
-  const std::string directory = platform::program_files_directory(platform::environment());
-  ask = directory.empty();
+  const std::string target =
+      platform::new_program_file_path(kSettingsFileName, platform::environment());
+  ask = target.empty();
   if (ask) return Written::kNotMade;
-  return write_settings_file(dos::FileSpace::kProgramFiles,
-                             platform::join_host_path(directory, kSettingsFileName), contents);
+  return write_settings_file(dos::FileSpace::kProgramFiles, target, contents);
 }
 
 // "Can't write FM.CFG: " and the system's message for the last error.

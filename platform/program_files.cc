@@ -85,6 +85,11 @@ std::string program_files_directory(const Environment& environment) {
   return user_settings_directory(environment);
 }
 
+std::string new_program_file_path(std::string_view name, const Environment& environment) {
+  const std::string directory = program_files_directory(environment);
+  return directory.empty() ? std::string() : join_host_path(directory, name);
+}
+
 int open_regular_file(const std::string& path, bool trusted_only) {
   // Looked at before it is opened: opening a FIFO can block and opening a
   // device can act on it.

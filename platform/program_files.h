@@ -50,6 +50,10 @@ struct FoundProgramFile {
   std::string path;  // the host path of the file, links resolved
 };
 
+// Where a program file found nowhere is made: `name` in the directory
+// FMFILES stands for; "" when that names none.
+std::string new_program_file_path(std::string_view name, const Environment& environment);
+
 // The first file of that name in the search order; nothing when no place
 // holds one that counts.
 std::optional<FoundProgramFile> find_program_file(std::string_view name,

@@ -91,6 +91,8 @@ TEST_F(ProgramFilesTest, TheSettingsDirectoryStandsForAnUnsetFmfiles) {
     e.xdg_config_home = c.xdg;
     e.home = c.home;
     EXPECT_EQ(program_files_directory(e), c.directory);
+    EXPECT_EQ(new_program_file_path("FM.CFG", e),
+              *c.directory ? std::string(c.directory) + "/FM.CFG" : "");
   }
 }
 
