@@ -132,8 +132,10 @@ std::optional<FoundProgramFile> find_program_file(std::string_view name,
     bool trusted_only;
   };
   std::vector<Place> places;
+  // A relative FMFILES ("", "C:") names a place in the working directory
+  // too, and is held to the same rule.
   const std::string files = program_files_directory(environment);
-  if (environment.fmfiles || !files.empty()) places.push_back({files, false});
+  if (environment.fmfiles || !files.empty()) places.push_back({files, !files.starts_with('/')});
   places.push_back({"", true});
   if (environment.path) {
     std::string_view rest = *environment.path;

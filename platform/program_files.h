@@ -17,9 +17,9 @@
 // name is passed over and the search goes on, and none is ever opened in
 // a way that can block.  The working directory follows the window into
 // directories other users may write in (/tmp), and PATH may name such
-// directories too: a file found there counts only when it is owned by the
-// user or by root and no one else may write it, as ssh and git treat the
-// files they read.
+// directories too: a file found there (or through a relative FMFILES)
+// counts only when it is owned by the user or by root and no one else may
+// write it, as ssh and git treat the files they read.
 #pragma once
 
 #include <optional>

@@ -153,17 +153,22 @@ TEST_F(ProgramFilesTest, OnlyRegularFilesCountAndNoneBlocks) {
 TEST_F(ProgramFilesTest, AFileOthersCouldHavePutThereIsPassedOver) {
   struct Case {
     const char* place;
+    const char* fmfiles;  // under the temporary directory; "" for set but empty
     mode_t mode;
     bool other_owner;
     bool counts;
   } cases[] = {
-      {"work", 0644, false, true}, {"work", 0664, false, false}, {"work", 0646, false, false},
-      {"work", 0644, true, false}, {"bin1", 0600, false, true},  {"bin1", 0666, false, false},
-      {"bin1", 0644, true, false}, {"files", 0666, false, true}, {"files", 0644, true, true},
+      {"work", "nowhere", 0644, false, true},  {"work", "nowhere", 0664, false, false},
+      {"work", "nowhere", 0646, false, false}, {"work", "nowhere", 0644, true, false},
+      {"bin1", "nowhere", 0600, false, true},  {"bin1", "nowhere", 0666, false, false},
+      {"bin1", "nowhere", 0644, true, false},  {"files", "files", 0666, false, true},
+      {"files", "files", 0644, true, true},
+      // A relative FMFILES names the working directory, held to its rule.
+      {"work", "", 0666, false, false},        {"work", "", 0644, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.place) + " " + std::to_string(c.mode) +
-                 (c.other_owner ? " owned by another user" : ""));
+                 (c.other_owner ? " owned by another user" : "") + " FMFILES=" + c.fmfiles);
     const bool root = ::geteuid() == 0;
     if (c.other_owner && !root) continue;  // only root can give a file away
     const std::string path = dir.write_file(std::string(c.place) + "/FM.CFG", c.place);
@@ -171,8 +176,7 @@ TEST_F(ProgramFilesTest, AFileOthersCouldHavePutThereIsPassedOver) {
     if (c.other_owner) {
       ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     }
-    env.fmfiles = dir / "files";
-    if (std::string(c.place) != "files") env.fmfiles = dir / "nowhere";
+    env.fmfiles = *c.fmfiles ? dir / c.fmfiles : "";
     dir.write_file("bin2/FM.CFG", "bin2");
     EXPECT_EQ(found("FM.CFG"), c.counts ? c.place : "bin2");
     ASSERT_EQ(::unlink(path.c_str()), 0);
