@@ -158,13 +158,18 @@ TEST_F(ProgramFilesTest, AFileOthersCouldHavePutThereIsPassedOver) {
     bool other_owner;
     bool counts;
   } cases[] = {
-      {"work", "nowhere", 0644, false, true},  {"work", "nowhere", 0664, false, false},
-      {"work", "nowhere", 0646, false, false}, {"work", "nowhere", 0644, true, false},
-      {"bin1", "nowhere", 0600, false, true},  {"bin1", "nowhere", 0666, false, false},
-      {"bin1", "nowhere", 0644, true, false},  {"files", "files", 0666, false, true},
+      {"work", "nowhere", 0644, false, true},
+      {"work", "nowhere", 0664, false, false},
+      {"work", "nowhere", 0646, false, false},
+      {"work", "nowhere", 0644, true, false},
+      {"bin1", "nowhere", 0600, false, true},
+      {"bin1", "nowhere", 0666, false, false},
+      {"bin1", "nowhere", 0644, true, false},
+      {"files", "files", 0666, false, true},
       {"files", "files", 0644, true, true},
       // A relative FMFILES names the working directory, held to its rule.
-      {"work", "", 0666, false, false},        {"work", "", 0644, false, true},
+      {"work", "", 0666, false, false},
+      {"work", "", 0644, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.place) + " " + std::to_string(c.mode) +
