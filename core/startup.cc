@@ -14,6 +14,7 @@
 #include "app/shutdown.h"
 #include "core/command_line.h"
 #include "core/main_loop.h"
+#include "core/mode_stack.h"
 #include "core/quit.h"
 #include "core/usage.h"
 #include "exec/commands.h"
@@ -192,6 +193,7 @@ bool error_return_point(const std::function<void()>& step) {
     return true;
   } catch (const ui::AbandonCommand&) {
     ui::screen_unwind_to(depth);
+    unwind_short_loops();
     ui::cursor_hide();
     ui::select_role(ui::kRoleNormal);
     return false;
@@ -219,6 +221,7 @@ void heap_exhausted() {
 }  // namespace
 
 void attach_commands() {
+  attach_mode_stack();
   app::set_menu_action(app::kActionQuit, confirm_quit);
   filewin::install_window_commands();
   filewin::install_file_window_menu_commands();

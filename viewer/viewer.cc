@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
@@ -70,9 +70,7 @@ void undo_open(bool screen_saved) {
   view_close_buffer();
   (void)dos::dos().close_file(s.handle);
   s.handle = -1;
-  app::AppState& a = app::app();
-  a.viewer_open = false;
-  a.file_window_hidden = false;
+  app::leave_mode(app::Mode::kViewer);
   if (screen_saved) ui::screen_pop();
 }
 
@@ -93,9 +91,8 @@ void draw_viewer_screen(const Target& t) {
 }  // namespace
 
 void view_file() {
-  app::AppState& a = app::app();
   const filewin::FileWindow& w = filewin::filewin_state().current;
-  if (a.viewer_open || a.file_window_hidden || w.entry_count == 0 || w.entries == nullptr) {
+  if (!app::may_enter_mode(app::Mode::kViewer) || w.entry_count == 0 || w.entries == nullptr) {
     ui::tone_refused();
     return;
   }
@@ -127,8 +124,7 @@ void view_file() {
   try {
     ui::screen_push();
     screen_saved = true;
-    a.file_window_hidden = true;
-    a.viewer_open = true;
+    app::enter_mode(app::Mode::kViewer);
     s.view_markers.fill(0);
     s.view_last_find = s.view_found_line = -1;
     s.view_top = 0;
@@ -144,15 +140,12 @@ void view_file() {
 }
 
 void view_quit() {
-  app::AppState& a = app::app();
-  if (!a.viewer_open) return;
+  if (!app::leave_mode(app::Mode::kViewer)) return;
   ViewerState& s = viewer_state();
   (void)dos::dos().close_file(s.handle);
   s.handle = -1;
   view_close_buffer();
   filewin::map_entry_storage(filewin::filewin_state().current);
-  a.file_window_hidden = false;
-  a.viewer_open = false;
   ui::screen_pop();
   ui::draw_menu_bar(app::main_menu_bar());
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/modes.h"
 #include "filewin/filewin_state.h"
 #include "platform/dos_names.h"
 #include "tests/tree/tree_fixture.h"
@@ -148,8 +149,7 @@ TEST_F(TreeCommandsTest, LoginLeavesTheTreeOnTheChosenDirectory) {
   open_on("ALPHA\\ONE");
   tree_login();
   EXPECT_STREQ(filewin::current_window().path, "C:\\ALPHA\\ONE");
-  EXPECT_FALSE(app::app().tree_mode);
-  EXPECT_FALSE(app::app().file_window_hidden);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
   EXPECT_EQ(filewin::current_window().entry_count, 1);
   EXPECT_EQ(tree_state().tree_drive, 'C') << "the tree stays in memory";
 }
@@ -160,7 +160,7 @@ TEST_F(TreeCommandsTest, AFailedLoginKeepsTheWindowAndRescansNextTime) {
   ui::test::feed({"\x1b"});
   tree_login();
   EXPECT_TRUE(box_showed("Can't login to C:\\BETA: No such file or directory"));
-  EXPECT_TRUE(app::app().tree_mode);
+  EXPECT_TRUE(app::mode_entered(app::Mode::kTree));
   EXPECT_EQ(tree_state().tree_drive, ' ');
   EXPECT_TRUE(tree_state().tree_rescan_pending);
   tree_leave();
@@ -192,7 +192,7 @@ TEST_F(TreeCommandsTest, LeavingWritesTheFileWhenTheDriveIsListedOrTheUserSaysYe
     EXPECT_EQ(box_showed("Directory structure changed, write tree data to file? (y/N): "),
               *c.answer != 0);
     EXPECT_FALSE(tree_state().tree_changed);
-    EXPECT_FALSE(app::app().tree_mode);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
   }
 }
 
