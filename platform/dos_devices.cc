@@ -14,6 +14,7 @@
 
 #include "platform/dos_case.h"
 #include "platform/dos_time.h"
+#include "platform/environment.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -100,8 +101,7 @@ class DeviceFile final : public DriveFile {
 };
 
 std::vector<std::string> print_command() {
-  const char* text = std::getenv("FMPRINT");
-  std::string command = text && *text ? text : "lp";
+  const std::string command = platform::value_or(platform::environment().fmprint, "lp");
   std::vector<std::string> words;
   std::size_t start = 0;
   while (start < command.size()) {
