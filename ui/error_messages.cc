@@ -9,7 +9,9 @@ constexpr const char* kMessages[38] = {
     "Error 0",                        // 0
     "",                               // 1
     "No such file or directory",      // 2
-    "", "", "", "",                   // 3-6
+    "", "",                           // 3-4
+    "Disk is damaged",                // 5
+    "",                               // 6
     "Arg list too long",              // 7
     "Exec format error",              // 8
     "Bad file number",                // 9
