@@ -38,21 +38,34 @@ bool directories_sound(FatVolume& volume, int& error) {
     error = load_directory(volume, to_walk.back(), dir, PendingView{false});
     to_walk.pop_back();
     if (error != kErrNone) return true;
-    for_each_entry(dir, [&](const FatFound& found) {
-      const FatRecord& entry = found.record;
-      const bool directory = (entry.attributes & kAttrDirectory) != 0;
+    // Only the fields the check needs are read, not the names.
+    struct Visit {
+      const FatDir* dir;
+      const FatTable* fat;
+      std::uint32_t cluster_bytes;
+      std::vector<std::uint8_t>* claimed;
+      std::vector<std::uint32_t>* to_walk;
+      bool sound;
+    } visit{&dir, &fat, cluster_bytes, &claimed, &to_walk, true};
+    visit_entries(dir, false, [](const FatFound& found, void* context) {
+      auto& v = *static_cast<Visit*>(context);
+      const std::uint8_t* entry = v.dir->slot(found.slot);
+      const bool directory = (entry[11] & kAttrDirectory) != 0;
+      const std::uint32_t first = load16(entry + 26);
+      const std::uint32_t size = load32(entry + 28);
       std::size_t length = 0;
-      if (entry.first_cluster == 0) {
-        sound = !directory && entry.size == 0;
-      } else if (!claim_chain(fat, entry.first_cluster, claimed, length)) {
-        sound = false;
+      if (first == 0) {
+        v.sound = !directory && size == 0;
+      } else if (!claim_chain(*v.fat, first, *v.claimed, length)) {
+        v.sound = false;
       } else if (directory) {
-        to_walk.push_back(entry.first_cluster);
+        v.to_walk->push_back(first);
       } else {
-        sound = length == (std::uint64_t{entry.size} + cluster_bytes - 1) / cluster_bytes;
+        v.sound = length == (std::uint64_t{size} + v.cluster_bytes - 1) / v.cluster_bytes;
       }
-      return sound;
-    });
+      return v.sound;
+    }, &visit);
+    sound = visit.sound;
   }
   return sound;
 }
