@@ -73,9 +73,12 @@ DosStatus FatImageDrive::rename(std::string_view from, std::string_view to,
   return {move_entry(*volume_, source, target)};
 }
 
-// An existing target takes the source's entry under its own name, then the
-// source's slots are cleared, then the target's old clusters are freed: a
-// stop on the way leaves the new data reachable.
+// An existing target takes the source's entry under its own name: the
+// source's slots are cleared first, then the target's entry takes the new
+// data, then the old clusters are freed.  A stop on the way (SIGKILL, a
+// power cut) leaves the target as it was or as it is to be, and at worst
+// one of the two chains lost (never two entries on one chain).  Every
+// caller replaces from a temporary copy, which such a stop may lose.
 DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
                                  std::string_view host_name) {
   (void)host_name;
@@ -111,10 +114,15 @@ DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
   const std::size_t slot = target.entry->slot;
   std::uint8_t* entry = target.dir.slot(slot);
   std::memcpy(entry + 11, source.dir.slot(source.entry->slot) + 11, kFatEntryBytes - 11);
-  if (int error = store_slot(*volume_, target.dir, slot); error != kErrNone) return {error};
   const FatFound& found = *source.entry;
   if (int error = free_slots(*volume_, source.dir, found.first_slot, found.slot); error != kErrNone)
     return {error};
+  if (int error = store_slot(*volume_, target.dir, slot); error != kErrNone) {
+    // The source is gone: its clusters are given back, the target stays.
+    volume_->drop_node(source.dir.slot_offset(found.slot));
+    (void)free_chain(*volume_, found.record.first_cluster);
+    return {error};
+  }
   const std::uint64_t target_offset = target.dir.slot_offset(slot);
   volume_->move_node(source.dir.slot_offset(found.slot), target_offset);
   if (std::shared_ptr<FatNode> node = volume_->find_node(target_offset))
