@@ -104,8 +104,8 @@ bool first_copy_after_opening(const fs::path& root, int rounds) {
     dos::set_dos(&host);
     buffer = fileops::allocate_copy_buffer();
     auto start = Clock::now();
-    bool copied = fileops::copy_one_file(first, "C:\\" + file_name(0), buffer.memory,
-                                         buffer.size, 0x5821, 0x6000, 0x20);
+    bool copied = fileops::copy_one_file(first, "C:\\" + file_name(0), buffer.memory, buffer.size,
+                                         0x5821, 0x6000, 0x20);
     const double first_time = seconds_since(start);
     start = Clock::now();
     copied = copied && fileops::copy_one_file(next, "C:\\" + file_name(0), buffer.memory,

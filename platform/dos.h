@@ -52,11 +52,7 @@ enum : std::uint8_t {
 enum : int {
   kErrNone = 0,
   kErrNoEntry = 2,        // ENOENT, ENOTDIR
-  // A disk image whose own structure is damaged (a FAT chain that loops,
-  // crosses another or runs out of the disk, an image cut short): its
-  // changes are refused and a read past the damage fails.  No host errno
-  // gives it.
-  kErrDamaged = 5,
+  kErrDamaged = 5,        // a disk image's own structure is damaged (no errno)
   kErrArgList = 7,        // E2BIG
   kErrExecFormat = 8,     // ENOEXEC
   kErrBadHandle = 9,      // EBADF

@@ -47,24 +47,27 @@ bool directories_sound(FatVolume& volume, int& error) {
       std::vector<std::uint32_t>* to_walk;
       bool sound;
     } visit{&dir, &fat, cluster_bytes, &claimed, &to_walk, true};
-    visit_entries(dir, false, [](const FatFound& found, void* context) {
-      auto& v = *static_cast<Visit*>(context);
-      const std::uint8_t* entry = v.dir->slot(found.slot);
-      const bool directory = (entry[11] & kAttrDirectory) != 0;
-      const std::uint32_t first = load16(entry + 26);
-      const std::uint32_t size = load32(entry + 28);
-      std::size_t length = 0;
-      if (first == 0) {
-        v.sound = !directory && size == 0;
-      } else if (!claim_chain(*v.fat, first, *v.claimed, length)) {
-        v.sound = false;
-      } else if (directory) {
-        v.to_walk->push_back(first);
-      } else {
-        v.sound = length == (std::uint64_t{size} + v.cluster_bytes - 1) / v.cluster_bytes;
-      }
-      return v.sound;
-    }, &visit);
+    visit_entries(
+        dir, false,
+        [](const FatFound& found, void* context) {
+          auto& v = *static_cast<Visit*>(context);
+          const std::uint8_t* entry = v.dir->slot(found.slot);
+          const bool directory = (entry[11] & kAttrDirectory) != 0;
+          const std::uint32_t first = load16(entry + 26);
+          const std::uint32_t size = load32(entry + 28);
+          std::size_t length = 0;
+          if (first == 0) {
+            v.sound = !directory && size == 0;
+          } else if (!claim_chain(*v.fat, first, *v.claimed, length)) {
+            v.sound = false;
+          } else if (directory) {
+            v.to_walk->push_back(first);
+          } else {
+            v.sound = length == (std::uint64_t{size} + v.cluster_bytes - 1) / v.cluster_bytes;
+          }
+          return v.sound;
+        },
+        &visit);
     sound = visit.sound;
   }
   return sound;

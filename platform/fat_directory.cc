@@ -21,8 +21,7 @@ namespace {
 
 int read_area(FatVolume& volume, std::uint64_t offset, std::uint8_t* bytes, std::size_t count,
               PendingView view) {
-  if (int error = volume.read_directory_area(offset, bytes, count); error != kErrNone)
-    return error;
+  if (int error = volume.read_directory_area(offset, bytes, count); error != kErrNone) return error;
   if (view.shown) volume.show_pending(offset, bytes, count, view.except);
   return kErrNone;
 }
@@ -49,8 +48,9 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir, Pendin
   for (std::size_t i = 0; i < clusters.size();) {
     std::size_t run = 1;
     while (i + run < clusters.size() && clusters[i + run] == clusters[i] + run) ++run;
-    const int error = read_area(volume, g.cluster_offset(clusters[i]),
-                                dir.bytes.data() + i * g.cluster_bytes, run * g.cluster_bytes, view);
+    const int error =
+        read_area(volume, g.cluster_offset(clusters[i]), dir.bytes.data() + i * g.cluster_bytes,
+                  run * g.cluster_bytes, view);
     if (error != kErrNone) return error;
     for (std::size_t k = 0; k < run; ++k) dir.blocks.push_back(g.cluster_offset(clusters[i + k]));
     i += run;

@@ -52,8 +52,7 @@ struct PendingView {
 
 // Reads the directory whose first cluster is `cluster` (0: the root).
 // kErrNone or a critical read error; a damaged chain marks the volume.
-int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir,
-                   PendingView view = {});
+int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir, PendingView view = {});
 
 // Calls `visit` for every short entry in order (deleted slots, long-name
 // slots, the volume label and "." / ".." left out) until it returns false.

@@ -150,7 +150,8 @@ int FatFile::check_clusters(std::uint64_t from, std::uint64_t end) {
   const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes;
   const std::vector<std::uint32_t>& chain = node_->chain;
   const std::size_t first = static_cast<std::size_t>(from / cluster_bytes);
-  const std::size_t last = std::min(chain.size(), static_cast<std::size_t>((end - 1) / cluster_bytes) + 1);
+  const std::size_t last =
+      std::min(chain.size(), static_cast<std::size_t>((end - 1) / cluster_bytes) + 1);
   if (first >= last) return kErrNone;
   const auto [low, high] = std::minmax_element(chain.begin() + static_cast<std::ptrdiff_t>(first),
                                                chain.begin() + static_cast<std::ptrdiff_t>(last));

@@ -49,7 +49,8 @@ void free_on_copy(int fd, std::uint64_t base, int bits, const std::vector<std::u
     clear_fat_entry(bits, cluster, window + (at - window_at));
   }
   if (held > 0)
-    (void)::pwrite(fd, window, static_cast<std::size_t>(held), static_cast<off_t>(base + window_at));
+    (void)::pwrite(fd, window, static_cast<std::size_t>(held),
+                   static_cast<off_t>(base + window_at));
 }
 
 }  // namespace

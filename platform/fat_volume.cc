@@ -126,8 +126,7 @@ bool FatVolume::load(const struct stat& st) {
     return false;
   }
   const bool cut = static_cast<std::uint64_t>(st.st_size) < geometry->volume_bytes;
-  if (ready_ && boot == boot_ && table == fat_.bytes() && !cut &&
-      st.st_size == recorded_.st_size) {
+  if (ready_ && boot == boot_ && table == fat_.bytes() && !cut && st.st_size == recorded_.st_size) {
     record(st);
     return true;
   }
@@ -226,13 +225,12 @@ int FatVolume::check_fat_unchanged() {
 
 int FatVolume::check_fat_entries_unchanged(std::uint32_t low, std::uint32_t high) {
   const auto entry_at = [&](std::uint32_t cluster) {
-    return geometry_.fat_bits == 16 ? std::size_t{cluster} * 2
-                                    : std::size_t{cluster} + cluster / 2;
+    return geometry_.fat_bits == 16 ? std::size_t{cluster} * 2 : std::size_t{cluster} + cluster / 2;
   };
   const std::size_t sector = geometry_.bytes_per_sector;
-  return check_fat_range({entry_at(low) / sector * sector,
-                          std::min(fat_.bytes().size(),
-                                   (entry_at(high) + 2 + sector - 1) / sector * sector)});
+  return check_fat_range(
+      {entry_at(low) / sector * sector,
+       std::min(fat_.bytes().size(), (entry_at(high) + 2 + sector - 1) / sector * sector)});
 }
 
 int FatVolume::check_fat_range(SectorRange range) {

@@ -224,8 +224,7 @@ TEST(ImageDriveE2E, AProgramEndedMidCopyLeavesTheImageAsItWas) {
       std::ofstream(root + "/work/big.dat", std::ios::binary).close();
       fs::resize_file(root + "/work/big.dat", kSize);
       std::string out;
-      ASSERT_EQ(run(sbin("mkfs.fat") + " -F 16 -C '" + root + "/disk.img' 524288", out), 0)
-          << out;
+      ASSERT_EQ(run(sbin("mkfs.fat") + " -F 16 -C '" + root + "/disk.img' 524288", out), 0) << out;
     };
     Terminal t(options);
     const std::string image = t.root() + "/disk.img";

@@ -36,9 +36,12 @@ struct Content {
 };
 const std::vector<Content>& contents() {
   static const std::vector<Content> files = {
-      {"\\A.TXT", std::string(3000, 'a')},          {"\\B.TXT", std::string(1500, 'b')},
-      {"\\EMPTY.TXT", ""},                          {"\\KEEP.TXT", std::string(600, 'k')},
-      {"\\SUB\\C.TXT", std::string(2000, 'c')},     {"\\SUB\\DEEP\\D.TXT", std::string(700, 'd')},
+      {"\\A.TXT", std::string(3000, 'a')},
+      {"\\B.TXT", std::string(1500, 'b')},
+      {"\\EMPTY.TXT", ""},
+      {"\\KEEP.TXT", std::string(600, 'k')},
+      {"\\SUB\\C.TXT", std::string(2000, 'c')},
+      {"\\SUB\\DEEP\\D.TXT", std::string(700, 'd')},
       {"\\SUB\\DEEP\\E.TXT", std::string(900, 'e')},
   };
   return files;
@@ -130,8 +133,8 @@ std::vector<Damage> damages() {
       {"image cut to 3000 bytes", Outcome::kNotReady, [](I& i) { i.resize(3000); }},
       {"image cut inside the root directory", Outcome::kNotReady,
        [](I& i) { i.resize(i.geometry().root_offset + 1024); }},
-      {"FAT16 image cut to 3000 bytes", Outcome::kNotReady, [](I& i) { i.resize(3000); },
-       nullptr, FatImageKind::kDisk32M},
+      {"FAT16 image cut to 3000 bytes", Outcome::kNotReady, [](I& i) { i.resize(3000); }, nullptr,
+       FatImageKind::kDisk32M},
       {"boot sector zeroed", Outcome::kNotReady, [](I& i) { i.put(0, std::string(512, '\0')); }},
       {"sector size 0", Outcome::kNotReady, [](I& i) { store16_at(i, 11, 0); }},
       {"sector size 100", Outcome::kNotReady, [](I& i) { store16_at(i, 11, 100); }},
@@ -167,20 +170,19 @@ std::vector<Damage> damages() {
        "\\A.TXT", FatImageKind::kFloppy1440, false},
       {"first FAT copy zeroed", Outcome::kDamaged, [](I& i) { zero_fat_copy(i, 0); }, "\\A.TXT",
        FatImageKind::kFloppy1440, false},
-      {"FAT16 FAT zeroed", Outcome::kDamaged, [](I& i) { zero_fat_copy(i, 0), zero_fat_copy(i, 1); },
-       "\\A.TXT", FatImageKind::kDisk32M, false},
+      {"FAT16 FAT zeroed", Outcome::kDamaged,
+       [](I& i) { zero_fat_copy(i, 0), zero_fat_copy(i, 1); }, "\\A.TXT", FatImageKind::kDisk32M,
+       false},
       {"file chain points at itself", Outcome::kDamaged,
        [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 2), cluster_of(i, "\\A.TXT", 2)); },
        "\\A.TXT"},
       {"file's first cluster points at itself", Outcome::kDamaged,
-       [](I& i) { i.set_fat(i.first_cluster("\\A.TXT"), i.first_cluster("\\A.TXT")); },
-       "\\A.TXT"},
+       [](I& i) { i.set_fat(i.first_cluster("\\A.TXT"), i.first_cluster("\\A.TXT")); }, "\\A.TXT"},
       {"file chain loops back to its start", Outcome::kDamaged,
-       [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 2), i.first_cluster("\\A.TXT")); },
-       "\\A.TXT"},
+       [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 2), i.first_cluster("\\A.TXT")); }, "\\A.TXT"},
       {"FAT16 file chain points at itself", Outcome::kDamaged,
-       [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 0), cluster_of(i, "\\A.TXT", 0)); },
-       "\\A.TXT", FatImageKind::kDisk32M},
+       [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 0), cluster_of(i, "\\A.TXT", 0)); }, "\\A.TXT",
+       FatImageKind::kDisk32M},
       {"file chain runs into a free cluster", Outcome::kDamaged,
        [](I& i) { i.set_fat(cluster_of(i, "\\A.TXT", 3), 0); }, "\\A.TXT"},
       {"file chain leaves the disk", Outcome::kDamaged,
@@ -231,9 +233,7 @@ std::vector<Damage> damages() {
        },
        "\\SUB\\DEEP\\E.TXT"},
       {"image cut inside the data area", Outcome::kDamaged,
-       [](I& i) {
-         i.resize(i.geometry().cluster_offset(i.first_cluster("\\SUB\\DEEP\\E.TXT")));
-       },
+       [](I& i) { i.resize(i.geometry().cluster_offset(i.first_cluster("\\SUB\\DEEP\\E.TXT"))); },
        "\\SUB\\DEEP\\E.TXT"},
 
       // Not damaged.

@@ -174,7 +174,8 @@ TEST_F(FatUnfinishedTest, AProcessKilledMidCopyLeavesACleanImage) {
       FatImageDrive drive(image_);
       auto file = drive.create("\\KILLED.TXT", 0, CreateMode::kExclusive);
       const std::string block(4096, 'k');
-      for (int k = 0; file.ok() && k < writes; ++k) (void)file.value->write(block.data(), block.size());
+      for (int k = 0; file.ok() && k < writes; ++k)
+        (void)file.value->write(block.data(), block.size());
       ::kill(::getpid(), SIGKILL);
       ::_exit(1);
     }

@@ -49,7 +49,9 @@ TEST(UnfinishedFilesTest, OnlyMarkedFilesAreRemoved) {
 TEST(UnfinishedFilesTest, UndoFunctionsRunOnlyWhileMarked) {
   static int undone[2];
   undone[0] = undone[1] = 0;
-  const UnfinishedUndo count = [](const void* record) { ++*static_cast<int*>(const_cast<void*>(record)); };
+  const UnfinishedUndo count = [](const void* record) {
+    ++*static_cast<int*>(const_cast<void*>(record));
+  };
   const int kept = mark_unfinished_undo(count, &undone[0]);
   const int cleared = mark_unfinished_undo(count, &undone[1]);
   ASSERT_GE(kept, 0);

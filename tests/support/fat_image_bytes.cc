@@ -38,8 +38,7 @@ std::string name_field(const std::string& name) {
 
 FatImageBytes::FatImageBytes(std::string image) : path_(std::move(image)) {
   const std::string bytes = read_all(path_);
-  std::optional<dos::FatGeometry> geometry =
-      dos::parse_boot_sector(at(bytes, 0), bytes.size());
+  std::optional<dos::FatGeometry> geometry = dos::parse_boot_sector(at(bytes, 0), bytes.size());
   if (!geometry) fail("no boot sector in " + path_);
   geometry_ = *geometry;
 }
@@ -81,8 +80,8 @@ std::vector<std::uint32_t> FatImageBytes::chain_from(const std::string& image,
                                                      std::uint32_t first) const {
   std::vector<std::uint32_t> clusters;
   const std::uint32_t end = geometry_.fat_bits == 16 ? 0xFFF8 : 0xFF8;
-  for (std::uint32_t c = first; c >= 2 && c < geometry_.cluster_count + 2 &&
-                                clusters.size() < geometry_.cluster_count;
+  for (std::uint32_t c = first;
+       c >= 2 && c < geometry_.cluster_count + 2 && clusters.size() < geometry_.cluster_count;
        c = fat_in(image, c, 0)) {
     clusters.push_back(c);
     if (fat_in(image, c, 0) >= end) break;

@@ -43,8 +43,7 @@ class FatImageBytes {
   void resize(std::uint64_t size);
 
  private:
-  std::uint32_t fat_in(const std::string& image, std::uint32_t cluster,
-                       std::uint32_t copy) const;
+  std::uint32_t fat_in(const std::string& image, std::uint32_t cluster, std::uint32_t copy) const;
   std::vector<std::uint32_t> chain_from(const std::string& image, std::uint32_t first) const;
 
   std::string path_;
