@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/shutdown.h"
 #include "fileops/paths.h"
+#include "support/dos_wrapper.h"
 #include "support/fat_image_bytes.h"
 #include "support/fat_images.h"
 #include "tests/fileops/copy_fixture.h"
@@ -161,6 +163,30 @@ TEST_F(CopyImageTest, ATruncatedImageIsNotReadyAndNeverWritten) {
     EXPECT_EQ(image_bytes(image).size(), size);
     ui::test::feed_reset();
   }
+}
+
+// Abort in the critical-error box part way through a copy into an image:
+// the copy being written is given up on the way out before any handle is
+// closed, so not even a passing entry for it reaches the image.
+TEST_F(CopyImageTest, AbortMidCopyLeavesTheImageAsItWas) {
+  tmp.write_file("c/BIG.DAT", std::string(200000, 'b'));
+  const dos::FatGeometry g = test::FatImageBytes(image).geometry();
+  const std::string before = image_bytes(image).substr(0, g.data_offset);
+  EXPECT_EXIT(
+      {
+        test::FaultyDos faulty(*host);
+        dos::set_dos(&faulty);
+        faulty.fail_write(2, test::WriteFault::kIoError);
+        dos::set_critical_error_hook([](const dos::CriticalError&) -> dos::CriticalAnswer {
+          app::shutdown(1);
+        });
+        copy("D:\\BIG.DAT", "C:\\BIG.DAT");
+        std::exit(99);  // the copy came back instead of ending the program
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(image_bytes(image).substr(0, g.data_offset) == before);
+  EXPECT_TRUE(test::mtools_list(image, "::/").empty());
+  expect_clean();
 }
 
 }  // namespace
