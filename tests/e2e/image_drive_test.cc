@@ -209,6 +209,13 @@ long long allocated_bytes(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) * 512 : -1;
 }
 
+// The image's modification time in nanoseconds.
+long long changed_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 // The program ended in the middle of a large copy into an image: by
 // SIGTERM, whose handler runs the ending path, and by SIGKILL, which runs
 // nothing.  Either way the image is as before the copy: no entry, no lost
@@ -231,13 +238,15 @@ TEST(ImageDriveE2E, AProgramEndedMidCopyLeavesTheImageAsItWas) {
     // Boot sector, FATs and root directory of the empty disk.
     const std::string system_areas = head_of(image, 1 << 20);
     const long long allocated = allocated_bytes(image);
+    const long long formatted = changed_at(image);
     ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
     ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
     t.send(keys::alt('c'));
     ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
     t.send("a:\\\r");
-    // Stopped once the copy's data is going into the image.
-    ASSERT_TRUE(t.wait_for([&] { return allocated_bytes(image) > allocated + (1 << 20); }, 30000))
+    // Stopped once the copy's data is going into the image (its first
+    // write of all), long before all of it is there.
+    ASSERT_TRUE(t.wait_for([&] { return changed_at(image) != formatted; }, 30000))
         << t.screen_text();
     t.kill_with(SIGSTOP);
     EXPECT_LT(allocated_bytes(image), allocated + static_cast<long long>(kSize));
