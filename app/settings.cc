@@ -25,13 +25,6 @@ constexpr std::uint8_t kColorDefaults[kSchemeSize] = {0x0F, 0x20, 0x1E, 0x70, 0x
 constexpr std::uint16_t kDefaultFilesPerWindow = 1000;
 constexpr int kTargetDirWidth = 65;
 
-struct SettingsState {
-  Settings record = settings_defaults();
-  DerivedSettings derived;
-};
-
-SettingsState g_settings;
-
 std::uint8_t* bytes_of(Settings& s) { return reinterpret_cast<std::uint8_t*>(&s); }
 
 template <std::size_t N>
@@ -126,6 +119,8 @@ void store_role_attributes(Settings& s) {
 
 }  // namespace
 
+SettingsState g_settings;
+
 Settings settings_defaults() {
   Settings s;
   std::memset(&s, 0, sizeof s);
@@ -145,8 +140,6 @@ Settings settings_defaults() {
   return s;
 }
 
-Settings& settings() { return g_settings.record; }
-DerivedSettings& derived_settings() { return g_settings.derived; }
 
 void settings_reset() { g_settings = SettingsState{}; }
 

@@ -10,6 +10,7 @@
 #include "core/command_line.h"
 #include "app/info_screen.h"
 #include "core/main_loop.h"
+#include "core/mode_stack.h"
 #include "app/memory.h"
 #include "app/menu_tree.h"
 #include "core/quit.h"
@@ -191,6 +192,7 @@ bool error_return_point(const std::function<void()>& step) {
     return true;
   } catch (const ui::AbandonCommand&) {
     ui::screen_unwind_to(depth);
+    unwind_short_loops();
     ui::cursor_hide();
     ui::select_role(ui::kRoleNormal);
     return false;
@@ -218,6 +220,7 @@ void heap_exhausted() {
 }  // namespace
 
 void attach_commands() {
+  attach_mode_stack();
   app::set_menu_action(app::kActionQuit, confirm_quit);
   filewin::install_window_commands();
   filewin::install_file_window_menu_commands();

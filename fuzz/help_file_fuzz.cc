@@ -3,8 +3,9 @@
 // bytes are keystrokes (each picks a key from a fixed table: topic letters,
 // bar mode, Left, Right, Enter, F1); the rest is the file.  Every topic the
 // reader returns must be within its limits, and the viewer must end with
-// the file closed and the screen given back, by Esc once the keys run out,
-// by Quit, or by abandoning the command after a read error.
+// the file closed, its mode left and the screen given back, by Esc once
+// the keys run out, by Quit, or by abandoning the command after a read
+// error.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
+#include "app/modes.h"
 #include "app/settings.h"
+#include "core/mode_stack.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/clock.h"
@@ -104,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::settings_reset();
   app::app_state_reset();
   help::help_reset();
+  // The file windows alone on the mode stack, which answers help's requests.
+  core::mode_stack_reset();
   ui::keyboard_reset();
   ui::mouse_reset();
   ui::set_hangup_hook([] {});
@@ -117,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     help::open_help();
   } catch (const ui::AbandonCommand&) {
   }
-  check(!help::help_state().active);
+  check(!app::mode_entered(app::Mode::kHelp));
+  check(core::mode_stack().depth == 1);
   check(help::help_state().file == nullptr);
   check(ui::screen().saved_screens.empty());
   check(ui::screen().cells == cells);

@@ -6,8 +6,10 @@
 // It opens from the Help entry of the main bar and from F1 wherever a key
 // is read (the key reader's help hook), and gives the screen, the menu bar,
 // the colour role and the cursor back as it found them, so whatever was
-// waiting for a key goes on waiting.  It does not nest.  A topic that
-// cannot be read closes the viewer and abandons the running command.
+// waiting for a key goes on waiting.  It is a mode with a short loop of
+// its own (app/modes.h): its keys are the mode table's (core/), which call
+// back here; as a mode it does not nest.  A topic that cannot be read
+// closes the viewer and abandons the running command.
 #pragma once
 
 #include <array>
@@ -32,7 +34,6 @@ inline constexpr std::size_t kHelpBufferSize = 4096;
 using HelpStatusHook = void (*)(std::string_view text);
 
 struct HelpState {
-  bool active = false;
   std::FILE* file = nullptr;
   std::unique_ptr<char[]> buffer;  // the stream's buffer, when there was memory for it
   std::uint32_t current = 0;       // offset of the topic shown
@@ -47,9 +48,8 @@ struct HelpState {
 
   // What was in force when the viewer opened.
   int saved_role = 0;
-  bool saved_file_window_hidden = false;
   ui::MenuBarState saved_menu;
-  ui::MenuItem* saved_current = nullptr;
+  const ui::MenuItem* saved_current = nullptr;
 
   HelpStatusHook status_hook = nullptr;
 };
@@ -66,6 +66,13 @@ void attach_help_commands(HelpStatusHook status_hook);
 void open_help();
 // Ends the viewer and restores what it found (Esc, "Quit", a read error).
 void close_help();
+// After each key of the viewer: "Quit" closes it once the menu walker is
+// done with the entry, so the walker's last redraw of the bar lands on the
+// help screen and not on the screen given back.
+void help_close_if_quit_chosen();
+// The viewer's loop was left by an abandoned command, the screens saved
+// since already closed: the file, the menu state and the role go back.
+void help_abandoned();
 // Reads and shows the topic at the offset: text, title, topic menu.
 void show_help_topic(std::uint32_t offset);
 // Action of a topic entry: the current topic goes on the history (not

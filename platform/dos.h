@@ -52,7 +52,6 @@ enum : std::uint8_t {
 enum : int {
   kErrNone = 0,
   kErrNoEntry = 2,        // ENOENT, ENOTDIR
-  kErrDamaged = 5,        // a disk image's own structure is damaged (no errno)
   kErrArgList = 7,        // E2BIG
   kErrExecFormat = 8,     // ENOEXEC
   kErrBadHandle = 9,      // EBADF
@@ -66,6 +65,18 @@ enum : int {
   kErrMath = 33,          // EDOM
   kErrRange = 34,         // ERANGE
   kErrUnknown = 37,       // anything else
+};
+
+// Error numbers of this layer's own, beside the message table: a reason the
+// host tells exactly where DOS would give a number of the table that says
+// less.  Each has a system message of its own (ui::error_message); code
+// that asks only whether a call failed takes them as any other error.
+enum : int {
+  kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+  // A disk image whose own structure is damaged (a FAT chain that loops or
+  // joins another, a zeroed FAT, an image cut inside its data): every
+  // change is refused with it, and a read that meets the damage fails.
+  kErrDamaged = 65,
 };
 
 struct [[nodiscard]] DosStatus {
@@ -146,6 +157,23 @@ struct DirectoryIdentity {
 };
 using CriticalErrorHook = CriticalAnswer (*)(const CriticalError&);
 
+// What an open file is now (host extension): its size and the times of its
+// last changes, so that whoever keeps bytes read from it can tell when they
+// may no longer be the file's.  The times count in the drive's own units
+// (a host drive: nanoseconds since the epoch).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // the last change of the data
+  std::int64_t changed = 0;   // the last change of the data or of the entry
+  // False while the last change is so recent that a further one could
+  // leave the same times (platform/change_times.h): the stamp cannot then
+  // vouch for the bytes.
+  bool settled = false;
+  bool same_as(const FileStamp& other) const {
+    return size == other.size && modified == other.modified && changed == other.changed;
+  }
+};
+
 // What a file is on its medium (host extension), so that a copy can tell
 // when source and destination are one file under two names (links,
 // aliases, ".."); `known` is false when the drive cannot tell.
@@ -174,7 +202,9 @@ class Dos {
   virtual DosResult<std::string> current_directory(int drive) = 0;
   virtual DosStatus change_directory(std::string_view path) = 0;  // 3Bh
   virtual DosStatus make_directory(std::string_view path) = 0;    // 39h
-  virtual DosStatus remove_directory(std::string_view path) = 0;  // 3Ah
+  // 3Ah: kErrNotEmpty for a directory that holds entries, 13 for the root,
+  // a drive's current directory or one the medium refuses to remove.
+  virtual DosStatus remove_directory(std::string_view path) = 0;
 
   // 4Eh / 4Fh.  The pattern's last component may hold * and ?.  Entries
   // with hidden, system or directory bits are found only when the mask
@@ -199,6 +229,11 @@ class Dos {
   // 5700h / 5701h.
   virtual DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) = 0;
   virtual DosStatus set_file_date_time(int handle, DosDate date, DosTime time) = 0;
+  // The stamp of an open file (host extension, see FileStamp): two settled
+  // stamps are the same exactly when neither the data nor the entry changed
+  // between them.  22 for a device; critical errors are not offered to the
+  // hook here (the read that follows meets them).
+  virtual DosResult<FileStamp> file_stamp(int handle) = 0;
 
   virtual DosStatus delete_file(std::string_view path) = 0;  // 41h
   // 56h: never replaces an existing name (17).  Both names on one drive.

@@ -71,6 +71,8 @@ class DeviceFile final : public DriveFile {
     return {};
   }
   DosStatus set_date_time(DosDate, DosTime) override { return {}; }
+  // A device's bytes are never the same twice: it has no stamp to keep.
+  DosResult<FileStamp> stamp() override { return {{}, kErrInvalid}; }
   DosStatus sync() override { return {}; }
 
   DosStatus close() override {

@@ -178,7 +178,7 @@ DosStatus FatImageDrive::remove_directory(std::string_view path) {
     FatDir inside;
     if (int error = load_directory(*volume_, record.first_cluster, inside); error != kErrNone)
       return {error};
-    if (!directory_empty(inside)) return {kErrAccess};
+    if (!directory_empty(inside)) return {kErrNotEmpty};
   }
   if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   if (int error = check_chain_owned(record.first_cluster); error != kErrNone) return {error};

@@ -83,6 +83,7 @@ class HostDos final : public Dos {
   DosResult<std::size_t> write_file(int handle, const void* buffer, std::size_t count) override;
   DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset, SeekFrom from) override;
   DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) override;
+  DosResult<FileStamp> file_stamp(int handle) override;
   DosStatus set_file_date_time(int handle, DosDate date, DosTime time) override;
 
   DosStatus delete_file(std::string_view path) override;

@@ -156,6 +156,13 @@ DosStatus HostDos::get_file_date_time(int handle, DosDate& date, DosTime& time) 
   return failed(DosStatus{critical_to_plain(status.error)});
 }
 
+DosResult<FileStamp> HostDos::file_stamp(int handle) {
+  OpenFile* open = handle_file(handle);
+  if (!open) return failed(DosResult<FileStamp>{{}, kErrBadHandle});
+  DosResult<FileStamp> stamp = open->file->stamp();
+  return failed(DosResult<FileStamp>{stamp.value, critical_to_plain(stamp.error)});
+}
+
 DosStatus HostDos::set_file_date_time(int handle, DosDate date, DosTime time) {
   OpenFile* open = handle_file(handle);
   if (!open) return fail(kErrBadHandle);

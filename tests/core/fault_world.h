@@ -136,18 +136,19 @@ inline void tag(std::initializer_list<const char*> names) {
 
 // Runs a menu entry's handler as the menu walker does when it is chosen.
 inline void choose(std::initializer_list<const char*> labels) {
-  ui::MenuItem* items = app::main_menu_bar();
-  ui::MenuItem* found = nullptr;
+  const ui::MenuItem* items = app::main_menu_bar();
+  const ui::MenuItem* found = nullptr;
   for (const char* label : labels) {
     found = nullptr;
-    for (ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
+    for (const ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
       if (std::strcmp(item->label, label) == 0) found = item;
     ASSERT_NE(found, nullptr) << label;
     items = found->submenu;
   }
-  ASSERT_NE(found->handler, nullptr) << found->label;
+  const ui::MenuHandler handler = ui::entry_handler(*found);
+  ASSERT_NE(handler, nullptr) << found->label;
   ui::menu_state().current = found;
-  found->handler();
+  handler();
 }
 
 // ---- the world ----------------------------------------------------------

@@ -61,6 +61,7 @@ DosResult<std::uint64_t> DosWrapper::seek_file(int handle, std::int64_t offset,
 DosStatus DosWrapper::get_file_date_time(int handle, DosDate& date, DosTime& time) {
   return target_.get_file_date_time(handle, date, time);
 }
+DosResult<FileStamp> DosWrapper::file_stamp(int handle) { return target_.file_stamp(handle); }
 DosStatus DosWrapper::set_file_date_time(int handle, DosDate date, DosTime time) {
   return target_.set_file_date_time(handle, date, time);
 }

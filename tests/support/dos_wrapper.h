@@ -43,6 +43,7 @@ class DosWrapper : public dos::Dos {
   dos::DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset,
                                           dos::SeekFrom from) override;
   dos::DosStatus get_file_date_time(int handle, dos::DosDate& date, dos::DosTime& time) override;
+  dos::DosResult<dos::FileStamp> file_stamp(int handle) override;
   dos::DosStatus set_file_date_time(int handle, dos::DosDate date, dos::DosTime time) override;
   dos::DosStatus delete_file(std::string_view path) override;
   dos::DosStatus rename(std::string_view from, std::string_view to) override;

@@ -9,6 +9,7 @@
 #include "app/shutdown.h"
 #include "core/command_line.h"
 #include "core/key_dispatch.h"
+#include "core/mode_stack.h"
 #include "core/startup.h"
 #include "exec/exec_state.h"
 #include "fileops/attributes.h"
@@ -48,6 +49,7 @@ using Reset = void (*)();
 const Reset kResets[] = {
     // core/
     core::dispatch_reset,
+    core::mode_stack_reset,
     core::startup_reset,
     core::command_line_reset,
     // setup/

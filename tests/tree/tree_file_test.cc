@@ -55,6 +55,34 @@ TEST_F(TreeFileTest, WritesTheTreeByteForByteAndReadsItBack) {
   EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
 }
 
+TEST_F(TreeFileTest, ATreeFarLargerThanOneBufferIsWrittenAndReadWhole) {
+  // 100 directories of 199 each: 20,000 records, 280,011 bytes, so both
+  // ways cross many buffer edges.
+  Lines tree;
+  std::string bytes = kHead;
+  for (int top = 0; top < 100; ++top) {
+    const std::string name = "D" + std::to_string(1000 + top);
+    tree.push_back("1 " + name);
+    bytes += record(1, name);
+    for (int below = 0; below < 199; ++below) {
+      const std::string sub = "S" + std::to_string(10000 + below) + ".X";
+      tree.push_back("2 " + sub);
+      bytes += record(2, sub);
+    }
+  }
+  bytes += '\0';
+  ASSERT_EQ(tree.size(), 20000u);
+  build(tree);
+  tree_file_write();
+  ASSERT_EQ(file().size(), 10 + 14 * 20000 + 1u);
+  EXPECT_TRUE(file() == bytes);  // not printed: 280 KB
+  ASSERT_TRUE(read());
+  const Lines read_back = shape();
+  ASSERT_EQ(read_back.size(), tree.size());
+  EXPECT_TRUE(read_back == tree);
+  EXPECT_EQ(read_back.back(), "2 S10198.X");
+}
+
 TEST_F(TreeFileTest, ReadingKeepsTheOrderOfTheFile) {
   put_file(kHead + record(1, "ZED") + record(2, "B") + record(2, "A") + record(1, "ALPHA") + '\0');
   ASSERT_TRUE(read());
