@@ -4,6 +4,7 @@
 // leaves an image that fsck.fat finds clean, with no partial file and no
 // lost clusters.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,35 @@ TEST_F(FatUnfinishedTest, AProcessKilledMidCopyLeavesACleanImage) {
     EXPECT_EQ(names_on_disk(image_, "::/"), (std::vector<std::string>{"OLD.TXT"}));
     expect_clean();
   }
+}
+
+// Under a file-size limit (ulimit -f) with SIGXFSZ ignored, a write into
+// the image past the limit fails as a full disk does, not as a fault of
+// the medium, and the image keeps nothing of the file.
+TEST_F(FatUnfinishedTest, AFileSizeLimitStopsAWriteAsAFullDisk) {
+  const std::string before = system_areas(image_);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {256 * 1024, 256 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    FatImageDrive drive(image_);
+    auto file = drive.create("\\BIG.DAT", 0, CreateMode::kExclusive);
+    if (!file.ok()) ::_exit(100);
+    const std::string block(65536, 'b');
+    for (int k = 0; k < 20; ++k) {
+      auto put = file.value->write(block.data(), block.size());
+      if (!put.ok()) ::_exit(put.error == dos::kErrNoSpace ? 0 : 101);
+    }
+    ::_exit(102);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(system_areas(image_) == before);
+  expect_clean();
 }
 
 }  // namespace
