@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "core/display_rows.h"
 #include "core/mode_stack.h"
 #include "core/mode_table.h"
 #include "filewin/display_entries.h"
@@ -20,6 +21,7 @@ bool mouse_in_use() { return app::settings().use_mouse != 0; }
 }  // namespace
 
 void prepare_pass() {
+  redraw_windows_laid_out_while_covered();
   app::AppState& a = app::app();
   // Covered windows keep their redraw until they are shown again.
   if (!file_windows_covered()) {
@@ -54,7 +56,12 @@ void main_loop() {
   for (;;) {
     prepare_pass();
     ui::screen_flush();
-    if (handle_event(ui::get_event()) == LoopStep::kLeave) return;
+    ui::KeyCode code = ui::kKeyNone;
+    if (!ui::get_event_or_rows_change(code)) {
+      follow_display_rows();
+      continue;
+    }
+    if (handle_event(code) == LoopStep::kLeave) return;
   }
 }
 

@@ -212,6 +212,12 @@ void wait_for_any_key(void (*show_prompt)()) {
     while (::poll(&input, 1, 50) > 0 && ::read(STDIN_FILENO, rest, sizeof rest) > 0) {
     }
   }
+  // The key ends the prompt's line, so what the user's screen shows next
+  // (another child's output, the shell's prompt after the exit) starts on
+  // a line of its own.
+  static constexpr char kLineEnd[] = "\r\n";
+  while (::write(STDOUT_FILENO, kLineEnd, sizeof kLineEnd - 1) < 0 && errno == EINTR) {
+  }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 

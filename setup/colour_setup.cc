@@ -132,10 +132,14 @@ void setup_colors() {
   SetupState& s = setup_state();
   s.color_edit_table = ui::screen().role_attributes;
   s.edited_role = 0;
+  setup_colors_redraw();
+}
+
+void setup_colors_redraw() {
   draw_colour_screen();
   ui::draw_menu_bar(kColourBar);
   draw_palette_cell(edited_attribute(), true);
-  draw_role_row(s.edited_role, true);
+  draw_role_row(setup_state().edited_role, true);
   ui::select_role(ui::kRoleNormal);
 }
 

@@ -34,6 +34,10 @@ enum class ColourExit { kAccept, kReset, kQuit };
 // setup bar and marks role 0.
 void setup_colors();
 
+// The colour setup's screen drawn again (the terminal's row count
+// changed), the edited role marked; nothing else changes.
+void setup_colors_redraw();
+
 // A key of the colour setup: Up/Down step the edited role's foreground
 // (wrapping 0..15), Left/Right its background (wrapping 0..7), both
 // clearing the blink bit; PgUp/PgDn choose the previous or next role

@@ -123,6 +123,18 @@ void tree_open_at_start() {
   tree_open_window();
 }
 
+void tree_redraw_window() {
+  tree_view().tree_rows = ui::screen().screen_rows - 5;
+  filewin::draw_frame();
+  filewin::draw_frame_values();
+  tree_show_path();
+  tree_scroll_into_view();
+  tree_draw_frame();
+  tree_draw_all();
+  tree_place_cursor();
+  ui::draw_menu_bar(tree_menu_bar());
+}
+
 void tree_move_highlight(TreeNode* target) {
   TreeState& t = tree_state();
   if (!target || target == t.tree_current) return;

@@ -48,6 +48,12 @@ enum class TreeClick : int {
 };
 TreeClick tree_click(int row, int column);
 
+// The tree window drawn again from nothing for the screen's present
+// height (the terminal's row count changed): the status frame and its
+// values, the path, the tree scrolled to keep the highlight in view, and
+// the tree bar.
+void tree_redraw_window();
+
 // Leaves the tree window or the picker: writes the tree file when the tree
 // changed and the drive is one to write always, or asks first when Prompt
 // to Write when changes is on; then, outside the picker, leaves the tree

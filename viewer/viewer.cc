@@ -139,6 +139,15 @@ void view_file() {
   draw_viewer_screen(t);
 }
 
+void view_redraw_screen() {
+  if (!app::mode_entered(app::Mode::kViewer)) return;
+  filewin::draw_title_line(1, viewer_state().path, filewin::kLineStylePlain);
+  view_redraw_page();
+  filewin::draw_status_line(filewin::kLineStyleBlank);
+  view_status();
+  ui::draw_menu_bar(viewer_menu_bar());
+}
+
 void view_quit() {
   if (!app::leave_mode(app::Mode::kViewer)) return;
   ViewerState& s = viewer_state();

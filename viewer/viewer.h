@@ -24,6 +24,11 @@ void view_file();
 // viewer is closed.
 void view_quit();
 
+// The viewer's screen drawn again for the screen's present height (the
+// terminal's row count changed): title, the page from view_top, status
+// line and bar.  Nothing when the viewer is closed.
+void view_redraw_screen();
+
 // The external viewer, installed by the code that runs other programs;
 // it returns true when an external viewer ran for the current file.
 void set_external_viewer_hook(bool (*hook)());

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/command_line.h"
+#include "core/display_rows.h"
 #include "core/key_dispatch.h"
 #include "core/mode_stack.h"
 #include "core/startup.h"
@@ -52,6 +53,7 @@ const Reset kResets[] = {
     core::mode_stack_reset,
     core::startup_reset,
     core::command_line_reset,
+    core::display_rows_reset,
     // setup/
     setup::setup_reset,
     // viewer/
