@@ -119,6 +119,27 @@ TEST_F(FatUnfinishedTest, AFileCreatedOverAnotherReplacesItWhenClosed) {
   EXPECT_EQ(drive.space().free_bytes, space.free_bytes - 5 * 512);
 }
 
+// Removing a file while it is written: a new one leaves nothing behind; one
+// made over an older file takes the older one with it.
+TEST_F(FatUnfinishedTest, RemovingAFileBeingWrittenLeavesNothingOfIt) {
+  FatImageDrive drive(image_);
+  const std::uint64_t free_before = drive.space().free_bytes;
+  const std::string text(5000, 'w');
+  for (const char* path : {"\\NEW.TXT", "\\OLD.TXT"}) {
+    SCOPED_TRACE(path);
+    auto file = drive.create(path, 0, CreateMode::kReplace);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_EQ(file.value->write(text.data(), text.size()).value, text.size());
+    ASSERT_TRUE(drive.remove(path).ok());
+    EXPECT_EQ(drive.stat(path).error, dos::kErrNoEntry);
+    EXPECT_EQ(file.value->write("x", 1).error, dos::kErrAccess);
+    (void)file.value->close();
+  }
+  EXPECT_TRUE(names_on_disk(image_, "::/").empty());
+  EXPECT_EQ(drive.space().free_bytes, free_before + 512);  // OLD.TXT's cluster too
+  expect_clean();
+}
+
 // What the ending path (a fatal signal's handler, or the end after Abort)
 // does with a copy into an image, at each point of its making: the image
 // is as before, with no lost clusters, until the copy stands under its
