@@ -5,7 +5,7 @@
 #include "app/dialogs.h"
 #include "app/menu_tree.h"
 #include "app/modes.h"
-#include "app/program_files.h"
+#include "platform/dos.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -93,13 +93,22 @@ void show_message(std::string_view first) {
   if (app::app_dialogs().message != nullptr) app::app_dialogs().message(text);
 }
 
+// Closes the help file, if open.
+void close_help_file() {
+  HelpState& h = g_help;
+  h.reader.reset();
+  if (h.handle >= 0 && dos::dos_installed()) {
+    const dos::CriticalErrorsPlain plain;
+    (void)dos::dos().close_file(h.handle);
+  }
+  h.handle = -1;
+}
+
 // What the viewer holds besides the screen: the file, the menu state and
 // role it found, the topic's labels.
 void give_back() {
   HelpState& h = g_help;
-  if (h.file != nullptr) std::fclose(h.file);
-  h.file = nullptr;
-  h.buffer.reset();
+  close_help_file();
   ui::restore_menu_state(h.saved_menu);
   ui::menu_state().current = h.saved_current;
   ui::select_role(h.saved_role);
@@ -116,8 +125,7 @@ void give_back() {
 HelpState& help_state() { return g_help; }
 
 void help_reset() {
-  if (g_help.file != nullptr) std::fclose(g_help.file);
-  g_help.file = nullptr;
+  close_help_file();
   g_help = HelpState{};
 }
 
@@ -134,15 +142,20 @@ void open_help() {
   h.history_depth = 0;
   h.current = 0;
   h.close_requested = false;
-  h.file = app::open_program_file(kHelpFileName, "rb");
-  if (h.file == nullptr) {
+  std::string found;
+  dos::DosResult<int> file{-1, dos::kErrNoEntry};
+  {
+    const dos::CriticalErrorsPlain plain;
+    file = dos::dos().open_program_file(kHelpFileName, found);
+  }
+  if (!file.ok()) {
     show_message(std::string("Can't open ") + kHelpFileName);
     app::leave_mode(app::Mode::kHelp);
     ui::select_role(h.saved_role);
     return;
   }
-  h.buffer.reset(new (std::nothrow) char[kHelpBufferSize]);
-  if (h.buffer) std::setvbuf(h.file, h.buffer.get(), _IOFBF, kHelpBufferSize);
+  h.handle = file.value;
+  h.reader = std::make_unique<HelpReader>(h.handle);
 
   h.saved_menu = ui::save_menu_state();
   h.saved_current = ui::menu_state().current;
@@ -170,8 +183,12 @@ void help_abandoned() { give_back(); }
 
 void show_help_topic(std::uint32_t offset) {
   HelpState& h = g_help;
-  if (h.file == nullptr) return;
-  std::optional<HelpTopic> topic = read_help_topic(h.file, offset, ui::screen().screen_rows - 2);
+  if (!h.reader) return;
+  std::optional<HelpTopic> topic;
+  {
+    const dos::CriticalErrorsPlain plain;
+    topic = read_help_topic(*h.reader, offset, ui::screen().screen_rows - 2);
+  }
   if (!topic) {
     show_message("Error reading help file");
     close_help();

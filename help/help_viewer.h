@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,14 +27,13 @@ inline constexpr const char* kHelpFileName = "fm.hlp";
 inline constexpr int kHelpHistoryDepth = 10;
 // The references, "Prev", "Quit" and the end mark.
 inline constexpr int kTopicMenuSize = kMaxTopicReferences + 3;
-inline constexpr std::size_t kHelpBufferSize = 4096;
 
 // Shows a topic's title in the status line; "" when the viewer closes.
 using HelpStatusHook = void (*)(std::string_view text);
 
 struct HelpState {
-  std::FILE* file = nullptr;
-  std::unique_ptr<char[]> buffer;  // the stream's buffer, when there was memory for it
+  int handle = -1;                     // the help file, open while the viewer is
+  std::unique_ptr<HelpReader> reader;  // reading it
   std::uint32_t current = 0;       // offset of the topic shown
   std::array<std::uint32_t, kTopicMenuSize> entry_offsets{};
   std::array<std::uint32_t, kHelpHistoryDepth> history{};

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/environment.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -160,8 +161,9 @@ ChildOutcome run_child(const ChildCommand& command) {
 }
 
 std::string command_interpreter() {
-  for (const char* name : {"COMSPEC", "SHELL"})
-    if (const char* value = std::getenv(name); value && *value) return value;
+  const platform::Environment& environment = platform::environment();
+  for (const std::optional<std::string>* value : {&environment.comspec, &environment.shell})
+    if (*value && !(*value)->empty()) return **value;
   return ::access("/bin/sh", X_OK) == 0 ? "/bin/sh" : "";
 }
 

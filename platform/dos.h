@@ -337,6 +337,29 @@ class Dos {
   virtual void hold_paths(bool on) = 0;
   // The file marked by create_file_named is finished (or gone): it stays.
   virtual void mark_finished(int mark) = 0;
+
+  // The program's own files (FM.CFG, fm.hlp; platform/program_files.h):
+  // host files named by host path, as they may lie under no drive.  Their
+  // handles read, seek, write and close like any other.  A medium fault on
+  // them is a plain error (13 for a write-protected disk, 37 for an I/O
+  // error), never offered to the critical-error hook: Retry cannot help a
+  // read-only medium, and Abort would end the program over a file the user
+  // never named.
+  //
+  // Finds `name` in the program files' search order and opens it for
+  // reading; `found` takes its host path, links resolved (where it is
+  // replaced).  Error 2 when no place holds one.
+  virtual DosResult<int> open_program_file(std::string_view name, std::string& found) = 0;
+  // Creates the host file for writing, exclusively (17 when the name
+  // exists), after the directories above it that are missing (mode 0700:
+  // they hold one user's settings), and marks it unfinished as
+  // create_file_named does.
+  virtual DosResult<int> create_program_file(std::string_view host_path, int* unfinished) = 0;
+  // Puts the host file `from` in the place of `to` in one step, once its
+  // bytes are on the disk.  An existing `to` must be a regular file the
+  // user may write (13), and lends `from` its permissions.
+  virtual DosStatus replace_program_file(std::string_view from, std::string_view to) = 0;
+  virtual DosStatus delete_program_file(std::string_view host_path) = 0;
 };
 
 // The one instance in use; set at start-up (or by tests).
@@ -352,5 +375,21 @@ void set_dos_last_error(int error);
 // The critical-error hook; null while the handlers are removed.
 void set_critical_error_hook(CriticalErrorHook hook);
 CriticalErrorHook critical_error_hook();
+
+// For its lifetime no critical error is offered to the hook: each comes
+// back as its plain error (13 write protected, 2 not ready, 37 a fault).
+// For writes of the program's own files (the tree file), which a medium
+// may refuse for good: there the box would leave only Retry, which cannot
+// help, or Abort, which ends the program.
+class CriticalErrorsPlain {
+ public:
+  CriticalErrorsPlain() : saved_(critical_error_hook()) { set_critical_error_hook(nullptr); }
+  ~CriticalErrorsPlain() { set_critical_error_hook(saved_); }
+  CriticalErrorsPlain(const CriticalErrorsPlain&) = delete;
+  CriticalErrorsPlain& operator=(const CriticalErrorsPlain&) = delete;
+
+ private:
+  CriticalErrorHook saved_;
+};
 
 }  // namespace dos

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/unfinished_files.h"
 
 // The terminfo calls we use, declared here rather than through <term.h>,
@@ -174,8 +175,8 @@ Shortcuts shortcuts_of_entry() {
 // one, all but those two.  Outside screen every shortcut is allowed.
 Shortcuts allowed_by_gnu_screen(const char* term_name) {
   Shortcuts all{true, true, true, true, true};
-  const char* session = std::getenv("STY");
-  if (session == nullptr || *session == '\0') return all;
+  const std::optional<std::string>& session = platform::environment().sty;
+  if (!session || session->empty()) return all;
   if (term_name != nullptr && std::strncmp(term_name, "screen", 6) == 0) return all;
   int error = 0;
   if (setupterm("screen", STDOUT_FILENO, &error) != 0) {
@@ -237,9 +238,9 @@ void load_info() {
   t.info.utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   t.info.eighth_bit_meta = codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
                                        std::strcmp(codeset, "ASCII") == 0 || std::strcmp(codeset, "US-ASCII") == 0);
-  const char* no_color = std::getenv("NO_COLOR");
-  t.info.no_color = no_color && *no_color;
-  const char* term_name = std::getenv("TERM");
+  const platform::Environment& environment = platform::environment();
+  t.info.no_color = environment.no_color && !environment.no_color->empty();
+  const char* term_name = environment.term ? environment.term->c_str() : nullptr;
   t.info.cursor_styles = !(term_name && std::strncmp(term_name, "linux", 5) == 0);
   t.addressable = load_terminfo(term_name, t);
   // The alternate set is usable only when it can be entered and left.

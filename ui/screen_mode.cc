@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/environment.h"
 #include "ui/mouse.h"
 
 namespace ui {
@@ -26,10 +27,10 @@ constexpr std::uint8_t kHiddenStart = 0x20;
 
 // The line count FMLINES asks to start with, when the display can show it.
 int startup_lines_from_environment(int display_rows) {
-  const char* value = std::getenv("FMLINES");
+  const std::optional<std::string>& value = platform::environment().fmlines;
   if (!value) return 25;
-  if (std::strcmp(value, "43") == 0 && display_rows >= 43) return 43;
-  if (std::strcmp(value, "50") == 0 && display_rows >= 50) return 50;
+  if (*value == "43" && display_rows >= 43) return 43;
+  if (*value == "50" && display_rows >= 50) return 50;
   return 25;
 }
 

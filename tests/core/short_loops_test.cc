@@ -22,6 +22,7 @@
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_window.h"
+#include "support/environment.h"
 #include "ui/menu.h"
 #include "viewer/viewer.h"
 
@@ -36,10 +37,7 @@ class ShortLoopsTest : public tree::testing::TreeFixture {
  protected:
   void SetUp() override {
     TreeFixture::SetUp();
-    const char* files = std::getenv("FMFILES");
-    had_fmfiles_ = files != nullptr;
-    saved_fmfiles_ = files ? files : "";
-    ::setenv("FMFILES", help_dir_.path().c_str(), 1);
+    ::test::set_variable(&platform::Environment::fmfiles, help_dir_.path());
     tmp.make_dir("c/alpha/one");
     tmp.make_dir("c/beta");
     tmp.write_file("c/FIRST.TXT", "first");
@@ -53,11 +51,7 @@ class ShortLoopsTest : public tree::testing::TreeFixture {
     filewin::draw_window(true);
     ui::draw_menu_bar(app::main_menu_bar());
   }
-  void TearDown() override {
-    if (had_fmfiles_) ::setenv("FMFILES", saved_fmfiles_.c_str(), 1);
-    else ::unsetenv("FMFILES");
-    TreeFixture::TearDown();
-  }
+  void TearDown() override { TreeFixture::TearDown(); }
 
   // A help file whose top topic leads to an offset past its end.
   void write_broken_help() {
@@ -82,10 +76,6 @@ class ShortLoopsTest : public tree::testing::TreeFixture {
   static int refused() { return core::dispatch_state().refused; }
 
   ::test::TempDir help_dir_;
-
- private:
-  bool had_fmfiles_ = false;
-  std::string saved_fmfiles_;
 };
 
 TEST_F(ShortLoopsTest, ThePickerOverTheViewerLeavesTheViewerCoveringTheWindows) {
@@ -118,7 +108,7 @@ TEST_F(ShortLoopsTest, AHelpTopicAbandonedInsideThePickerGivesTheFileWindowsBack
   EXPECT_FALSE(core::file_windows_covered());
   EXPECT_EQ(ui::screen_depth().screens, 0);
   EXPECT_EQ(ui::screen_depth().rects, 0);
-  EXPECT_EQ(help::help_state().file, nullptr);
+  EXPECT_EQ(help::help_state().handle, -1);
   // The file windows have their keys again.
   core::dispatch_key(ui::kKeyDown);
   EXPECT_EQ(cursor_name(), "SECOND.TXT");

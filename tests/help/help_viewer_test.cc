@@ -130,7 +130,7 @@ TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   EXPECT_EQ(ui::menu_state().bar.selected, 1);
   EXPECT_EQ(ui::menu_state().current, running);
   EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
-  EXPECT_EQ(help_state().file, nullptr);
+  EXPECT_EQ(help_state().handle, -1);
 }
 
 TEST_F(HelpViewerTest, IsAModeOfItsOwnWhileOpen) {
@@ -222,7 +222,7 @@ TEST_F(HelpViewerTest, UnreadableTopicClosesHelpAndAbandonsTheCommand) {
     EXPECT_EQ(viewer_log().messages,
               (std::vector<std::string>{"Error reading help file - no help available!"}));
     EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
-    EXPECT_EQ(help_state().file, nullptr);
+    EXPECT_EQ(help_state().handle, -1);
     EXPECT_EQ(ui::screen().cells, cells);
     EXPECT_EQ(ui::menu_state().bar.bar, outer_bar);
   }

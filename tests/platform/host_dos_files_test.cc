@@ -7,6 +7,7 @@
 
 #include "platform/dos_time.h"
 #include "platform/host_dos_fixture.h"
+#include "support/environment.h"
 
 namespace dos {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
     EXPECT_TRUE(host->close_file(nul.value).ok());
   }
 
-  ::setenv("FMPRINT", (tmp / "print.sh").c_str(), 1);
+  test::set_variable(&platform::Environment::fmprint, tmp / "print.sh");
   DosResult<int> prn = host->create_file("PRN", 0, CreateMode::kReplace);
   ASSERT_TRUE(prn.ok()) << prn.error;
   ASSERT_TRUE(host->write_file(prn.value, "page one\n", 9).ok());
@@ -177,13 +178,13 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
   ASSERT_TRUE(host->close_file(prn.value).ok());  // waits for the print command
   EXPECT_EQ(tmp.read_file("printed"), "page one\npage two\n");
 
-  ::setenv("FMPRINT", (tmp / "no-such-printer").c_str(), 1);
+  test::set_variable(&platform::Environment::fmprint, tmp / "no-such-printer");
   EXPECT_EQ(host->open_file("LPT1", OpenMode::kWrite).error, kErrNoEntry);
-  ::setenv("FMPRINT", "false", 1);  // a print command that fails
+  test::set_variable(&platform::Environment::fmprint, "false");  // a print command that fails
   prn = host->open_file("LPT2.TXT", OpenMode::kWrite);
   ASSERT_TRUE(prn.ok());
   EXPECT_FALSE(host->close_file(prn.value).ok());
-  ::unsetenv("FMPRINT");
+  platform::environment_reset();
 }
 
 TEST_F(HostDosFilesTest, HandleTableFillsUp) {

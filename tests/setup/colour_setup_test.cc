@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/environment.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
@@ -235,14 +236,13 @@ TEST_F(ColourSetupTest, AcceptInMonochromeWritesTheMonochromeScheme) {
   // of the working mode; the other scheme is untouched.
   const std::string dir = tmp.make_dir("cfg");
   tmp.write_file("cfg/FM.CFG", std::string(app::kSettingsSize, '\0'));
-  ::setenv("FMFILES", dir.c_str(), 1);
+  ::test::set_variable(&platform::Environment::fmfiles, dir);
   ui::screen().working_mode = 7;
   ui::screen().role_attributes = ui::kMonochromeScheme;
   open_colours();
   setup_colors_key(ui::kKeyRight);  // NORMAL TEXT 07h -> 17h
   questions().answer = 'y';
   EXPECT_EQ(ui::menu_key('a'), 1);
-  ::unsetenv("FMFILES");
   const std::string file = tmp.read_file("cfg/FM.CFG");
   ASSERT_EQ(file.size(), app::kSettingsSize);
   EXPECT_EQ(static_cast<std::uint8_t>(file[2]), 0x17);  // mono_scheme[0]

@@ -75,6 +75,10 @@ class DosWrapper : public dos::Dos {
                                         std::size_t count) override;
   void hold_paths(bool on) override;
   void mark_finished(int mark) override;
+  dos::DosResult<int> open_program_file(std::string_view name, std::string& found) override;
+  dos::DosResult<int> create_program_file(std::string_view host_path, int* unfinished) override;
+  dos::DosStatus replace_program_file(std::string_view from, std::string_view to) override;
+  dos::DosStatus delete_program_file(std::string_view host_path) override;
 
  private:
   dos::Dos& target_;

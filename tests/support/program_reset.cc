@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
+#include "platform/environment.h"
 #include "platform/tty_input.h"
 #include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
@@ -93,6 +94,8 @@ const Reset kResets[] = {
     // platform/
     [] { dos::ems_driver_reset(); },
     platform::clock_reset,
+    // The environment as the process has it; a test sets the record.
+    platform::environment_reset,
     [] { term::set_input_source(nullptr); },
     // Keys come from the key feed, never from the test's own standard input.
     ui::test::feed_reset,

@@ -10,9 +10,10 @@
 #include <functional>
 
 #include "platform/host_dos.h"
+#include "support/environment.h"
+#include "support/program_reset.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
-#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -20,13 +21,10 @@ namespace {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("FMLINES");
     ::test::reset_program_state();
+    ::test::set_variable(&platform::Environment::fmlines, std::nullopt);
   }
-  void TearDown() override {
-    unsetenv("FMLINES");
-    ::test::reset_program_state();
-  }
+  void TearDown() override { ::test::reset_program_state(); }
   // Fills the buffer with a pattern so that untouched cells are visible.
   static void fill_pattern() {
     for (int r = 0; r < kMaxScreenRows; ++r)
@@ -358,8 +356,8 @@ TEST_F(ScreenTest, StartUpAndExtendedLinesFollowTheDisplay) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
     screen_reset();
-    if (c.fmlines) setenv("FMLINES", c.fmlines, 1);
-    else unsetenv("FMLINES");
+    ::test::set_variable(&platform::Environment::fmlines,
+                         c.fmlines ? std::optional<std::string>(c.fmlines) : std::nullopt);
     screen().display_rows = c.display_rows;
     screen().display_colour = c.colour;
     screen_init();
