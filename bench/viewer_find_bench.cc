@@ -93,7 +93,8 @@ bool write_text(const std::string& path) {
   while (written < kFileSize) {
     chunk.clear();
     while (chunk.size() < kMiB) append_line(r, letters, chunk);
-    const std::size_t n = static_cast<std::size_t>(std::min<long long>(chunk.size(), kFileSize - written));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<long long>(chunk.size(), kFileSize - written));
     if (::write(fd, chunk.data(), n) != static_cast<ssize_t>(n)) {
       ::close(fd);
       return false;
@@ -126,7 +127,8 @@ bool place_needle(const std::string& path, long long near, Placed& placed) {
   placed.covered.assign(sizeof kNeedle - 1, '\0');
   ok = ok && ::pread(fd, placed.covered.data(), placed.covered.size(), at) ==
                  static_cast<ssize_t>(placed.covered.size());
-  ok = ok && ::pwrite(fd, kNeedle, sizeof kNeedle - 1, at) == static_cast<ssize_t>(sizeof kNeedle - 1);
+  ok = ok &&
+       ::pwrite(fd, kNeedle, sizeof kNeedle - 1, at) == static_cast<ssize_t>(sizeof kNeedle - 1);
   return ::close(fd) == 0 && ok;
 }
 
@@ -163,18 +165,30 @@ bool measure(const bench::PtyFixture& f, const std::string& file, bool forward, 
   settings.find_case_match = case_match ? 1 : 0;
   if (!bench::write_settings(f, settings)) return false;
   e2e::Terminal t(bench::launch(f));
-  if (!t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos &&
-                               t.screen_text().find("TEXT.TXT") != std::string::npos; }, 30000))
+  if (!t.wait_for(
+          [&] {
+            return t.row(24).find("Ready!") != std::string::npos &&
+                   t.screen_text().find("TEXT.TXT") != std::string::npos;
+          },
+          30000))
     return false;
   t.send(e2e::keys::alt('v'));
-  if (!t.wait_for([&] { return t.screen_text().find("C:\\TEXT.TXT") != std::string::npos &&
-                               t.row(0).find("Find") != std::string::npos; }, 30000))
+  if (!t.wait_for(
+          [&] {
+            return t.screen_text().find("C:\\TEXT.TXT") != std::string::npos &&
+                   t.row(0).find("Find") != std::string::npos;
+          },
+          30000))
     return false;
   t.send("fs");
   if (!t.wait_for_text("Enter string to find:", 10000)) return false;
   t.send(std::string(kNeedle) + "\r");
-  if (!t.wait_for([&] { return t.unread_input() == 0 &&
-                               t.screen_text().find("Enter string") == std::string::npos; }, 10000))
+  if (!t.wait_for(
+          [&] {
+            return t.unread_input() == 0 &&
+                   t.screen_text().find("Enter string") == std::string::npos;
+          },
+          10000))
     return false;
   const std::vector<std::string> grep = {"grep", case_match ? "-c" : "-ci", kNeedle, file};
   for (int round = 0; round < rounds; ++round) {
@@ -185,7 +199,8 @@ bool measure(const bench::PtyFixture& f, const std::string& file, bool forward, 
     const auto start = std::chrono::steady_clock::now();
     t.send(forward ? e2e::keys::kF5 : e2e::keys::kF6);
     if (!t.wait_for([&] { return needle_shown(t); }, 60000)) return false;
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double ours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peer = round % 2 == 0 ? before : bench::time_command(grep);
     if (peer <= 0) return false;
     out.fm.push_back(ours * 1000);
