@@ -47,16 +47,17 @@ int open_for_scan(const std::string& path, HostDirScan& scan) {
   return fd;
 }
 
-void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
-  // The names first (with the kind the directory tells), then the stats
-  // asked for, spread over threads for a large directory: one system call
-  // per name dominates reading it.
-  std::vector<std::size_t> to_stat;
+namespace {
+
+// Calls take(name, type) for every name of the open directory but "." and
+// ".."; the errno of a failed read, or 0.
+template <typename Take>
+int each_name(int fd, Take take) {
   alignas(dirent64) char buffer[16384];
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got < 0) scan.error = errno;
-    if (got <= 0) break;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
       const char* record = buffer + at;
       unsigned short length = 0;
@@ -67,16 +68,28 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       if (name == "." || name == "..") continue;
       // Devices, FIFOs and sockets are never listed: no stat needed.
       if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
-      HostDirEntry entry;
-      entry.name = name;
-      if (type == DT_REG && stats == ScanStats::kDirectories) {
-        entry.mode = S_IFREG;
-      } else {
-        to_stat.push_back(scan.entries.size());
-      }
-      scan.entries.push_back(std::move(entry));
+      take(name, type);
     }
   }
+}
+
+}  // namespace
+
+void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
+  // The names first (with the kind the directory tells), then the stats
+  // asked for, spread over threads for a large directory: one system call
+  // per name dominates reading it.
+  std::vector<std::size_t> to_stat;
+  scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
+    HostDirEntry entry;
+    entry.name = name;
+    if (type == DT_REG && stats == ScanStats::kDirectories) {
+      entry.mode = S_IFREG;
+    } else {
+      to_stat.push_back(scan.entries.size());
+    }
+    scan.entries.push_back(std::move(entry));
+  });
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       HostDirEntry& entry = scan.entries[to_stat[k]];
@@ -95,6 +108,37 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
   std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
             [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
+}
+
+HostDirNames scan_host_names(const std::string& path) {
+  HostDirNames scan;
+  HostDirScan opened;
+  const int fd = open_for_scan(path, opened);
+  scan.error = opened.error;
+  scan.dir = opened.dir;
+  scan.started = opened.started;
+  if (fd < 0) return scan;
+  std::vector<std::size_t> to_stat;
+  scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
+    if (type == DT_LNK || type == DT_UNKNOWN) to_stat.push_back(scan.names.size());
+    scan.names.emplace_back(name);
+  });
+  // A link counts when it leads to a regular file or a directory.
+  std::vector<char> dropped(to_stat.size(), 0);
+  for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      struct stat st {};
+      dropped[k] = !(::fstatat(fd, scan.names[to_stat[k]].c_str(), &st, 0) == 0 &&
+                     (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)));
+    }
+  });
+  ::close(fd);
+  for (std::size_t k = to_stat.size(); k-- > 0;)
+    if (dropped[k]) scan.names[to_stat[k]].clear();
+  if (!to_stat.empty())
+    std::erase_if(scan.names, [](const std::string& name) { return name.empty(); });
+  std::sort(scan.names.begin(), scan.names.end());
+  return scan;
 }
 
 HostDirScan scan_host_directory(const std::string& path) {
@@ -125,34 +169,52 @@ std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, cons
     it->second.used = ++uses_;
     return it->second.index;
   }
-  const HostDirScan scan = scan_host_directory(path);
+  HostDirNames scan = scan_host_names(path);
   if (scan.error != 0) {
     error = scan.error;
     return nullptr;
   }
-  return store(scan);
+  return store(std::move(scan));
 }
 
 std::shared_ptr<const DirIndex> DirIndexCache::store(const HostDirScan& scan) {
-  ++scans_;
   std::vector<std::string> names;
   names.reserve(scan.entries.size());
   for (const HostDirEntry& entry : scan.entries) names.push_back(entry.name);
+  return keep(scan.dir, scan.started, std::move(names)).index;
+}
+
+std::shared_ptr<const DirIndex> DirIndexCache::store(HostDirNames&& scan) {
+  return keep(scan.dir, scan.started, std::move(scan.names)).index;
+}
+
+std::shared_ptr<const DirIndex> DirIndexCache::store_for_listing(HostDirNames&& scan) {
+  Cached& slot = keep(scan.dir, scan.started, std::move(scan.names));
+  // The listing's pointer shares the life of `held`, which the slot only
+  // watches: while it lives, note_change copies before it changes.
+  auto held = std::make_shared<const std::shared_ptr<DirIndex>>(slot.index);
+  slot.listed = held;
+  return std::shared_ptr<const DirIndex>(held, held->get());
+}
+
+DirIndexCache::Cached& DirIndexCache::keep(const struct stat& dir, const struct timespec& started,
+                                           std::vector<std::string> names) {
+  ++scans_;
   auto index = std::make_shared<DirIndex>(build_dir_index(std::move(names)));
-  const std::pair<dev_t, ino_t> key{scan.dir.st_dev, scan.dir.st_ino};
+  const std::pair<dev_t, ino_t> key{dir.st_dev, dir.st_ino};
   make_room(key);
   Cached& slot = cached_[key];
   slot.used = ++uses_;
-  slot.mtime = scan.dir.st_mtim;
-  slot.ctime = scan.dir.st_ctim;
+  slot.mtime = dir.st_mtim;
+  slot.ctime = dir.st_ctim;
   // The latest change being the drive's own, nobody else's can hide in
   // its clock tick (or only one made at the same instant).
   const bool own = slot.own_change && same_time(slot.own_mtime, slot.mtime) &&
                    same_time(slot.own_ctime, slot.ctime);
-  slot.trusted = own || (well_before(slot.mtime, scan.started) &&
-                         well_before(slot.ctime, scan.started));
-  slot.index = index;
-  return index;
+  slot.trusted = own || (well_before(slot.mtime, started) && well_before(slot.ctime, started));
+  slot.index = std::move(index);
+  slot.listed.reset();
+  return slot;
 }
 
 void DirIndexCache::make_room(const std::pair<dev_t, ino_t>& key) {
@@ -182,6 +244,11 @@ void DirIndexCache::note_change(const std::string& path, std::string_view remove
   const auto it = cached_.find({st.st_dev, st.st_ino});
   if (it == cached_.end()) return;
   Cached& slot = it->second;
+  if (!slot.listed.expired()) {
+    // A listing holds the index as it was: the change goes to a copy.
+    slot.index = std::make_shared<DirIndex>(*slot.index);
+    slot.listed.reset();
+  }
   DirIndex& index = *slot.index;
   const std::string gone(removed);
   const std::string came(added);

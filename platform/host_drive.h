@@ -48,6 +48,7 @@ class HostDrive final : public Drive {
   bool ready() override;
   // host_drive_listing.cc
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) override;
   DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
                                                        bool enter_pseudo,
                                                        DirectoryIdentity& identity) override;

@@ -102,24 +102,73 @@ void read_ahead_one(HostWalkListing& listing) {
   }
 }
 
+// A host directory's listing: its names and their DOS names are the
+// directory index, the rest of an entry is one stat and one attribute read
+// when it is asked for (spread over threads for many entries at once).
+class HostListing final : public DirListing {
+ public:
+  HostListing(std::string path, std::shared_ptr<const DirIndex> index, std::vector<DirEntry> dots)
+      : path_(std::move(path)), index_(std::move(index)), dots_(std::move(dots)) {}
+  std::size_t size() const override { return dots_.size() + index_->host_names.size(); }
+  std::string_view dos_name(std::size_t i) const override {
+    return i < dots_.size() ? dots_[i].dos_name : index_->dos_names[i - dots_.size()];
+  }
+  void read_entries(const std::vector<std::size_t>& positions, std::vector<DirEntry>& out) override {
+    const std::size_t first = out.size();
+    out.resize(first + positions.size());
+    WorkingDirectory inside(positions.size() >= kRelativeReads ? path_ : std::string());
+    for_each_slice(positions.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const std::size_t i = positions[k];
+        if (i < dots_.size()) {
+          out[first + k] = dots_[i];
+          continue;
+        }
+        const std::string& host = index_->host_names[i - dots_.size()];
+        const std::string path = inside ? host : join_host_path(path_, host);
+        struct stat st {};
+        // A name gone or changed into another kind since it was read.
+        if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+          continue;
+        out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path, st);
+      }
+    });
+  }
+
+ private:
+  std::string path_;
+  std::shared_ptr<const DirIndex> index_;
+  std::vector<DirEntry> dots_;
+};
+
 }  // namespace
 
-DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {
+DosResult<std::unique_ptr<DirListing>> HostDrive::list_directory(std::string_view directory) {
   Place place;
-  if (const int error = locate_existing(directory, place)) return {{}, error};
-  const HostDirScan scan = scan_host_directory(place.path);
-  if (scan.error != 0) return {{}, host_error(scan.error, HostOp::kRead)};
-  const auto index = cache_.store(scan);
-
-  std::vector<DirEntry> entries;
-  entries.reserve(scan.entries.size() + 2);
+  if (const int error = locate_existing(directory, place)) return {nullptr, error};
+  HostDirNames scan = scan_host_names(place.path);
+  if (scan.error != 0) return {nullptr, host_error(scan.error, HostOp::kRead)};
+  std::vector<DirEntry> dots;
   if (!place.leaf.empty()) {
-    entries.push_back(make_host_entry(".", "", place.path, scan.dir));
+    dots.push_back(make_host_entry(".", "", place.path, scan.dir));
     struct stat parent {};
     if (::stat(place.parent.c_str(), &parent) != 0) parent = scan.dir;
-    entries.push_back(make_host_entry("..", "", place.parent, parent));
+    dots.push_back(make_host_entry("..", "", place.parent, parent));
   }
-  make_entries(place.path, scan, *index, nullptr, entries);
+  const std::string& path = place.path;
+  return {std::make_unique<HostListing>(path, cache_.store_for_listing(std::move(scan)),
+                                        std::move(dots))};
+}
+
+DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {
+  DosResult<std::unique_ptr<DirListing>> listing = list_directory(directory);
+  if (!listing.ok()) return {{}, listing.error};
+  std::vector<std::size_t> every(listing.value->size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+  std::vector<DirEntry> entries;
+  entries.reserve(every.size());
+  listing.value->read_entries(every, entries);
+  std::erase_if(entries, [](const DirEntry& entry) { return entry.dos_name.empty(); });
   return {std::move(entries), kErrNone};
 }
 

@@ -130,6 +130,11 @@ class UnreadableDos : public test::DosWrapper {
     dos::set_dos_last_error(dos::kErrAccess);
     return {dos::kErrAccess};
   }
+  dos::DosStatus find_first_limited(std::string_view, std::uint8_t, const dos::FindLimit&,
+                                    dos::FindData&) override {
+    dos::set_dos_last_error(dos::kErrAccess);
+    return {dos::kErrAccess};
+  }
 };
 
 TEST_F(DirectoryReadTest, AnUnreadableDirectoryGivesAnEmptyWindow) {
