@@ -30,17 +30,20 @@ struct Sample {
 };
 
 double ms_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 bool run_fm(const bench::PtyFixture& fixture, int files, Sample& sample) {
   const auto start = std::chrono::steady_clock::now();
   e2e::Terminal t(bench::launch(fixture));
-  const bool drawn = t.wait_for([&] {
-    if (files > 2515)
-      return t.screen_text().find("Max # files per window reached") != std::string::npos;
-    return bench::first_frame(t);
-  }, 60000);
+  const bool drawn = t.wait_for(
+      [&] {
+        if (files > 2515)
+          return t.screen_text().find("Max # files per window reached") != std::string::npos;
+        return bench::first_frame(t);
+      },
+      60000);
   if (!drawn) {
     std::fprintf(stderr, "fm: no first frame:\n%s", t.screen_text().c_str());
     return false;
@@ -112,8 +115,10 @@ bool measure(int files, int rounds, double time_goal, bool memory_figure) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("large directory: fm beside the floor program, 80x25, %u cores\n", bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "floor", "ratio", "goal");
+  std::printf("large directory: fm beside the floor program, 80x25, %u cores\n",
+              bench::usable_cores());
+  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "floor", "ratio",
+              "goal");
   if (argc > 2) return measure(std::atoi(argv[1]), std::atoi(argv[2]), 1.0, true) ? 0 : 1;
   const bool ok = measure(100000, 11, 0.25, true) && measure(2500, 21, 1.2, false);
   return ok ? 0 : 1;

@@ -24,7 +24,8 @@ class EntriesListing final : public DirListing {
   explicit EntriesListing(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
   std::size_t size() const override { return entries_.size(); }
   std::string_view dos_name(std::size_t i) const override { return entries_[i].dos_name; }
-  void read_entries(const std::vector<std::size_t>& positions, std::vector<DirEntry>& out) override {
+  void read_entries(const std::vector<std::size_t>& positions,
+                    std::vector<DirEntry>& out) override {
     for (std::size_t i : positions) out.push_back(entries_[i]);
   }
 

@@ -1,13 +1,13 @@
 #include "platform/host_dir_cache.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/parallel_slices.h"
 
@@ -71,6 +71,42 @@ int each_name(int fd, Take take) {
       take(name, type);
     }
   }
+}
+
+// The first 16 bytes of a name as two numbers that compare as the bytes
+// do (a shorter name is padded with zero bytes, which no name holds).
+struct NameKey {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::uint32_t at = 0;
+};
+
+std::uint64_t big_endian_prefix(std::string_view name, std::size_t from) {
+  std::uint64_t value = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::size_t i = from + k;
+    value = value << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  }
+  return value;
+}
+
+// The names in byte order, in a vector of exactly their number: sorted by
+// their first 16 bytes as numbers, the whole names compared only where
+// those are alike, then moved into place once.
+std::vector<std::string> sorted_names(std::vector<std::string> names) {
+  std::vector<NameKey> keys(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    keys[i] = {big_endian_prefix(names[i], 0), big_endian_prefix(names[i], 8),
+               static_cast<std::uint32_t>(i)};
+  std::sort(keys.begin(), keys.end(), [&names](const NameKey& a, const NameKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return names[a.at] < names[b.at];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const NameKey& key : keys) sorted.push_back(std::move(names[key.at]));
+  return sorted;
 }
 
 }  // namespace
@@ -137,7 +173,7 @@ HostDirNames scan_host_names(const std::string& path) {
     if (dropped[k]) scan.names[to_stat[k]].clear();
   if (!to_stat.empty())
     std::erase_if(scan.names, [](const std::string& name) { return name.empty(); });
-  std::sort(scan.names.begin(), scan.names.end());
+  scan.names = sorted_names(std::move(scan.names));
   return scan;
 }
 

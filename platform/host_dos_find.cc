@@ -44,8 +44,7 @@ std::string label_as_name(const std::string& label) {
 
 }  // namespace
 
-DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
-                              FindData& data) {
+DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes, FindData& data) {
   return find_first_limited(pattern, attributes, FindLimit{}, data);
 }
 
@@ -65,8 +64,8 @@ DosStatus HostDos::find_first_limited(std::string_view pattern, std::uint8_t att
   int drive = where.value.drive;
   // A plain name has at most one match: its index entry, with no listing.
   if (!(attributes & kAttrVolume) && is_valid_dos_name(split.name)) {
-    auto found = on_drive<DosResult<DirEntry>>(
-        drive, [&](Drive& d) { return d.stat(where.value.path); });
+    auto found =
+        on_drive<DosResult<DirEntry>>(drive, [&](Drive& d) { return d.stat(where.value.path); });
     if (found.ok() && !wanted(found.value, attributes)) found.error = kErrNoEntry;
     if (!found.ok()) {
       set_dos_last_error(found.error);

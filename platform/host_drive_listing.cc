@@ -48,9 +48,9 @@ void make_entries(const std::string& directory, const HostDirScan& scan, const D
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t i = positions ? (*positions)[k] : k;
       const HostDirEntry& host = scan.entries[i];
-      entries[first + k] =
-          make_host_entry(index.dos_names[i], host.name,
-                          inside ? host.name : join_host_path(directory, host.name), entry_stat(host));
+      entries[first + k] = make_host_entry(
+          index.dos_names[i], host.name, inside ? host.name : join_host_path(directory, host.name),
+          entry_stat(host));
     }
   });
 }
@@ -70,8 +70,8 @@ std::string child_of(std::string_view dos_path, std::string_view name) {
 bool still_fresh(const struct timespec& read) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long age =
-      (static_cast<long long>(now.tv_sec) - read.tv_sec) * 1'000'000'000LL + (now.tv_nsec - read.tv_nsec);
+  const long long age = (static_cast<long long>(now.tv_sec) - read.tv_sec) * 1'000'000'000LL +
+                        (now.tv_nsec - read.tv_nsec);
   return age >= 0 && age < kReadAheadLife;
 }
 
@@ -113,7 +113,8 @@ class HostListing final : public DirListing {
   std::string_view dos_name(std::size_t i) const override {
     return i < dots_.size() ? dots_[i].dos_name : index_->dos_names[i - dots_.size()];
   }
-  void read_entries(const std::vector<std::size_t>& positions, std::vector<DirEntry>& out) override {
+  void read_entries(const std::vector<std::size_t>& positions,
+                    std::vector<DirEntry>& out) override {
     const std::size_t first = out.size();
     out.resize(first + positions.size());
     WorkingDirectory inside(positions.size() >= kRelativeReads ? path_ : std::string());
@@ -217,8 +218,8 @@ DosResult<std::vector<DirEntry>> HostDrive::give_walk_listing(std::string_view d
   // neighbours), so the index is the one a whole listing builds.
   const auto index = cache_.store(listing.scan);
 
-  const bool read_ahead = listing.attributes.size() == listing.subdirectories.size() &&
-                          !listing.subdirectories.empty();
+  const bool read_ahead =
+      listing.attributes.size() == listing.subdirectories.size() && !listing.subdirectories.empty();
   if (!read_ahead) {
     listing.subdirectories.clear();
     for (std::size_t i = 0; i < listing.scan.entries.size(); ++i)
@@ -230,8 +231,8 @@ DosResult<std::vector<DirEntry>> HostDrive::give_walk_listing(std::string_view d
     for (std::size_t k = 0; k < listing.subdirectories.size(); ++k) {
       const std::size_t i = listing.subdirectories[k];
       const HostDirEntry& host = listing.scan.entries[i];
-      entries.push_back(make_host_entry(index->dos_names[i], host.name, listing.attributes[k],
-                                        entry_stat(host)));
+      entries.push_back(
+          make_host_entry(index->dos_names[i], host.name, listing.attributes[k], entry_stat(host)));
     }
   } else {
     make_entries(listing.host_path, listing.scan, *index, &listing.subdirectories, entries);
