@@ -257,7 +257,10 @@ class Dos {
   // Find first for a walk of the tree: the directories below `directory`
   // (a DOS path, no pattern) as find_first(directory\*.*, attributes)
   // gives them, without "." and ".." and without the files (which the
-  // layer need not look at beyond their names); find_next and find_close
+  // layer need not look at beyond their names), and with no more than the
+  // drive's walk listing tells of them (Drive::read_subdirectories: a host
+  // drive gives the directory bit, and the hidden bit of a name beginning
+  // with a dot, and no date, time or identity); find_next and find_close
   // go on as for any search.  `searched` tells what the directory is (as
   // identity() does), taken from the directory as it is read.  A
   // directory of a pseudo file system is read only with `enter_pseudo`;

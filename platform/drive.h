@@ -121,10 +121,12 @@ class Drive {
   virtual DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) = 0;
   // The same entries as a listing read on demand (see DirListing).
   virtual DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) = 0;
-  // For a walk of the tree: the directories below `directory`, as
-  // read_directory gives them, without "." and ".." and without the
-  // entries that are not directories (which the drive need not look at
-  // beyond their names); and in `identity` what the directory is, as
+  // For a walk of the tree: the directories below `directory`, with the
+  // DOS and host names read_directory gives them, in its order, without "."
+  // and ".." and without the entries that are not directories (which the
+  // drive need not look at beyond their names).  Each has the directory
+  // bit; its other attributes, date, time and identity need not be read
+  // (a host drive reads none of them).  In `identity` what the directory is, as
   // identity() tells, taken from the directory as it is read.  A directory
   // of a pseudo file system is read only when `enter_pseudo`: otherwise
   // the list is empty.  A directory that cannot be read still gets its

@@ -33,8 +33,12 @@ bool well_before(const struct timespec& change, const struct timespec& start) {
 }  // namespace
 
 int open_for_scan(const std::string& path, HostDirScan& scan) {
+  return open_for_scan_at(AT_FDCWD, path, scan);
+}
+
+int open_for_scan_at(int at, const std::string& name, HostDirScan& scan) {
   clock_gettime(CLOCK_REALTIME, &scan.started);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     scan.error = errno;
     return -1;
@@ -119,8 +123,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
     HostDirEntry entry;
     entry.name = name;
-    if (type == DT_REG && stats == ScanStats::kDirectories) {
-      entry.mode = S_IFREG;
+    if (stats == ScanStats::kKindsOnly && (type == DT_REG || type == DT_DIR)) {
+      entry.mode = type == DT_REG ? S_IFREG : S_IFDIR;
     } else {
       to_stat.push_back(scan.entries.size());
     }
@@ -139,7 +143,6 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
     }
   });
-  ::close(fd);
   // Only regular files and directories are listed.
   std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
@@ -180,7 +183,10 @@ HostDirNames scan_host_names(const std::string& path) {
 HostDirScan scan_host_directory(const std::string& path) {
   HostDirScan scan;
   const int fd = open_for_scan(path, scan);
-  if (fd >= 0) read_open_directory(fd, scan, ScanStats::kEveryName);
+  if (fd >= 0) {
+    read_open_directory(fd, scan, ScanStats::kEveryName);
+    ::close(fd);
+  }
   return scan;
 }
 

@@ -49,10 +49,10 @@ struct HostDirScan {
 // other kinds (devices, FIFOs, sockets) left out.
 enum class ScanStats : std::uint8_t {
   kEveryName,  // every name, with its size, time and identity
-  // Only the names that may be directories: those the directory lists as
-  // directories, links, or of a kind it does not tell.  A name it lists
-  // as a regular file carries that kind alone (no size, time or identity).
-  kDirectories,
+  // Only the names whose kind the directory does not tell (links, and
+  // names of an unknown kind): a name it lists as a regular file or a
+  // directory carries that kind alone (no size, time or identity).
+  kKindsOnly,
 };
 
 // The regular files and directories of a host directory, every name
@@ -74,9 +74,11 @@ HostDirNames scan_host_names(const std::string& path);
 
 // The same in two steps, for a caller that looks at the directory before
 // it reads the names: opening reads the clock, then opens the directory
-// and takes its stat into `scan`, giving the descriptor (or -1 with
-// scan.error set); reading takes the names and closes the descriptor.
+// (`name` within the directory `at`, or a whole path with AT_FDCWD) and
+// takes its stat into `scan`, giving the descriptor (or -1 with
+// scan.error set); reading takes the names, the descriptor staying open.
 int open_for_scan(const std::string& path, HostDirScan& scan);
+int open_for_scan_at(int at, const std::string& name, HostDirScan& scan);
 void read_open_directory(int fd, HostDirScan& scan, ScanStats stats);
 
 class DirIndexCache {

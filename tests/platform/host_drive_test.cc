@@ -453,11 +453,12 @@ TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
     ASSERT_EQ(::symlink("nowhere", (tmp_ / (dir + "/dangling")).c_str()), 0);
     ASSERT_EQ(::mkfifo((tmp_ / (dir + "/pipe")).c_str(), 0600), 0);
   }
-  const auto shown = [](const std::vector<DirEntry>& entries) {
+  const auto shown = [](const std::vector<DirEntry>& entries, bool with_attributes) {
     std::vector<std::string> out;
     for (const DirEntry& e : entries)
       if ((e.attributes & kAttrDirectory) != 0 && e.dos_name != "." && e.dos_name != "..")
-        out.push_back(e.host_name + " " + e.dos_name + " " + std::to_string(e.attributes));
+        out.push_back(e.host_name + " " + e.dos_name +
+                      (with_attributes ? " " + std::to_string(e.attributes) : ""));
     return out;
   };
   DirectoryIdentity identity;
@@ -467,8 +468,11 @@ TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
     SCOPED_TRACE(dir);
     auto walk = drive_.read_subdirectories(dir, false, identity);
     ASSERT_TRUE(walk.ok()) << walk.error;
-    const std::vector<std::string> whole = shown(drive_.read_directory(dir).value);
-    EXPECT_EQ(shown(walk.value), whole);
+    // The walk's names are the whole listing's (their attributes are not
+    // read: the tree has no use for them).
+    const auto listed = drive_.read_directory(dir).value;
+    EXPECT_EQ(shown(walk.value, false), shown(listed, false));
+    const std::vector<std::string> whole = shown(listed, true);
     ASSERT_EQ(whole.size(), 4u);  // .config, Data, kept, to-dir
     EXPECT_EQ(whole[0].substr(0, 13), ".config CONF~");
     EXPECT_EQ(whole[0].substr(whole[0].rfind(' ')), " 18");  // directory, hidden
