@@ -26,7 +26,7 @@ namespace {
 
 // Directories below one that are worth reading together, and the most
 // read at once.
-constexpr std::size_t kReadAheadLeast = 8;
+constexpr std::size_t kReadAheadLeast = 32;
 constexpr std::size_t kReadAheadMost = 256;
 // Names the listings read ahead may hold together; the directories beyond
 // are read when the walk comes to them.

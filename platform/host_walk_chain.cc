@@ -31,8 +31,8 @@ HostWalkChain::Link* HostWalkChain::parent_of(std::string_view dos_path) {
   while (!links_.empty() && (parent.empty() || links_.back().dos_path != parent)) {
     // An ancestor of the parent stays: the parent may come next.
     const std::string& have = links_.back().dos_path;
-    if (!parent.empty() && parent.size() > have.size() && parent.compare(0, have.size(), have) == 0 &&
-        (have == "\\" || parent[have.size()] == '\\'))
+    if (!parent.empty() && parent.size() > have.size() &&
+        parent.compare(0, have.size(), have) == 0 && (have == "\\" || parent[have.size()] == '\\'))
       break;
     if (links_.back().fd >= 0) ::close(links_.back().fd);
     links_.pop_back();
