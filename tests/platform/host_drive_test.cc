@@ -482,6 +482,44 @@ TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
   }
 }
 
+// The walk opens a directory relative to its parent when it read the
+// parent before; in whatever order it goes (down, back up, into a cousin
+// whose parent it did not read, to a name that has gone) each listing is
+// the directory's own.
+TEST_F(HostDriveTest, WalkListingsInAnyOrderReadTheirOwnDirectories) {
+  for (const char* dir : {"root/a/b/c", "root/a/b/d", "root/a/e", "root/f/g/h", "root/f/i"})
+    tmp_.make_dir(dir);
+  const auto names = [](const std::vector<DirEntry>& entries) {
+    std::string out;
+    for (const DirEntry& e : entries)
+      if ((e.attributes & kAttrDirectory) != 0 && e.dos_name != "." && e.dos_name != "..")
+        out += e.dos_name + " ";
+    return out;
+  };
+  struct Step {
+    const char* dir;
+    const char* shown;  // the subdirectories' names, or "error"
+  } steps[] = {
+      {"\\", "A F "},      {"\\A", "B E "},     {"\\A\\B", "C D "}, {"\\A\\B\\C", ""},
+      {"\\A\\B\\D", ""}, {"\\A\\E", ""},      {"\\F\\G", "H "},   {"\\F", "G I "},
+      {"\\F\\I", ""},      {"\\A\\B", "C D "}, {"\\F\\X", "error"}, {"\\F\\G\\H", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.dir);
+    DirectoryIdentity identity;
+    auto walk = drive_.read_subdirectories(step.dir, false, identity);
+    if (std::string(step.shown) == "error") {
+      EXPECT_EQ(walk.error, kErrNoEntry);
+      continue;
+    }
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    EXPECT_EQ(names(walk.value), step.shown);
+    EXPECT_EQ(names(drive_.read_directory(step.dir).value), step.shown);
+    const DirectoryIdentity by_path = drive_.identity(step.dir);
+    EXPECT_EQ(identity.inode, by_path.inode);
+  }
+}
+
 // A pseudo file system is not read unless the walk starts in it, whether
 // the walk comes to it straight or read ahead.
 TEST_F(HostDriveTest, WalkListingsLeavePseudoFileSystemsUnread) {
