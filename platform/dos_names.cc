@@ -17,7 +17,6 @@ constexpr unsigned kAttemptsPerLevel = 4;
 constexpr std::size_t kShortestHash = 3;
 constexpr std::size_t kLongestHash = 7;
 
-
 std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t h = 14695981039346656037ull;
   for (char c : text) {
@@ -71,8 +70,8 @@ std::string fcb_form(std::string_view name, bool pattern) {
   }
   const std::size_t dot = name.find('.');
   fill_field(name.substr(0, dot), 8, pattern, out);
-  fill_field(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1), 3,
-             pattern, out);
+  fill_field(dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1), 3, pattern,
+             out);
   return out;
 }
 
@@ -331,9 +330,8 @@ void append(DirIndex& index, const std::string& host_name, std::string dos_name)
   index.by_dos_name.insert(index.dos_names, at);
 }
 
-}  // namespace
-
-DirIndex build_dir_index(std::vector<std::string> host_names) {
+// The index without its aliases: those to be given are pending.
+DirIndex index_without_aliases(std::vector<std::string> host_names) {
   DirIndex index;
   index.host_names = std::move(host_names);
   const std::size_t n = index.host_names.size();
@@ -355,10 +353,11 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   std::sort(direct.begin(), direct.end(), [&](std::uint32_t a, std::uint32_t b) {
     return index.dos_names[a] < index.dos_names[b];
   });
-  std::vector<std::uint32_t> need_alias;
+  std::vector<std::uint32_t>& need_alias = index.pending_aliases;
   for (std::size_t run = 0; run < direct.size();) {
     std::size_t end = run + 1;
-    while (end < direct.size() && index.dos_names[direct[end]] == index.dos_names[direct[run]]) ++end;
+    while (end < direct.size() && index.dos_names[direct[end]] == index.dos_names[direct[run]])
+      ++end;
     if (end - run > 1) {
       index.ambiguous[index.dos_names[direct[run]]] = end - run;
       for (std::size_t k = run; k < end; ++k) index.dos_names[direct[k]].clear();
@@ -380,22 +379,52 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   };
   if (!std::is_sorted(need_alias.begin(), need_alias.end(), by_host_name))
     std::sort(need_alias.begin(), need_alias.end(), by_host_name);
-  for (std::size_t i : need_alias) {
-    for (unsigned attempt = 0;; ++attempt) {
-      std::string alias = alias_candidate(index.host_names[i], attempt);
-      if (taken(index, alias)) {
-        index.skipped.add(alias);
-        continue;
-      }
-      index.dos_names[i] = std::move(alias);
-      index.by_dos_name.insert(index.dos_names, i);
-      break;
+  return index;
+}
+
+// Gives the next pending host name its alias.
+void give_next_alias(DirIndex& index) {
+  const std::size_t i = index.pending_aliases[index.aliases_given++];
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string alias = alias_candidate(index.host_names[i], attempt);
+    if (taken(index, alias)) {
+      index.skipped.add(alias);
+      continue;
     }
+    index.dos_names[i] = std::move(alias);
+    index.by_dos_name.insert(index.dos_names, i);
+    return;
   }
+}
+
+}  // namespace
+
+void give_aliases_through(DirIndex& index, std::size_t position) {
+  while (!index.complete() && index.pending_aliases[index.aliases_given] <= position)
+    give_next_alias(index);
+}
+
+void give_all_aliases(DirIndex& index) {
+  while (!index.complete()) give_next_alias(index);
+  index.pending_aliases = {};
+  index.aliases_given = 0;
+}
+
+DirIndex build_dir_index(std::vector<std::string> host_names) {
+  DirIndex index = index_without_aliases(std::move(host_names));
+  give_all_aliases(index);
+  return index;
+}
+
+DirIndex build_dir_index_lazily(std::vector<std::string> host_names) {
+  DirIndex index = index_without_aliases(std::move(host_names));
+  // Taken in position order: only names given sorted can wait.
+  if (!std::is_sorted(index.host_names.begin(), index.host_names.end())) give_all_aliases(index);
   return index;
 }
 
 bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
+  give_all_aliases(index);
   if (index.position_of_host(host_name) != NameTable::npos) return true;
   std::string upper_name = dos_upper(host_name);
   const bool valid = shows_as_itself(upper_name);
@@ -427,6 +456,7 @@ bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
 }
 
 bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
+  give_all_aliases(index);
   const std::size_t at = index.position_of_host(host_name);
   if (at == NameTable::npos) return true;
   const std::string shown = index.dos_names[at];

@@ -120,6 +120,15 @@ struct DirIndex {
   // with how many did: freeing such a name would move an alias.
   NameCounts skipped;
 
+  // Host names (positions) still waiting for their alias, in host-name
+  // order, when the index was built with its aliases left for later: the
+  // first aliases_given of them have theirs.  Aliases are given in that
+  // order, each passing over the direct names and the aliases given
+  // before it, so giving them later gives the same ones.
+  std::vector<std::uint32_t> pending_aliases;
+  std::size_t aliases_given = 0;
+  bool complete() const { return aliases_given >= pending_aliases.size(); }
+
   // The host name shown as `dos_name`, or null.
   const std::string* find_host(const std::string& dos_name) const;
   // Positions by name, NameTable::npos when absent.
@@ -132,6 +141,15 @@ struct DirIndex {
 // Indexes the host names of one directory ("." and ".." must not be among
 // them).  Names must be distinct, as they are in a directory.
 DirIndex build_dir_index(std::vector<std::string> host_names);
+// The same with the aliases left for later (the direct names, the shared
+// ones and the host-name table are made at once), for a reader that goes
+// through the names in order and may stop early: names given sorted by
+// host name get their aliases as give_aliases_through reaches them.
+// Lookups by DOS name, and changes, need the whole index: give_all_aliases.
+DirIndex build_dir_index_lazily(std::vector<std::string> host_names);
+// Gives the aliases of every host name up to position `position`.
+void give_aliases_through(DirIndex& index, std::size_t position);
+void give_all_aliases(DirIndex& index);
 
 // Add or remove one host name in place, leaving what build_dir_index would
 // build from the new set of names, in time independent of the directory's

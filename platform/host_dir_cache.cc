@@ -209,6 +209,7 @@ std::shared_ptr<const DirIndex> DirIndexCache::get(const std::string& path, cons
   if (it != cached_.end() && it->second.trusted && same_time(it->second.mtime, st.st_mtim) &&
       same_time(it->second.ctime, st.st_ctim)) {
     it->second.used = ++uses_;
+    give_all_aliases(*it->second.index);
     return it->second.index;
   }
   HostDirNames scan = scan_host_names(path);
@@ -230,19 +231,20 @@ std::shared_ptr<const DirIndex> DirIndexCache::store(HostDirNames&& scan) {
   return keep(scan.dir, scan.started, std::move(scan.names)).index;
 }
 
-std::shared_ptr<const DirIndex> DirIndexCache::store_for_listing(HostDirNames&& scan) {
-  Cached& slot = keep(scan.dir, scan.started, std::move(scan.names));
+std::shared_ptr<DirIndex> DirIndexCache::store_for_listing(HostDirNames&& scan) {
+  Cached& slot = keep(scan.dir, scan.started, std::move(scan.names), true);
   // The listing's pointer shares the life of `held`, which the slot only
   // watches: while it lives, note_change copies before it changes.
   auto held = std::make_shared<const std::shared_ptr<DirIndex>>(slot.index);
   slot.listed = held;
-  return std::shared_ptr<const DirIndex>(held, held->get());
+  return std::shared_ptr<DirIndex>(held, held->get());
 }
 
 DirIndexCache::Cached& DirIndexCache::keep(const struct stat& dir, const struct timespec& started,
-                                           std::vector<std::string> names) {
+                                           std::vector<std::string> names, bool lazily) {
   ++scans_;
-  auto index = std::make_shared<DirIndex>(build_dir_index(std::move(names)));
+  auto index = std::make_shared<DirIndex>(lazily ? build_dir_index_lazily(std::move(names))
+                                                 : build_dir_index(std::move(names)));
   const std::pair<dev_t, ino_t> key{dir.st_dev, dir.st_ino};
   make_room(key);
   Cached& slot = cached_[key];
@@ -276,6 +278,7 @@ std::shared_ptr<const DirIndex> DirIndexCache::kept(dev_t device, ino_t inode) {
   const auto it = cached_.find({device, inode});
   if (it == cached_.end()) return nullptr;
   it->second.used = ++uses_;
+  give_all_aliases(*it->second.index);
   return it->second.index;
 }
 
@@ -286,6 +289,7 @@ void DirIndexCache::note_change(const std::string& path, std::string_view remove
   const auto it = cached_.find({st.st_dev, st.st_ino});
   if (it == cached_.end()) return;
   Cached& slot = it->second;
+  give_all_aliases(*slot.index);
   if (!slot.listed.expired()) {
     // A listing holds the index as it was: the change goes to a copy.
     slot.index = std::make_shared<DirIndex>(*slot.index);

@@ -93,8 +93,10 @@ class DirIndexCache {
   std::shared_ptr<const DirIndex> store(const HostDirScan& scan);
   std::shared_ptr<const DirIndex> store(HostDirNames&& scan);
   // The same for a listing, which keeps what it is given as it is: while
-  // the listing holds it, a change of the directory goes to a copy.
-  std::shared_ptr<const DirIndex> store_for_listing(HostDirNames&& scan);
+  // the listing holds it, a change of the directory goes to a copy.  Its
+  // aliases are given as the listing reaches them (give_aliases_through),
+  // or all at once when the index is next asked for here.
+  std::shared_ptr<DirIndex> store_for_listing(HostDirNames&& scan);
   // The drive has just changed the directory `path` (looked up through get
   // before the change): the host name `removed` left it and `added` joined
   // it, either may be empty.
@@ -120,7 +122,7 @@ class DirIndexCache {
     std::uint64_t used = 0;  // when it was last handed out or stored
   };
   Cached& keep(const struct stat& dir, const struct timespec& started,
-               std::vector<std::string> names);
+               std::vector<std::string> names, bool lazily = false);
   // A full cache gives up the directory used longest ago: a walk of the
   // tree goes back to a parent after each of its children.
   void make_room(const std::pair<dev_t, ino_t>& key);

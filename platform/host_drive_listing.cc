@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/host_entries.h"
 #include "platform/host_errors.h"
 #include "platform/parallel_slices.h"
@@ -22,14 +24,21 @@ constexpr std::size_t kRelativeReads = 16;
 // when it is asked for (spread over threads for many entries at once).
 class HostListing final : public DirListing {
  public:
-  HostListing(std::string path, std::shared_ptr<const DirIndex> index, std::vector<DirEntry> dots)
+  HostListing(std::string path, std::shared_ptr<DirIndex> index, std::vector<DirEntry> dots)
       : path_(std::move(path)), index_(std::move(index)), dots_(std::move(dots)) {}
   std::size_t size() const override { return dots_.size() + index_->host_names.size(); }
+  // A name's alias is given when the listing first reaches it.
   std::string_view dos_name(std::size_t i) const override {
-    return i < dots_.size() ? dots_[i].dos_name : index_->dos_names[i - dots_.size()];
+    if (i < dots_.size()) return dots_[i].dos_name;
+    give_aliases_through(*index_, i - dots_.size());
+    return index_->dos_names[i - dots_.size()];
   }
   void read_entries(const std::vector<std::size_t>& positions,
                     std::vector<DirEntry>& out) override {
+    // Aliases first, on this thread: the reads below may run on others.
+    std::size_t last = 0;
+    for (std::size_t i : positions) last = std::max(last, i);
+    if (last >= dots_.size()) give_aliases_through(*index_, last - dots_.size());
     const std::size_t first = out.size();
     out.resize(first + positions.size());
     WorkingDirectory inside(positions.size() >= kRelativeReads ? path_ : std::string());
@@ -53,7 +62,7 @@ class HostListing final : public DirListing {
 
  private:
   std::string path_;
-  std::shared_ptr<const DirIndex> index_;
+  std::shared_ptr<DirIndex> index_;
   std::vector<DirEntry> dots_;
 };
 

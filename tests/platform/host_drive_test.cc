@@ -384,6 +384,33 @@ namespace {
 // A directory large enough to be read by several threads, relative to
 // itself: every entry gets the same attributes, date and size as when it is
 // looked at alone, and the working directory is the one before.
+// A listing read only at its start leaves the later aliases to be given;
+// a lookup of any name afterwards finds it under the alias a whole listing
+// gives, and a change of the directory keeps them all.
+TEST_F(HostDriveTest, NamesAListingDidNotReachKeepTheirAliases) {
+  tmp_.make_dir("root/crowd");
+  for (int i = 0; i < 2000; ++i)
+    tmp_.write_file("root/crowd/report number " + std::to_string(i) + ".text", "r");
+  auto whole = drive_.read_directory("\\CROWD");
+  ASSERT_TRUE(whole.ok());
+  auto listing = drive_.list_directory("\\CROWD");
+  ASSERT_TRUE(listing.ok());
+  EXPECT_EQ(listing.value->dos_name(2), whole.value[2].dos_name);
+  for (std::size_t k : {whole.value.size() - 1, whole.value.size() / 2}) {
+    const DirEntry& want = whole.value[k];
+    SCOPED_TRACE(want.host_name);
+    auto found = drive_.stat("\\CROWD\\" + want.dos_name);
+    ASSERT_TRUE(found.ok()) << found.error;
+    EXPECT_EQ(found.value.host_name, want.host_name);
+  }
+  auto made = drive_.create("\\CROWD\\NEW.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_TRUE(made.value->close().ok());
+  for (std::size_t i = 0; i < whole.value.size(); ++i)
+    ASSERT_EQ(listing.value->dos_name(i), whole.value[i].dos_name);
+  EXPECT_EQ(drive_.read_directory("\\CROWD").value.size(), whole.value.size() + 1);
+}
+
 TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
   tmp_.make_dir("root/big");
   for (int i = 0; i < 3 * 256 + 7; ++i) {
