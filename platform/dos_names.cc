@@ -418,8 +418,10 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
 
 DirIndex build_dir_index_lazily(std::vector<std::string> host_names) {
   DirIndex index = index_without_aliases(std::move(host_names));
-  // Taken in position order: only names given sorted can wait.
-  if (!std::is_sorted(index.host_names.begin(), index.host_names.end())) give_all_aliases(index);
+  // Aliases wait only where host-name order is position order (names
+  // given sorted, as a scan gives them).
+  if (!std::is_sorted(index.pending_aliases.begin(), index.pending_aliases.end()))
+    give_all_aliases(index);
   return index;
 }
 

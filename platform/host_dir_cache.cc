@@ -57,7 +57,7 @@ namespace {
 // ".."; the errno of a failed read, or 0.
 template <typename Take>
 int each_name(int fd, Take take) {
-  alignas(dirent64) char buffer[16384];
+  alignas(dirent64) char buffer[65536];
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
     if (got < 0) return errno;
@@ -76,6 +76,9 @@ int each_name(int fd, Take take) {
     }
   }
 }
+
+// Names from which a directory's names are sorted on several threads.
+constexpr std::size_t kParallelSortLeast = 16384;
 
 // The first 16 bytes of a name as two numbers that compare as the bytes
 // do (a shorter name is padded with zero bytes, which no name holds).
@@ -102,11 +105,30 @@ std::vector<std::string> sorted_names(std::vector<std::string> names) {
   for (std::size_t i = 0; i < names.size(); ++i)
     keys[i] = {big_endian_prefix(names[i], 0), big_endian_prefix(names[i], 8),
                static_cast<std::uint32_t>(i)};
-  std::sort(keys.begin(), keys.end(), [&names](const NameKey& a, const NameKey& b) {
+  const auto before = [&names](const NameKey& a, const NameKey& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
     return names[a.at] < names[b.at];
-  });
+  };
+  // A large directory is sorted in parts on the helper threads, then merged.
+  constexpr std::size_t kParts = 4;
+  const std::size_t part = (keys.size() + kParts - 1) / kParts;
+  if (keys.size() < kParallelSortLeast) {
+    std::sort(keys.begin(), keys.end(), before);
+  } else {
+    const auto at = [&](std::size_t k) {
+      return keys.begin() + static_cast<std::ptrdiff_t>(std::min(k * part, keys.size()));
+    };
+    for_each_slice(
+        kParts,
+        [&](std::size_t begin, std::size_t end) {
+          for (std::size_t k = begin; k < end; ++k) std::sort(at(k), at(k + 1), before);
+        },
+        1);
+    std::inplace_merge(at(0), at(1), at(2), before);
+    std::inplace_merge(at(2), at(3), at(4), before);
+    std::inplace_merge(at(0), at(2), at(4), before);
+  }
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
   for (const NameKey& key : keys) sorted.push_back(std::move(names[key.at]));
