@@ -8,6 +8,7 @@
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
+#include "platform/write_beside.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 
@@ -133,9 +134,9 @@ bool copy_to_device(std::string_view destination, std::string_view source, int f
 // A new destination made exclusively under its own name, with the host
 // name of the source where the DOS name is the same; handle -1 when it
 // cannot be made (error 17: another program made it meanwhile).
-TempFile create_new_destination(std::string_view destination, std::string_view source,
-                                std::uint8_t attributes) {
-  TempFile made;
+dos::BesideFile create_new_destination(std::string_view destination, std::string_view source,
+                                       std::uint8_t attributes) {
+  dos::BesideFile made;
   dos::DosResult<int> handle = dos::dos().create_file_named(
       destination, attributes, dos::CreateMode::kExclusive, source, &made.mark);
   // A medium that cannot keep the attributes still takes a plain file.
@@ -160,13 +161,14 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & dos::kAttrCopied) | dos::kAttrArchive);
-  TempFile copy;
+  dos::BesideFile copy;
   bool in_place = false;
   if (!existing.ok() && existing.error == dos::kErrNoEntry) {
     copy = create_new_destination(destination, source, final_attributes);
     in_place = copy.handle >= 0;
   }
-  if (copy.handle < 0) copy = create_temp_beside(destination, final_attributes);
+  if (copy.handle < 0)
+    copy = dos::begin_write_beside(dos::FileSpace::kDrive, destination, final_attributes);
   if (copy.handle < 0) {
     report_open_failure(destination);
     return false;
@@ -188,13 +190,12 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   copy.handle = -1;
   if (outcome.ok() && !closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
   if (!outcome.ok()) {
-    discard_temp(copy);
+    dos::abandon_write_beside(copy);
     report_fault(outcome, destination, source, false);
     return false;
   }
-  if (copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
-  if (!in_place && !dos::dos().replace_file(copy.path, destination, source).ok()) {
-    discard_temp(copy);
+  if (in_place && copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
+  if (!in_place && !dos::finish_write_beside(copy, destination, source).ok()) {
     report_open_failure(destination);
     return false;
   }

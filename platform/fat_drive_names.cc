@@ -148,7 +148,7 @@ DosStatus FatImageDrive::remove_directory(std::string_view path) {
     FatDir inside;
     if (int error = load_directory(*volume_, record.first_cluster, inside); error != kErrNone)
       return {error};
-    if (!directory_empty(inside)) return {kErrAccess};
+    if (!directory_empty(inside)) return {kErrNotEmpty};
   }
   if (int error = volume_->check_writable(); error != kErrNone) return {error};
   if (int error = check_chain_owned(record.first_cluster); error != kErrNone) return {error};

@@ -178,6 +178,17 @@ DosStatus FatFile::get_date_time(DosDate& date, DosTime& time) {
   return {};
 }
 
+DosResult<FileStamp> FatFile::stamp() {
+  if (int error = begin(); error != kErrNone) return {{}, error};
+  const FatRecord record = decode_entry(node_->entry);
+  FileStamp stamp;
+  stamp.size = node_->size;
+  stamp.modified = (std::int64_t{record.date} << 16) | record.time;
+  stamp.changed = volume_->image_changed();
+  stamp.settled = !volume_->image_recent();
+  return {stamp};
+}
+
 DosStatus FatFile::set_date_time(DosDate date, DosTime time) {
   if (int error = begin(); error != kErrNone) return {error};
   if (!dos_to_host_time(date, time)) return {kErrInvalid};

@@ -24,6 +24,10 @@ class FatFile final : public DriveFile {
   DosResult<std::uint64_t> seek(std::int64_t offset, SeekFrom from) override;
   DosStatus get_date_time(DosDate& date, DosTime& time) override;
   DosStatus set_date_time(DosDate date, DosTime time) override;
+  // The entry's size and stamp; the image file's own change time as the
+  // change of the entry, so that another program's write into the image
+  // moves it too.
+  DosResult<FileStamp> stamp() override;
   DosStatus sync() override;
   // Images copy through the buffer: always error 22.
   DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) override;

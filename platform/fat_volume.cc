@@ -8,24 +8,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/change_times.h"
 #include "platform/drive.h"
 
 namespace dos {
-namespace {
-
-// A change seen within this long after it was made may hide a second one
-// in the same tick of the file system's clock.
-constexpr long kTrustNanoseconds = 50'000'000;
-
-bool same_time(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-long long nanoseconds(const struct timespec& t) {
-  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
-}  // namespace
 
 FatVolume::FatVolume(std::string image_path) : path_(std::move(image_path)) {}
 
@@ -46,9 +32,12 @@ void FatVolume::record(const struct stat& st) {
   recorded_ = st;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const long long changed = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-  recent_ = nanoseconds(now) - changed < kTrustNanoseconds;
+  // A change seen this soon after it was made may hide a second one in the
+  // same tick of the file system's clock.
+  recent_ = !changed_well_before(st.st_mtim, now) || !changed_well_before(st.st_ctim, now);
 }
+
+std::int64_t FatVolume::image_changed() const { return nanoseconds_of(recorded_.st_ctim); }
 
 std::uint64_t FatVolume::image_number() const {
   const auto device = static_cast<std::uint64_t>(recorded_.st_dev);

@@ -74,6 +74,10 @@ class FatVolume {
   FatTable& fat() { return fat_; }
   // Grows by one every time the FAT and geometry are read anew.
   std::uint64_t generation() const { return generation_; }
+  // The image file's change time as last looked at (nanoseconds), and
+  // whether it was then too recent to tell of every later change.
+  std::int64_t image_changed() const;
+  bool image_recent() const { return recent_; }
 
   // Reads `count` bytes at `offset`; bytes past the end of the image read
   // as zeros.  kErrNone or kCritical + kCriticalReadError.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dos_devices.h"
 #include "platform/dos_failure.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
@@ -134,7 +135,10 @@ DosStatus HostDos::make_directory(std::string_view path) {
   DosResult<DosPath> where = resolve(path);
   if (!where.ok()) return fail(where.error);
   const DosPath& target = where.value;
-  if (target.path == "\\") return fail(kErrAccess);
+  // A path ending in a device's name (CON, LPT1.TXT, ...) means the device,
+  // so a directory of that name could never be entered or removed: DOS
+  // refuses to make one.
+  if (target.path == "\\" || find_device(target.path)) return fail(kErrAccess);
   return failed(on_drive<DosStatus>(target.drive,
                                     [&](Drive& d) { return d.make_directory(target.path); }));
 }
@@ -162,6 +166,8 @@ DosStatus HostDos::rename(std::string_view from, std::string_view to) {
   DosResult<DosPath> target = resolve(to);
   if (!target.ok()) return fail(target.error);
   if (source.value.drive != target.value.drive) return fail(kErrCrossDevice);
+  // No file or directory takes a device's name (see make_directory).
+  if (find_device(target.value.path)) return fail(kErrAccess);
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;
   return failed(on_drive<DosStatus>(source.value.drive,

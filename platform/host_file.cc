@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
+#include "platform/change_times.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
 
@@ -74,6 +77,20 @@ class HostFile final : public DriveFile {
     date = stamp.date;
     time = stamp.time;
     return {};
+  }
+
+  DosResult<FileStamp> stamp() override {
+    if (fd_ < 0) return {{}, kErrBadHandle};
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified = nanoseconds_of(st.st_mtim);
+    stamp.changed = nanoseconds_of(st.st_ctim);
+    stamp.settled = changed_well_before(st.st_mtim, now) && changed_well_before(st.st_ctim, now);
+    return {stamp};
   }
 
   DosStatus set_date_time(DosDate date, DosTime time) override {

@@ -92,5 +92,31 @@ TEST_F(CopyImageTest, ACopyThatFillsTheImageLeavesNothingBehind) {
   expect_clean();
 }
 
+TEST_F(CopyImageTest, FilesOfTwoImagesAtTheSameClusterAreTwoFiles) {
+  const std::string second =
+      test::make_fat_image(tmp, "second.img", test::FatImageKind::kFloppy360);
+  dos::set_dos(nullptr);
+  host.reset();
+  host = std::make_unique<dos::HostDos>(
+      dos::mount_host_drives({{2, root}, {3, image}, {4, second}}), 8192);
+  dos::set_dos(host.get());
+  // The first file of each image starts at cluster 2: only the image tells
+  // the two apart.
+  ASSERT_TRUE(copy("D:\\SAME.TXT", "C:\\ALPHA.TXT"));
+  ASSERT_TRUE(copy("E:\\SAME.TXT", "C:\\BETA.TXT"));
+  const dos::FileIdentity on_d = dos::dos().file_identity("D:\\SAME.TXT");
+  const dos::FileIdentity on_e = dos::dos().file_identity("E:\\SAME.TXT");
+  ASSERT_TRUE(on_d.known && on_e.known);
+  ASSERT_EQ(on_d.inode, on_e.inode);
+
+  ASSERT_TRUE(copy("E:\\SAME.TXT", "D:\\SAME.TXT"));
+  EXPECT_FALSE(box_showed("You can't copy a file to itself!"));
+  EXPECT_EQ(test::mtools_read(second, "::/SAME.TXT"), "aaaa");
+  EXPECT_EQ(test::mtools_read(image, "::/SAME.TXT"), "aaaa");
+  expect_clean();
+  std::string report;
+  EXPECT_TRUE(test::fsck_clean(second, &report)) << report;
+}
+
 }  // namespace
 }  // namespace fileops::testing

@@ -8,7 +8,9 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/command_line.h"
+#include "core/display_rows.h"
 #include "core/key_dispatch.h"
+#include "core/mode_stack.h"
 #include "core/startup.h"
 #include "exec/exec_state.h"
 #include "fileops/attributes.h"
@@ -21,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
+#include "platform/environment.h"
 #include "platform/tty_input.h"
 #include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
@@ -48,8 +51,10 @@ using Reset = void (*)();
 const Reset kResets[] = {
     // core/
     core::dispatch_reset,
+    core::mode_stack_reset,
     core::startup_reset,
     core::command_line_reset,
+    core::display_rows_reset,
     // setup/
     setup::setup_reset,
     // viewer/
@@ -89,6 +94,8 @@ const Reset kResets[] = {
     // platform/
     [] { dos::ems_driver_reset(); },
     platform::clock_reset,
+    // The environment as the process has it; a test sets the record.
+    platform::environment_reset,
     [] { term::set_input_source(nullptr); },
     // Keys come from the key feed, never from the test's own standard input.
     ui::test::feed_reset,

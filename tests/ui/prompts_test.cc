@@ -108,6 +108,7 @@ TEST_F(PromptsTest, MessageBoxJoinsPartsAndTheSystemMessage) {
       {kMessageSystemError, 13, "Cannot open X: Permission denied"},
       {kMessageSystemError, 37, "Cannot open X: Unknown error"},
       {kMessageSystemError, 38, "Cannot open X: "},
+      {kMessageSystemError, dos::kErrNotEmpty, "Cannot open X: Directory not empty"},
       {kMessageSystemError, 3, "Cannot open X: "},
       {0, 13, "Cannot open X: "},
   };
@@ -267,7 +268,8 @@ TEST(PromptTextTest, HelpersAndErrorMessages) {
     const char* message;
   } cases[] = {{0, "Error 0"},  {1, ""},   {2, "No such file or directory"},
                {13, "Permission denied"}, {18, "Cross-device link"}, {35, ""},
-               {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""}};
+               {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""},
+               {38, "Unknown error"}, {dos::kErrNotEmpty, "Directory not empty"}};
   for (const Case& c : cases) EXPECT_STREQ(error_message(c.number), c.message) << c.number;
 }
 
