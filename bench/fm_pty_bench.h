@@ -97,6 +97,16 @@ long bytes_for_key(e2e::Terminal& t, std::string_view key, Done done) {
   return static_cast<long>(t.output().size() - before);
 }
 
+// Reads a file once, so that the rounds after find it in the page cache.
+inline void warm_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  std::vector<char> buffer(1 << 20);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
 // The cores this process may run on (fewer under taskset).
 inline unsigned usable_cores() {
   cpu_set_t set;
@@ -122,8 +132,10 @@ inline double time_command(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const int out = ::open("/tmp", O_TMPFILE | O_RDWR, 0600);
-  if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (out >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const auto start = std::chrono::steady_clock::now();
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

@@ -37,16 +37,24 @@ struct Random {
 // UTF-8, now and then upper case.
 std::string directory_name(Random& r, int k) {
   static const char* const kShort[] = {"src", "docs", "bin", "lib", "test", "old", "tmp", "data"};
-  static const char* const kLong[] = {"Project documents", "Holiday photos", "Backup of the old disk",
-                                      "Invoices and receipts", "Music collection"};
-  static const char* const kUtf8[] = {"Fotos \xc3\x9c" "berblick", "r\xc3\xa9sum\xc3\xa9s",
-                                      "\xd0\xb4\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\xd1\x8b",
-                                      "Se\xc3\xb1or Garc\xc3\xad" "a"};
+  static const char* const kLong[] = {"Project documents", "Holiday photos",
+                                      "Backup of the old disk", "Invoices and receipts",
+                                      "Music collection"};
+  static const char* const kUtf8[] = {
+      "Fotos \xc3\x9c"
+      "berblick",
+      "r\xc3\xa9sum\xc3\xa9s",
+      "\xd0\xb4\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\xd1\x8b",
+      "Se\xc3\xb1or Garc\xc3\xad"
+      "a"};
   const unsigned kind = r.below(10);
   std::string name;
-  if (kind < 6) name = kShort[r.below(8)];
-  else if (kind < 9) name = kLong[r.below(5)];
-  else name = kUtf8[r.below(4)];
+  if (kind < 6)
+    name = kShort[r.below(8)];
+  else if (kind < 9)
+    name = kLong[r.below(5)];
+  else
+    name = kUtf8[r.below(4)];
   if (r.below(5) == 0)
     for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   return name + " " + std::to_string(k);
@@ -75,7 +83,9 @@ int make_tree(Random& r, const std::string& dir, int level) {
   return made;
 }
 
-bool tree_drawn(const e2e::Terminal& t) { return t.row(0).find("Login  Mkdir") != std::string::npos; }
+bool tree_drawn(const e2e::Terminal& t) {
+  return t.row(0).find("Login  Mkdir") != std::string::npos;
+}
 
 // One round of fm: the time from Alt-T to the drawn tree, in ms.
 double run_fm(const bench::PtyFixture& fixture) {
@@ -92,7 +102,8 @@ double run_fm(const bench::PtyFixture& fixture) {
   t.send(e2e::keys::alt('q'));
   t.wait_exit(30000);
   std::error_code ignored;
-  for (const char* name : {"/fm.dir", "/FM.DIR"}) std::filesystem::remove(fixture.drive + name, ignored);
+  for (const char* name : {"/fm.dir", "/FM.DIR"})
+    std::filesystem::remove(fixture.drive + name, ignored);
   return ms;
 }
 
@@ -104,7 +115,8 @@ int main(int argc, char** argv) {
   if (!bench::prepare(fixture, 0)) return 1;
   Random r;
   const int made = make_tree(r, fixture.drive, 0);
-  const std::vector<std::string> find = {"sh", "-c", "find '" + fixture.drive + "' -type d | wc -l"};
+  const std::vector<std::string> find = {"sh", "-c",
+                                         "find '" + fixture.drive + "' -type d | wc -l"};
   bench::time_command(find);  // warm the cache
   std::vector<double> fm, peer, ratio;
   for (int round = 0; round < rounds; ++round) {
@@ -116,7 +128,8 @@ int main(int argc, char** argv) {
     peer.push_back(theirs * 1000);
     ratio.push_back(ours / (theirs * 1000));
   }
-  std::printf("tree scan: %d directories, %d rounds, %u cores\n", made, rounds, bench::usable_cores());
+  std::printf("tree scan: %d directories, %d rounds, %u cores\n", made, rounds,
+              bench::usable_cores());
   std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "find", "ratio", "goal");
   bench::print_row("Alt-T to the drawn tree (find -type d | wc -l)", fm, peer, ratio, "ms", 1.0);
   return 0;

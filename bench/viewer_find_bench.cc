@@ -140,15 +140,6 @@ bool remove_needle(const std::string& path, const Placed& placed) {
   return ::close(fd) == 0 && ok;
 }
 
-void warm(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  static char buffer[1 << 20];
-  while (::read(fd, buffer, sizeof buffer) > 0) {
-  }
-  ::close(fd);
-}
-
 bool needle_shown(const e2e::Terminal& t) {
   return t.screen_text().find(kNeedle) != std::string::npos;
 }
@@ -227,7 +218,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return 1;
   }
-  warm(file);
+  bench::warm_file(file);
   std::printf("viewer find, 1 GiB of ordinary text, \"%s\" once, %d rounds, %u cores\n", kNeedle,
               rounds, bench::usable_cores());
   std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "peer", "ratio", "goal");
