@@ -2,6 +2,7 @@
 
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
+#include "platform/parallel_slices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -337,19 +338,20 @@ DirIndex index_without_aliases(std::vector<std::string> host_names) {
   const std::size_t n = index.host_names.size();
   index.dos_names.resize(n);
   index.by_dos_name.reserve(n);
-  index.by_host_name.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) index.by_host_name.insert(index.host_names, i);
 
   // Direct names first: a name shared by two host names is nobody's.  The
   // sharing is found by sorting the positions by name (no map per name).
-  std::vector<std::uint32_t> direct;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string upper_name = dos_upper(index.host_names[i]);
-    if (shows_as_itself(upper_name)) {
-      index.dos_names[i] = std::move(upper_name);
-      direct.push_back(static_cast<std::uint32_t>(i));
+  // Each name's own form is found apart from the others, on the helper
+  // threads for a large directory.
+  for_each_slice(n, [&index](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string upper_name = dos_upper(index.host_names[i]);
+      if (shows_as_itself(upper_name)) index.dos_names[i] = std::move(upper_name);
     }
-  }
+  });
+  std::vector<std::uint32_t> direct;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!index.dos_names[i].empty()) direct.push_back(static_cast<std::uint32_t>(i));
   std::sort(direct.begin(), direct.end(), [&](std::uint32_t a, std::uint32_t b) {
     return index.dos_names[a] < index.dos_names[b];
   });
@@ -408,6 +410,12 @@ void give_all_aliases(DirIndex& index) {
   while (!index.complete()) give_next_alias(index);
   index.pending_aliases = {};
   index.aliases_given = 0;
+  // The host-name table waits for the first lookup or change too.
+  const std::size_t n = index.host_names.size();
+  if (index.by_host_name.size() != n) {
+    index.by_host_name.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) index.by_host_name.insert(index.host_names, i);
+  }
 }
 
 DirIndex build_dir_index(std::vector<std::string> host_names) {

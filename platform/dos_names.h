@@ -141,11 +141,12 @@ struct DirIndex {
 // Indexes the host names of one directory ("." and ".." must not be among
 // them).  Names must be distinct, as they are in a directory.
 DirIndex build_dir_index(std::vector<std::string> host_names);
-// The same with the aliases left for later (the direct names, the shared
-// ones and the host-name table are made at once), for a reader that goes
-// through the names in order and may stop early: names given sorted by
-// host name get their aliases as give_aliases_through reaches them.
-// Lookups by DOS name, and changes, need the whole index: give_all_aliases.
+// The same with the aliases left for later (the direct names and the
+// shared ones are made at once), for a reader that goes through the names
+// in order and may stop early: names given sorted by host name get their
+// aliases as give_aliases_through reaches them.  Lookups (by DOS name or
+// host name) and changes need the whole index: give_all_aliases, which
+// also makes the host-name table.
 DirIndex build_dir_index_lazily(std::vector<std::string> host_names);
 // Gives the aliases of every host name up to position `position`.
 void give_aliases_through(DirIndex& index, std::size_t position);

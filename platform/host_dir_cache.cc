@@ -168,6 +168,10 @@ HostDirNames scan_host_names(const std::string& path) {
   scan.dir = opened.dir;
   scan.started = opened.started;
   if (fd < 0) return scan;
+  // Room for about as many names as the directory's size suggests, so a
+  // large one is not copied as it grows (pages not used are never touched).
+  scan.names.reserve(
+      std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 32, 1 << 20));
   std::vector<std::size_t> to_stat;
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
     if (type == DT_LNK || type == DT_UNKNOWN) to_stat.push_back(scan.names.size());
@@ -266,8 +270,8 @@ DirIndexCache::Cached& DirIndexCache::keep(const struct stat& dir, const struct 
   // its clock tick (or only one made at the same instant).
   const bool own = slot.own_change && same_time(slot.own_mtime, slot.mtime) &&
                    same_time(slot.own_ctime, slot.ctime);
-  slot.trusted = own || (changed_well_before(slot.mtime, started) &&
-                         changed_well_before(slot.ctime, started));
+  slot.trusted =
+      own || (changed_well_before(slot.mtime, started) && changed_well_before(slot.ctime, started));
   slot.index = std::move(index);
   slot.listed.reset();
   return slot;
