@@ -73,6 +73,10 @@ enum : int {
 // that asks only whether a call failed takes them as any other error.
 enum : int {
   kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+  // A disk image whose own structure is damaged (a FAT chain that loops or
+  // joins another, a zeroed FAT, an image cut inside its data): every
+  // change is refused with it, and a read that meets the damage fails.
+  kErrDamaged = 65,
 };
 
 struct [[nodiscard]] DosStatus {

@@ -266,10 +266,11 @@ TEST(PromptTextTest, HelpersAndErrorMessages) {
   struct Case {
     int number;
     const char* message;
-  } cases[] = {{0, "Error 0"},  {1, ""},   {2, "No such file or directory"},
+  } cases[] = {{0, "Error 0"},  {1, ""},   {2, "No such file or directory"}, {5, ""},
                {13, "Permission denied"}, {18, "Cross-device link"}, {35, ""},
                {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""},
-               {38, "Unknown error"}, {dos::kErrNotEmpty, "Directory not empty"}};
+               {38, "Unknown error"}, {dos::kErrNotEmpty, "Directory not empty"},
+               {dos::kErrDamaged, "Disk is damaged"}};
   for (const Case& c : cases) EXPECT_STREQ(error_message(c.number), c.message) << c.number;
 }
 
