@@ -1,5 +1,6 @@
 #include "platform/parallel_slices.h"
 
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -12,10 +13,17 @@ namespace dos {
 
 namespace {
 
-// The cores the machine offers, asked once: the library reads a file of
-// the kernel's for every question.
+// The cores this process may run on, asked once: the machine's count
+// (which the library gives) would oversubscribe a process held to fewer
+// (taskset, a container's share), and a thread more than there are cores
+// only waits for the others.
 unsigned core_count() {
-  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  static const unsigned cores = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+  }();
   return cores;
 }
 
