@@ -10,7 +10,13 @@
 #include <cstring>
 #include <ctime>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <span>
+
 #include "platform/change_times.h"
+#include "platform/name_sort.h"
 #include "platform/parallel_slices.h"
 
 namespace dos {
@@ -42,86 +48,149 @@ int open_for_scan_at(int at, const std::string& name, HostDirScan& scan) {
 
 namespace {
 
+// One getdents call's worth of names: a larger buffer makes no fewer
+// calls cheaper, the kernel's cost being per name.
+constexpr std::size_t kDirBufferSize = 65536;
+struct DirBuffer {
+  alignas(dirent64) char bytes[kDirBufferSize];
+};
+
+// Calls take(name, type) for each name of the next buffer of the open
+// directory but "." and ".."; 1 when a buffer was read, 0 at the end, the
+// negated errno of a failed read.
+template <typename Take>
+int next_names(int fd, DirBuffer& buffer, Take take) {
+  const ssize_t got = ::getdents64(fd, buffer.bytes, sizeof buffer.bytes);
+  if (got < 0) return -errno;
+  if (got == 0) return 0;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+    const char* record = buffer.bytes + at;
+    unsigned short length = 0;
+    std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
+    const auto type = static_cast<unsigned char>(record[offsetof(dirent64, d_type)]);
+    const std::string_view name = record + offsetof(dirent64, d_name);
+    at += length;
+    if (name == "." || name == "..") continue;
+    // Devices, FIFOs and sockets are never listed: no stat needed.
+    if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
+    take(name, type);
+  }
+  return 1;
+}
+
 // Calls take(name, type) for every name of the open directory but "." and
 // ".."; the errno of a failed read, or 0.
 template <typename Take>
 int each_name(int fd, Take take) {
-  alignas(dirent64) char buffer[65536];
+  DirBuffer buffer;
   for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const char* record = buffer + at;
-      unsigned short length = 0;
-      std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
-      const auto type = static_cast<unsigned char>(record[offsetof(dirent64, d_type)]);
-      const std::string_view name = record + offsetof(dirent64, d_name);
-      at += length;
-      if (name == "." || name == "..") continue;
-      // Devices, FIFOs and sockets are never listed: no stat needed.
-      if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
-      take(name, type);
-    }
+    const int got = next_names(fd, buffer, take);
+    if (got <= 0) return -got;
   }
 }
 
-// Names from which a directory's names are sorted on several threads.
-constexpr std::size_t kParallelSortLeast = 16384;
+// Names read before a directory counts as large: the rest of its names
+// are read in runs, each sorted on a helper thread while the next is read.
+constexpr std::size_t kPipelineLeast = 16384;
+// Room of a run: it takes getdents buffers while one more surely fits.
+// Small enough for the heap to serve and take back without a mapping of
+// its own (glibc maps requests from 128 KB on).
+constexpr std::size_t kRunRoom = 4000;
+constexpr std::size_t kNamesPerBufferMost = kDirBufferSize / 24;
 
-// The first 16 bytes of a name as two numbers that compare as the bytes
-// do (a shorter name is padded with zero bytes, which no name holds).
-struct NameKey {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::uint32_t at = 0;
+// A link, or a name of a kind the directory does not tell, counts when it
+// leads to a regular file or a directory; the others are made empty.
+void drop_unlisted(int fd, std::vector<std::string>& names, std::span<const std::size_t> to_stat) {
+  for (std::size_t i : to_stat) {
+    struct stat st {};
+    if (!(::fstatat(fd, names[i].c_str(), &st, 0) == 0 &&
+          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))))
+      names[i].clear();
+  }
+}
+
+// Names read together and the positions among them of those to stat.
+struct ReadRun {
+  NameRun run;
+  std::vector<std::size_t> to_stat;
 };
 
-std::uint64_t big_endian_prefix(std::string_view name, std::size_t from) {
-  std::uint64_t value = 0;
-  for (std::size_t k = 0; k < 8; ++k) {
-    const std::size_t i = from + k;
-    value = value << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-  }
-  return value;
-}
+// The runs the reading hands over to be sorted.
+struct RunQueue {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<ReadRun*> waiting;
+  bool ended = false;
 
-// The names in byte order, in a vector of exactly their number: sorted by
-// their first 16 bytes as numbers, the whole names compared only where
-// those are alike, then moved into place once.
-std::vector<std::string> sorted_names(std::vector<std::string> names) {
-  std::vector<NameKey> keys(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i)
-    keys[i] = {big_endian_prefix(names[i], 0), big_endian_prefix(names[i], 8),
-               static_cast<std::uint32_t>(i)};
-  const auto before = [&names](const NameKey& a, const NameKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return names[a.at] < names[b.at];
-  };
-  // A large directory is sorted in parts on the helper threads, then merged.
-  constexpr std::size_t kParts = 4;
-  const std::size_t part = (keys.size() + kParts - 1) / kParts;
-  if (keys.size() < kParallelSortLeast) {
-    std::sort(keys.begin(), keys.end(), before);
-  } else {
-    const auto at = [&](std::size_t k) {
-      return keys.begin() + static_cast<std::ptrdiff_t>(std::min(k * part, keys.size()));
-    };
-    for_each_slice(
-        kParts,
-        [&](std::size_t begin, std::size_t end) {
-          for (std::size_t k = begin; k < end; ++k) std::sort(at(k), at(k + 1), before);
-        },
-        1);
-    std::inplace_merge(at(0), at(1), at(2), before);
-    std::inplace_merge(at(2), at(3), at(4), before);
-    std::inplace_merge(at(0), at(2), at(4), before);
+  void hand_over(ReadRun* run) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      waiting.push_back(run);
+    }
+    ready.notify_one();
   }
-  std::vector<std::string> sorted;
-  sorted.reserve(names.size());
-  for (const NameKey& key : keys) sorted.push_back(std::move(names[key.at]));
-  return sorted;
+  void end() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ended = true;
+    }
+    ready.notify_all();
+  }
+  // The next run to sort, or null once the reading has ended and none is left.
+  ReadRun* take() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ready.wait(lock, [this] { return !waiting.empty() || ended; });
+    if (waiting.empty()) return nullptr;
+    ReadRun* run = waiting.back();
+    waiting.pop_back();
+    return run;
+  }
+};
+
+// The rest of a large directory's names, after the `first` read already:
+// read in runs on this thread, each run's links stat'ed, its names sorted
+// and merged into the runs before it on the helper threads meanwhile; the
+// errno of a failed read, or 0.  `expected` is about how many names come.
+int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expected,
+                      std::vector<std::string>& sorted) {
+  RunMerger merged(expected);
+  std::vector<std::unique_ptr<ReadRun>> runs;
+  runs.push_back(std::make_unique<ReadRun>(std::move(first)));
+  RunQueue queue;
+  int error = 0;
+  const auto lead = [&] {
+    queue.hand_over(runs.back().get());
+    for (bool more = true; more && error == 0;) {
+      auto run = std::make_unique<ReadRun>();
+      run->run.names.reserve(kRunRoom);
+      while (run->run.names.size() + kNamesPerBufferMost <= kRunRoom) {
+        const int got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
+          if (type == DT_LNK || type == DT_UNKNOWN) run->to_stat.push_back(run->run.names.size());
+          run->run.names.emplace_back(name);
+        });
+        if (got <= 0) {
+          error = -got;
+          more = false;
+          break;
+        }
+      }
+      runs.push_back(std::move(run));
+      queue.hand_over(runs.back().get());
+    }
+    queue.end();
+  };
+  const auto follow = [&] {
+    while (ReadRun* run = queue.take()) {
+      drop_unlisted(fd, run->run.names, run->to_stat);
+      sort_run(run->run);
+      merged.add(run->run);
+      run->run.keys = {};
+    }
+  };
+  run_beside(lead, follow, helper_threads());
+  if (error != 0) return error;
+  sorted = merged.finish();
+  return 0;
 }
 
 }  // namespace
@@ -168,30 +237,39 @@ HostDirNames scan_host_names(const std::string& path) {
   scan.dir = opened.dir;
   scan.started = opened.started;
   if (fd < 0) return scan;
-  // Room for about as many names as the directory's size suggests, so a
-  // large one is not copied as it grows (pages not used are never touched).
-  scan.names.reserve(
-      std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 32, 1 << 20));
-  std::vector<std::size_t> to_stat;
-  scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
-    if (type == DT_LNK || type == DT_UNKNOWN) to_stat.push_back(scan.names.size());
-    scan.names.emplace_back(name);
-  });
-  // A link counts when it leads to a regular file or a directory.
-  std::vector<char> dropped(to_stat.size(), 0);
+  // Room for about as many names as the directory's size suggests, up to
+  // where it counts as large, so the names are not copied as they come.
+  ReadRun first;
+  std::vector<std::string>& names = first.run.names;
+  names.reserve(std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 32,
+                                      kPipelineLeast + kNamesPerBufferMost));
+  DirBuffer buffer;
+  int got = 1;
+  while (got > 0 && names.size() < kPipelineLeast) {
+    got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
+      if (type == DT_LNK || type == DT_UNKNOWN) first.to_stat.push_back(names.size());
+      names.emplace_back(name);
+    });
+  }
+  if (got > 0) {
+    // Every directory's size tells at least a sixteenth of its names' count.
+    const std::size_t expected = std::max<std::size_t>(
+        2 * kPipelineLeast,
+        std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 16, 1 << 22));
+    scan.error = read_rest_in_runs(fd, buffer, std::move(first), expected, scan.names);
+    ::close(fd);
+    return scan;
+  }
+  scan.error = -got;
+  // The links' stats, spread over threads when there are many.
+  const std::span<const std::size_t> to_stat(first.to_stat);
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      struct stat st {};
-      dropped[k] = !(::fstatat(fd, scan.names[to_stat[k]].c_str(), &st, 0) == 0 &&
-                     (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)));
-    }
+    drop_unlisted(fd, names, to_stat.subspan(begin, end - begin));
   });
   ::close(fd);
-  for (std::size_t k = to_stat.size(); k-- > 0;)
-    if (dropped[k]) scan.names[to_stat[k]].clear();
   if (!to_stat.empty())
-    std::erase_if(scan.names, [](const std::string& name) { return name.empty(); });
-  scan.names = sorted_names(std::move(scan.names));
+    std::erase_if(names, [](const std::string& name) { return name.empty(); });
+  scan.names = sorted_names(std::move(names));
   return scan;
 }
 

@@ -100,6 +100,40 @@ std::mutex& calls() {
 
 }  // namespace
 
+unsigned helper_threads() { return std::min(kMaxSliceThreads, core_count()) - 1; }
+
+void run_beside(const std::function<void()>& lead, const std::function<void()>& follow,
+                unsigned helpers) {
+  helpers = inside_slice ? 0 : std::min(helpers, helper_threads());
+  if (helpers == 0) {
+    lead();
+    follow();
+    return;
+  }
+  const std::function<void(std::size_t, std::size_t)> body = [&follow](std::size_t begin,
+                                                                       std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) follow();
+  };
+  std::lock_guard<std::mutex> one_call(calls());
+  Pool& p = pool();
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.grow(helpers);
+  p.body = &body;
+  p.count = helpers;
+  p.slice = 1;
+  p.next = 0;
+  p.running = 0;
+  p.work.notify_all();
+  lock.unlock();
+  inside_slice = true;
+  lead();
+  inside_slice = false;
+  lock.lock();
+  p.take_slices(lock);
+  p.done.wait(lock, [&p] { return p.running == 0; });
+  p.body = nullptr;
+}
+
 void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body,
                     std::size_t minimum, bool fine) {
   minimum = std::max<std::size_t>(1, minimum);

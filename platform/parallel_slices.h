@@ -30,4 +30,16 @@ inline constexpr unsigned kMaxSliceThreads = 4;
 void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body,
                     std::size_t minimum = kSliceMinimum, bool fine = false);
 
+// Runs `lead` on the calling thread while each of up to `helpers` helper
+// threads runs `follow` once (work the lead hands over as it goes, taken
+// until the lead says it has ended); returns when all have returned.  A
+// `follow` that no helper took runs on the calling thread after `lead`, so
+// it must not wait for more once the lead has ended.  Calls made from
+// inside either run inline.
+void run_beside(const std::function<void()>& lead, const std::function<void()>& follow,
+                unsigned helpers);
+
+// The helper threads a call may use beside the calling one.
+unsigned helper_threads();
+
 }  // namespace dos
