@@ -42,6 +42,8 @@ class HostListing final : public DirListing {
     const std::size_t first = out.size();
     out.resize(first + positions.size());
     WorkingDirectory inside(positions.size() >= kRelativeReads ? path_ : std::string());
+    // Small slices, taken as the threads come: one that wakes late finds
+    // the rest done by the others rather than a quarter still to do.
     for_each_slice(positions.size(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
         const std::size_t i = positions[k];
@@ -57,7 +59,7 @@ class HostListing final : public DirListing {
           continue;
         out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path, st);
       }
-    });
+    }, kSliceMinimum, true);
   }
 
  private:

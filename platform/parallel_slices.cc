@@ -4,7 +4,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +30,9 @@ unsigned core_count() {
   return cores;
 }
 
+// How long a helper stays awake after its last slice.
+constexpr std::chrono::microseconds kAwakeAfterCall{2000};
+
 // Set while a thread runs a slice: a call from inside one runs inline.
 thread_local bool inside_slice = false;
 
@@ -41,6 +47,7 @@ struct Pool {
   std::size_t next = 0;     // the first item no slice has taken yet
   std::size_t running = 0;  // slices taken and not finished
   unsigned helpers = 0;
+  std::atomic<std::uint64_t> calls_made{0};  // calls that handed out slices
 
   // Takes and runs slices until none is left; called with the lock held.
   void take_slices(std::unique_lock<std::mutex>& lock) {
@@ -59,11 +66,25 @@ struct Pool {
     }
   }
 
+  // A helper that has run out of slices looks for the next call a while
+  // before it sleeps: calls come in bursts (a directory's names, then its
+  // entries), and a sleeping thread may take a millisecond to wake, on a
+  // virtual machine above all, more than a whole call's work.
   void serve() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
+      if (body != nullptr && next < count) {
+        take_slices(lock);
+        continue;
+      }
+      const std::uint64_t seen = calls_made.load(std::memory_order_relaxed);
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kAwakeAfterCall;
+      while (calls_made.load(std::memory_order_acquire) == seen &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
       work.wait(lock, [this] { return body != nullptr && next < count; });
-      take_slices(lock);
     }
   }
 
@@ -123,6 +144,7 @@ void run_beside(const std::function<void()>& lead, const std::function<void()>& 
   p.slice = 1;
   p.next = 0;
   p.running = 0;
+  p.calls_made.fetch_add(1, std::memory_order_release);
   p.work.notify_all();
   lock.unlock();
   inside_slice = true;
@@ -153,6 +175,7 @@ void for_each_slice(std::size_t count, const std::function<void(std::size_t, std
   p.slice = std::max<std::size_t>(1, (count + slices - 1) / slices);
   p.next = 0;
   p.running = 0;
+  p.calls_made.fetch_add(1, std::memory_order_release);
   p.work.notify_all();
   // The calling thread takes slices too, so the call ends even without
   // helpers.
