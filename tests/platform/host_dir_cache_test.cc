@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,44 @@ TEST_F(HostDirCacheTest, AnIndexAskedForAfterAListingHasEveryAlias) {
   EXPECT_TRUE(index->complete());
   EXPECT_EQ(index_difference(*index, fresh_index(sub_)), "");
   for (const std::string& host : hosts) ASSERT_NE(index->position_of_host(host), NameTable::npos);
+}
+
+// A directory too large to be read in one go is read in runs sorted and
+// merged beside the reading: the names are those a plain listing finds,
+// in byte order (names alike in their first 16 bytes and beyond, of every
+// length), links kept where they lead to a file or a directory, dangling
+// links, FIFOs and dot-names of their own dropped.
+TEST_F(HostDirCacheTest, ALargeDirectoryScansAsASmallOneDoes) {
+  const std::string big = tmp_.make_dir("root/big");
+  std::vector<std::string> want;
+  const auto add = [&](const std::string& name) {
+    const int fd = ::open((big + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+    want.push_back(name);
+  };
+  for (int i = 0; i < 30000; ++i) {
+    switch (i % 3) {
+      case 0: add("f" + std::to_string(i)); break;
+      case 1: add("a name shared by many files " + std::to_string(i) + ".txt"); break;
+      default: add(std::string(static_cast<std::size_t>(1 + i % 40), 'q') + std::to_string(i)); break;
+    }
+  }
+  ASSERT_EQ(::mkdir((big + "/zsub").c_str(), 0755), 0);
+  want.push_back("zsub");
+  for (int i = 0; i < 300; ++i) {
+    const std::string link = big + "/link" + std::to_string(i);
+    const std::string target = i % 3 == 0 ? "missing" : i % 3 == 1 ? "f0" : "zsub";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    if (i % 3 != 0) want.push_back("link" + std::to_string(i));
+  }
+  ASSERT_EQ(::mkfifo((big + "/pipe").c_str(), 0644), 0);
+  std::sort(want.begin(), want.end());
+
+  const HostDirNames scan = scan_host_names(big);
+  ASSERT_EQ(scan.error, 0);
+  ASSERT_EQ(scan.names.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(scan.names[i], want[i]) << i;
 }
 
 }  // namespace

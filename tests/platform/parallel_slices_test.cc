@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -48,6 +50,55 @@ TEST(ParallelSlicesTest, EveryItemOnceNestedCallsInlineAndNoSignalsOnHelpers) {
       ASSERT_EQ(inner[i].load(), 3) << i;
     }
     EXPECT_EQ(signals_open.load(), 0);
+  }
+}
+
+// The lead hands items over as it goes and the followers take each once,
+// whether helpers follow it (then beside it, in a thread of their own) or
+// none can (then after it, on the calling thread); calls from inside the
+// lead run inline.
+TEST(ParallelSlicesTest, WorkHandedOverBesideTheLeadIsTakenOnce) {
+  for (const unsigned helpers : {0u, 1u, 3u}) {
+    SCOPED_TRACE(helpers);
+    constexpr int kItems = 2000;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<int> waiting;
+    bool ended = false;
+    std::vector<std::atomic<int>> taken(kItems);
+    std::atomic<int> inner{0};
+    std::atomic<bool> followed_beside{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    run_beside(
+        [&] {
+          for (int i = 0; i < kItems; ++i) {
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              waiting.push_back(i);
+            }
+            ready.notify_one();
+          }
+          for_each_slice(600, [&](std::size_t b, std::size_t e) { inner += static_cast<int>(e - b); });
+          std::lock_guard<std::mutex> lock(mutex);
+          ended = true;
+          ready.notify_all();
+        },
+        [&] {
+          if (std::this_thread::get_id() != caller) followed_beside = true;
+          for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return !waiting.empty() || ended; });
+            if (waiting.empty()) return;
+            const int i = waiting.back();
+            waiting.pop_back();
+            lock.unlock();
+            ++taken[static_cast<std::size_t>(i)];
+          }
+        },
+        helpers);
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(taken[static_cast<std::size_t>(i)].load(), 1) << i;
+    EXPECT_EQ(inner.load(), 600);
+    EXPECT_EQ(followed_beside.load(), helpers > 0 && helper_threads() > 0);
   }
 }
 
