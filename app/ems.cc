@@ -80,6 +80,8 @@ void ems_free_all() {
   }
 }
 
-std::uint8_t* ems_frame() { return g_ems.page_frame ? dos::ems_frame_memory() : nullptr; }
+std::uint8_t* ems_page(std::uint8_t physical_page) {
+  return g_ems.page_frame ? dos::ems_physical_page(physical_page) : nullptr;
+}
 
 }  // namespace app

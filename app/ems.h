@@ -5,7 +5,7 @@
 // Every call other than ems_detect and ems_free_all does nothing and fails
 // while no page frame is known.  A failing call changes nothing; callers
 // then fall back to conventional memory.  Data in a logical page can be
-// touched only while it is mapped, through `ems_frame`.
+// touched only while it is mapped, through `ems_page`.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,11 @@ bool ems_free(std::uint16_t handle);
 // Frees every recorded handle; called when the program ends.
 void ems_free_all();
 
-// The 64 KB frame (physical page p at p * 16384); null while no frame is known.
-std::uint8_t* ems_frame();
+// The memory of physical page p (0 to 3) of the frame: what is mapped
+// there.  A logical page mapped again is where it was before, so a user
+// may keep the address of its pages, to be used only while they are
+// mapped; consecutive pages of one handle mapped in order onto consecutive
+// physical pages lie one after the other.  Null while no frame is known.
+std::uint8_t* ems_page(std::uint8_t physical_page);
 
 }  // namespace app

@@ -35,10 +35,12 @@ bool take_ems(FileWindow& window, std::uint16_t requested) {
   if (pages == 0 || !app::ems_allocate(pages, handle)) return false;
   window.ems_handle = handle;
   window.ems_pages = static_cast<std::uint8_t>(pages);
-  window.entries = reinterpret_cast<FileEntry*>(app::ems_frame());
   window.capacity = std::min<std::uint16_t>(static_cast<std::uint16_t>(pages * kEntriesPerPage),
                                             requested);
+  // Mapped in order from physical page 0, the pages lie one after the
+  // other, there each time they are mapped again.
   map_entry_storage(window);
+  window.entries = reinterpret_cast<FileEntry*>(app::ems_page(0));
   return true;
 }
 
@@ -102,12 +104,11 @@ void map_entry_storage(const FileWindow& window) {
 
 void copy_entry_storage(const FileWindow& from, FileWindow& to) {
   if (from.ems_pages != 0 && to.ems_pages != 0) {
-    std::uint8_t* frame = app::ems_frame();
     for (int n = std::min(from.ems_pages, to.ems_pages); n >= 1; --n) {
       auto page = static_cast<std::uint16_t>(n - 1);
       app::ems_map_page(from.ems_handle, page, 0);
       app::ems_map_page(to.ems_handle, page, 1);
-      std::memcpy(frame + kEntryPageBytes, frame, kEntryPageBytes);
+      std::memcpy(app::ems_page(1), app::ems_page(0), kEntryPageBytes);
     }
   } else {
     if (from.ems_pages != 0) map_entry_storage(from);

@@ -6,6 +6,15 @@
 #include <vector>
 #include "platform/environment.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define FM_EMS_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define FM_EMS_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define FM_EMS_POISON(address, size) ((void)(address), (void)(size))
+#define FM_EMS_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace dos {
 namespace {
 
@@ -35,6 +44,7 @@ struct EmsDriverState {
 };
 
 void configure(EmsDriverState& s, int pages) {
+  for (EmsHandle& h : s.handles) FM_EMS_UNPOISON(h.pages.data(), h.pages.size());
   s = EmsDriverState{};
   s.initialised = true;
   s.total_pages = pages > kEmsMaxPages ? kEmsMaxPages : pages;
@@ -57,13 +67,12 @@ std::uint8_t* logical_page(EmsHandle& h, std::uint16_t logical) {
   return h.pages.data() + static_cast<std::size_t>(logical) * kEmsPageSize;
 }
 
-// Copies what physical page p shows back to its logical page and leaves p
-// showing nothing.
-void write_back(EmsDriverState& s, int physical) {
+// Leaves physical page p showing nothing; the logical page it showed can
+// no longer be reached.
+void unmap(EmsDriverState& s, int physical) {
   FrameSlot& slot = s.frame_slots[physical];
   if (slot.handle == 0) return;
-  std::memcpy(logical_page(s.handles[slot.handle], slot.logical), frame_page(s, physical),
-              kEmsPageSize);
+  FM_EMS_POISON(logical_page(s.handles[slot.handle], slot.logical), kEmsPageSize);
   slot = FrameSlot{};
 }
 
@@ -94,6 +103,7 @@ void allocate_pages(EmsDriverState& s, EmsRegisters& r) {
     h.used = true;
     h.page_count = r.bx;
     h.pages.assign(static_cast<std::size_t>(r.bx) * kEmsPageSize, 0);
+    FM_EMS_POISON(h.pages.data(), h.pages.size());
     s.free_pages -= r.bx;
     r.dx = static_cast<std::uint16_t>(handle);
     r.ah = kEmsOk;
@@ -113,15 +123,15 @@ void map_page(EmsDriverState& s, EmsRegisters& r) {
     r.ah = kEmsOk;
     return;
   }
-  // A logical page lives in one physical page at a time: take it out of
-  // any other one first so its data is not split between two copies.
+  // A logical page shows in one physical page at a time: it leaves any
+  // other one it showed in.
   for (int p = 0; p < kEmsPhysicalPages; ++p) {
     const FrameSlot& slot = s.frame_slots[p];
-    if (p != r.al && slot.handle == r.dx && slot.logical == r.bx) write_back(s, p);
+    if (p != r.al && slot.handle == r.dx && slot.logical == r.bx) unmap(s, p);
   }
-  write_back(s, r.al);
+  unmap(s, r.al);
   if (r.bx != kUnmapLogical) {
-    std::memcpy(frame_page(s, r.al), logical_page(h, r.bx), kEmsPageSize);
+    FM_EMS_UNPOISON(logical_page(h, r.bx), kEmsPageSize);
     s.frame_slots[r.al] = FrameSlot{r.dx, r.bx};
   }
   r.ah = kEmsOk;
@@ -129,10 +139,16 @@ void map_page(EmsDriverState& s, EmsRegisters& r) {
 
 void free_pages(EmsDriverState& s, EmsRegisters& r) {
   if (!valid_handle(s, r.dx)) { r.ah = kEmsBadHandle; return; }
-  // The frame keeps its bytes, but they no longer belong to anything.
-  for (FrameSlot& slot : s.frame_slots)
-    if (slot.handle == r.dx) slot = FrameSlot{};
+  // The frame keeps the bytes it shows, but they no longer belong to
+  // anything: they are the frame's own from now on.
   EmsHandle& h = s.handles[r.dx];
+  for (int p = 0; p < kEmsPhysicalPages; ++p) {
+    FrameSlot& slot = s.frame_slots[p];
+    if (slot.handle != r.dx) continue;
+    std::memcpy(frame_page(s, p), logical_page(h, slot.logical), kEmsPageSize);
+    slot = FrameSlot{};
+  }
+  FM_EMS_UNPOISON(h.pages.data(), h.pages.size());
   s.free_pages += h.page_count;
   h = EmsHandle{};
   r.ah = kEmsOk;
@@ -179,7 +195,13 @@ void ems_interrupt(EmsRegisters& registers) {
   registers.ah = kEmsBadFunction;
 }
 
-std::uint8_t* ems_frame_memory() { return state().frame.get(); }
+std::uint8_t* ems_physical_page(int physical) {
+  EmsDriverState& s = state();
+  if (!s.frame || physical < 0 || physical >= kEmsPhysicalPages) return nullptr;
+  const FrameSlot& slot = s.frame_slots[physical];
+  if (slot.handle == 0) return frame_page(s, physical);
+  return logical_page(s.handles[slot.handle], slot.logical);
+}
 
 int ems_driver_calls() { return state().calls; }
 

@@ -1,11 +1,15 @@
 // The emulated expanded memory manager (the driver behind interrupt 67h).
 //
-// A pool of 16 KB logical pages handed out to handles, and a 64 KB page
-// frame of four physical pages.  Only what is mapped is addressable through
-// the frame: mapping a logical page onto a physical page first copies what
-// the frame holds there back to the logical page it showed, then copies the
-// new logical page in.  A logical page is shown in at most one physical page
-// at a time; mapping it elsewhere moves it.
+// A pool of 16 KB logical pages handed out to handles, and a page frame of
+// four physical pages.  Only what is mapped is addressable through the
+// frame: a physical page shows the memory of the logical page mapped onto
+// it, with nothing copied (a page that shows nothing shows 16 KB of the
+// frame's own).  A logical page keeps its place in memory while its handle
+// lives, so the consecutive pages of one handle mapped in order onto
+// consecutive physical pages lie one after the other, as in a real frame.
+// Built with AddressSanitizer, every logical page not mapped is poisoned:
+// a touch of one is reported.  A logical page is shown in at most one
+// physical page at a time; mapping it elsewhere moves it.
 //
 // The pool size comes from `FMEMSPAGES` (pages, default 256, at most 2048);
 // 0 means no manager is installed, and `ems_driver_present` is then false
@@ -70,9 +74,10 @@ bool ems_driver_present();
 // Without a manager every call gives kEmsBadFunction.
 void ems_interrupt(EmsRegisters& registers);
 
-// The 64 KB frame (physical page p at offset p * kEmsPageSize); null
-// without a manager.
-std::uint8_t* ems_frame_memory();
+// The memory physical page `physical` (0 to 3) shows now: the logical page
+// mapped onto it, else the frame's own; null without a manager or for a
+// physical page past the frame.
+std::uint8_t* ems_physical_page(int physical);
 
 // Number of driver calls since the last reset, so tests can tell that a
 // caller did not reach the driver.

@@ -22,10 +22,14 @@ bool attach_memory(ViewBlock& block) {
   if (app::settings().use_ems != 0 && app::ems_detect() != 0) {
     std::uint16_t handle = 0;
     if (app::ems_allocate(1, handle)) {
-      block.in_ems = true;
-      block.ems_handle = handle;
-      block.buffer = app::ems_frame();
-      return true;
+      // The page stays where it is: its address serves whenever it is mapped.
+      if (app::ems_map_page(handle, 0, 0)) {
+        block.in_ems = true;
+        block.ems_handle = handle;
+        block.buffer = app::ems_page(0);
+        return true;
+      }
+      (void)app::ems_free(handle);
     }
   }
   const dos::DosBlock memory =

@@ -34,7 +34,7 @@ TEST_F(EmsTest, WithoutManagerEveryCallFailsWithoutReachingTheDriver) {
   EXPECT_FALSE(ems_map_page(1, 0, 0));
   EXPECT_FALSE(ems_free(1));
   ems_free_all();
-  EXPECT_EQ(ems_frame(), nullptr);
+  EXPECT_EQ(ems_page(0), nullptr);
   EXPECT_EQ(dos::ems_driver_calls(), calls);
 }
 
@@ -45,7 +45,7 @@ TEST_F(EmsTest, CallsBeforeDetectFailEvenWithManager) {
   EXPECT_EQ(ems_unallocated_pages(), 0);
   EXPECT_EQ(dos::ems_driver_calls(), 0);
   EXPECT_EQ(ems_detect(), dos::kEmsFrameSegment);
-  EXPECT_NE(ems_frame(), nullptr);
+  EXPECT_NE(ems_page(0), nullptr);
   EXPECT_EQ(ems_unallocated_pages(), 16);
 }
 
@@ -106,32 +106,46 @@ TEST_F(EmsTest, FreeClearsExactlyItsSlotAndFreeAllThenCallsNothing) {
   EXPECT_EQ(ems_unallocated_pages(), 8);
 }
 
+// Each physical page shows the data of the logical page mapped there,
+// through the frame, and a logical page mapped again (or elsewhere) shows
+// its data where it was, with nothing copied.
 TEST_F(EmsTest, DataInLogicalPagesSurvivesRemapping) {
   start(8);
   ASSERT_NE(ems_detect(), 0);
   std::uint16_t window = 0, cache = 0;
   ASSERT_TRUE(ems_allocate(3, window));
   ASSERT_TRUE(ems_allocate(1, cache));
-  std::uint8_t* frame = ems_frame();
-  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(ems_page(4), nullptr);
 
   ASSERT_TRUE(ems_map_page(window, 1, 0));
-  std::memset(frame, 0xA5, dos::kEmsPageSize);
+  std::uint8_t* window_page = ems_page(0);
+  ASSERT_NE(window_page, nullptr);
+  std::memset(window_page, 0xA5, dos::kEmsPageSize);
   ASSERT_TRUE(ems_map_page(window, 2, 1));
-  std::memset(frame + dos::kEmsPageSize, 0x5A, dos::kEmsPageSize);
+  EXPECT_EQ(ems_page(1), window_page + dos::kEmsPageSize);  // one after the other
+  std::memset(ems_page(1), 0x5A, dos::kEmsPageSize);
   // Another user takes physical page 0; the window's page 1 must not be lost.
   ASSERT_TRUE(ems_map_page(cache, 0, 0));
-  EXPECT_EQ(frame[0], 0);
-  frame[0] = 0x11;
+  EXPECT_NE(ems_page(0), window_page);
+  EXPECT_EQ(ems_page(0)[0], 0);
+  ems_page(0)[0] = 0x11;
   ASSERT_TRUE(ems_map_page(window, 1, 0));
-  EXPECT_EQ(frame[0], 0xA5);
-  EXPECT_EQ(frame[dos::kEmsPageSize - 1], 0xA5);
-  EXPECT_EQ(frame[dos::kEmsPageSize], 0x5A);
-  // The same logical page mapped elsewhere moves with its data.
+  EXPECT_EQ(ems_page(0), window_page);
+  EXPECT_EQ(ems_page(0)[0], 0xA5);
+  EXPECT_EQ(ems_page(0)[dos::kEmsPageSize - 1], 0xA5);
+  EXPECT_EQ(ems_page(1)[0], 0x5A);
+  // The same logical page mapped elsewhere moves with its data, and the
+  // physical page it left shows none of it.
   ASSERT_TRUE(ems_map_page(window, 1, 3));
-  EXPECT_EQ(frame[3 * dos::kEmsPageSize], 0xA5);
+  EXPECT_EQ(ems_page(3), window_page);
+  EXPECT_NE(ems_page(0), window_page);
   ASSERT_TRUE(ems_map_page(cache, 0, 2));
-  EXPECT_EQ(frame[2 * dos::kEmsPageSize], 0x11);
+  EXPECT_EQ(ems_page(2)[0], 0x11);
+  // Freed while mapped, a page's bytes stay in the frame, no longer its own.
+  std::uint8_t* cache_page = ems_page(2);
+  ASSERT_TRUE(ems_free(cache));
+  EXPECT_NE(ems_page(2), cache_page);
+  EXPECT_EQ(ems_page(2)[0], 0x11);
 }
 
 TEST_F(EmsTest, MappingRejectsBadArguments) {
