@@ -98,6 +98,8 @@ std::vector<MtoolsEntry> mtools_list(const std::string& image, const std::string
     if (entry.name == "." || entry.name == "..") continue;
     entry.directory = size == "<DIR>";
     if (!entry.directory) entry.size = std::stoul(size);
+    // mdir pads an hour below 10 with a space ("  0:06"), not a zero.
+    if (time.size() == 4 && time[1] == ':') time = "0" + time;
     entry.stamp = date + " " + time;
     entries.push_back(entry);
   }
