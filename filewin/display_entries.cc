@@ -229,7 +229,9 @@ void refresh_windows(bool only_changed) {
   for (int k = 0; k < screen_window_count(); ++k) {
     FileWindow& window = screen_window(k);
     const bool current = &window == &state.current;
-    if (!current) map_entry_storage(window);
+    // Each window's pages, the current one's too: drawing one before it
+    // has taken the frame.
+    map_entry_storage(window);
     if (only_changed && (window.pending_redraw & kPendingCompact) != 0) compact_entries(window);
     if (!only_changed || window.pending_redraw != 0) {
       compute_layout(window);

@@ -217,6 +217,51 @@ TEST(WindowsMenusE2E, ClosingTheTopWindowMakesTheOneBelowCurrent) {
   expect_exit_zero(t);
 }
 
+// Every window drawn again at once (the terminal resized) shows its own
+// entries, the current one too, though the windows drawn before it have
+// had their pages mapped in the meantime.
+TEST(WindowsMenusE2E, AFullRedrawShowsEachWindowsOwnEntries) {
+  e2e::LaunchOptions options = files_options({"A.TXT", "B.TXT"});
+  const auto files = options.prepare;
+  options.prepare = [files](const std::string& root) {
+    files(root);
+    std::filesystem::create_directory(root + "/work/SUB");
+    std::ofstream(root + "/work/SUB/ZED.TXT") << "z";
+  };
+  Terminal t(options);
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  t.send(keys::kF7);
+  ASSERT_TRUE(t.wait_for([&] { return title_rows(t).size() == 2 && e2e::ready(t); }))
+      << t.screen_text();
+  const int lower = title_rows(t)[1];
+  Place sub = place_of(t, "SUB\\", lower + 1);
+  ASSERT_GT(sub.row, lower) << t.screen_text();
+  t.send(keys::left_click(sub.row, sub.column));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "SUB\\", lower + 1); })) << t.screen_text();
+  t.send(keys::kEnter);
+  ASSERT_TRUE(t.wait_for([&] { return place_of(t, "ZED.TXT", lower + 1).row > lower; }))
+      << t.screen_text();
+
+  // The lower window's title row, whatever directory it shows.
+  const auto lower_title = [&t] {
+    int found = -1;
+    for (int r = e2e::kFirstEntryRow; r < t.rows() - 1; ++r)
+      if (t.row(r).rfind("\u255e\u2561 C:\\", 0) == 0) found = r;
+    return found;
+  };
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return t.rows() == 24 && e2e::ready(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] {
+    const int title = lower_title();
+    return title > e2e::kFirstEntryRow && place_of(t, "ZED.TXT", title + 1).row > title;
+  })) << t.screen_text();
+  const int lower_now = lower_title();
+  EXPECT_LT(place_of(t, "A.TXT").row, lower_now) << t.screen_text();
+  EXPECT_LT(place_of(t, "A.TXT", lower_now + 1).row, 0) << t.screen_text();
+  t.send(keys::alt('q'));
+  expect_exit_zero(t);
+}
+
 // The names in the order the window shows them, column by column.
 std::string order_of(const Terminal& t, const std::vector<std::string>& names) {
   std::vector<std::pair<int, std::string>> found;
