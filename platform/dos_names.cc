@@ -2,6 +2,7 @@
 
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
+#include "platform/name_sort.h"
 #include "platform/parallel_slices.h"
 
 #include <algorithm>
@@ -134,6 +135,10 @@ void NameTable::reserve(std::size_t count) {
     slots_.assign(size, 0);
     tags_.assign(size, 0);
   }
+}
+
+void NameTable::make_room(const std::vector<std::string>& names, std::size_t count) {
+  while (count * 4 > slots_.size() * 3) grow(names);
 }
 
 std::size_t NameTable::hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
@@ -320,12 +325,14 @@ void append(DirIndex& index, const std::string& host_name, std::string dos_name)
 }
 
 // The index without its aliases: those to be given are pending.
-DirIndex index_without_aliases(std::vector<std::string> host_names) {
+// The DOS-name table is sized for every name at once, or, for an index
+// whose aliases wait, for the direct names alone (it grows as aliases come).
+DirIndex index_without_aliases(std::vector<std::string> host_names, bool lazily) {
   DirIndex index;
   index.host_names = std::move(host_names);
   const std::size_t n = index.host_names.size();
   index.dos_names.resize(n);
-  index.by_dos_name.reserve(n);
+  if (!lazily) index.by_dos_name.reserve(n);
 
   // Direct names first: a name shared by two host names is nobody's.  The
   // sharing is found by sorting the positions by name (no map per name).
@@ -340,9 +347,7 @@ DirIndex index_without_aliases(std::vector<std::string> host_names) {
   std::vector<std::uint32_t> direct;
   for (std::size_t i = 0; i < n; ++i)
     if (!index.dos_names[i].empty()) direct.push_back(static_cast<std::uint32_t>(i));
-  std::sort(direct.begin(), direct.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return index.dos_names[a] < index.dos_names[b];
-  });
+  sort_by_name(direct, index.dos_names);
   std::vector<std::uint32_t>& need_alias = index.pending_aliases;
   for (std::size_t run = 0; run < direct.size();) {
     std::size_t end = run + 1;
@@ -354,6 +359,7 @@ DirIndex index_without_aliases(std::vector<std::string> host_names) {
     }
     run = end;
   }
+  if (lazily) index.by_dos_name.reserve(direct.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (!index.dos_names[i].empty()) {
       index.by_dos_name.insert(index.dos_names, i);
@@ -395,6 +401,7 @@ void give_aliases_through(DirIndex& index, std::size_t position) {
 }
 
 void give_all_aliases(DirIndex& index) {
+  if (!index.complete()) index.by_dos_name.make_room(index.dos_names, index.host_names.size());
   while (!index.complete()) give_next_alias(index);
   index.pending_aliases = {};
   index.aliases_given = 0;
@@ -407,13 +414,13 @@ void give_all_aliases(DirIndex& index) {
 }
 
 DirIndex build_dir_index(std::vector<std::string> host_names) {
-  DirIndex index = index_without_aliases(std::move(host_names));
+  DirIndex index = index_without_aliases(std::move(host_names), false);
   give_all_aliases(index);
   return index;
 }
 
 DirIndex build_dir_index_lazily(std::vector<std::string> host_names) {
-  DirIndex index = index_without_aliases(std::move(host_names));
+  DirIndex index = index_without_aliases(std::move(host_names), true);
   // Aliases wait only where host-name order is position order (names
   // given sorted, as a scan gives them).
   if (!std::is_sorted(index.pending_aliases.begin(), index.pending_aliases.end()))

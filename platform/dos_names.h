@@ -54,6 +54,9 @@ class NameTable {
 
   // Sizes an empty table for `count` names (a filled one grows by itself).
   void reserve(std::size_t count);
+  // Grows the table, filled or not, to hold `count` names of `names`
+  // without growing again.
+  void make_room(const std::vector<std::string>& names, std::size_t count);
   // The position of `name` among `names`, or npos.
   std::size_t find(const std::vector<std::string>& names, std::string_view name) const;
   bool contains(const std::vector<std::string>& names, std::string_view name) const {

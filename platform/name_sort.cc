@@ -20,10 +20,18 @@ NameKey key_of(std::string& name) {
   return {big_endian_prefix(name, 0), big_endian_prefix(name, 8), &name};
 }
 
+// The same key of a name that is only read.
+struct ReadKey {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  const std::string* name = nullptr;
+};
+
 // Byte order of the names, as a type of its own so that the sorts and
 // merges call it inline.
 struct KeyOrder {
-  bool operator()(const NameKey& a, const NameKey& b) const {
+  template <typename Key>
+  bool operator()(const Key& a, const Key& b) const {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
     return *a.name < *b.name;
@@ -81,6 +89,17 @@ std::vector<std::string> sorted_names(std::vector<std::string> names) {
   sorted.reserve(names.size());
   for (const NameKey& key : keys) sorted.push_back(std::move(*key.name));
   return sorted;
+}
+
+void sort_by_name(std::vector<std::uint32_t>& positions, const std::vector<std::string>& names) {
+  std::vector<ReadKey> keys(positions.size());
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const std::string& name = names[positions[k]];
+    keys[k] = {big_endian_prefix(name, 0), big_endian_prefix(name, 8), &name};
+  }
+  std::sort(keys.begin(), keys.end(), KeyOrder{});
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    positions[k] = static_cast<std::uint32_t>(keys[k].name - names.data());
 }
 
 }  // namespace dos

@@ -55,4 +55,7 @@ class RunMerger {
 // The names in byte order, in a vector of exactly their number.
 std::vector<std::string> sorted_names(std::vector<std::string> names);
 
+// Positions into `names` put in the byte order of the names they stand for.
+void sort_by_name(std::vector<std::uint32_t>& positions, const std::vector<std::string>& names);
+
 }  // namespace dos

@@ -61,11 +61,18 @@ TEST(NameSortTest, RunsMergedFromManyThreadsGiveByteOrder) {
   EXPECT_EQ(merger.finish(), sorted);
 }
 
-TEST(NameSortTest, SortedNamesGiveByteOrder) {
+// Names sorted whole, and positions sorted by the names they stand for.
+TEST(NameSortTest, SortedNamesAndPositionsGiveByteOrder) {
   const std::vector<std::string> sorted = awkward_names(3000);
   std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
-  EXPECT_EQ(sorted_names(std::move(reversed)), sorted);
+  EXPECT_EQ(sorted_names(reversed), sorted);
   EXPECT_TRUE(sorted_names({}).empty());
+  std::vector<std::uint32_t> positions;
+  for (std::uint32_t i = 0; i < reversed.size(); i += 2) positions.push_back(i);
+  sort_by_name(positions, reversed);
+  for (std::size_t k = 1; k < positions.size(); ++k)
+    ASSERT_LT(reversed[positions[k - 1]], reversed[positions[k]]) << k;
+  EXPECT_EQ(positions.size(), (reversed.size() + 1) / 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -79,12 +80,19 @@ TEST(ParallelSlicesTest, WorkHandedOverBesideTheLeadIsTakenOnce) {
             ready.notify_one();
           }
           for_each_slice(600, [&](std::size_t b, std::size_t e) { inner += static_cast<int>(e - b); });
-          std::lock_guard<std::mutex> lock(mutex);
+          std::unique_lock<std::mutex> lock(mutex);
+          // With helpers, one takes items while the lead still runs.
+          if (helpers > 0 && helper_threads() > 0)
+            ready.wait_for(lock, std::chrono::seconds(30), [&] { return followed_beside.load(); });
           ended = true;
           ready.notify_all();
         },
         [&] {
-          if (std::this_thread::get_id() != caller) followed_beside = true;
+          if (std::this_thread::get_id() != caller) {
+            std::lock_guard<std::mutex> lock(mutex);
+            followed_beside = true;
+            ready.notify_all();
+          }
           for (;;) {
             std::unique_lock<std::mutex> lock(mutex);
             ready.wait(lock, [&] { return !waiting.empty() || ended; });
