@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/change_times.h"
+#include "platform/host_entries.h"
 #include "platform/parallel_slices.h"
 
 namespace dos {
@@ -40,6 +41,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
   // asked for, spread over threads for a large directory: one system call
   // per name dominates reading it.
   std::vector<std::size_t> to_stat;
+  std::vector<unsigned char> types;  // what the directory tells of each
   alignas(dirent64) char buffer[16384];
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
@@ -61,6 +63,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
         entry.mode = S_IFREG;
       } else {
         to_stat.push_back(scan.entries.size());
+        types.push_back(type);
       }
       scan.entries.push_back(std::move(entry));
     }
@@ -69,8 +72,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
     for (std::size_t k = begin; k < end; ++k) {
       HostDirEntry& entry = scan.entries[to_stat[k]];
       struct stat st {};
-      const bool listed = ::fstatat(fd, entry.name.c_str(), &st, 0) == 0 &&
-                          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+      const bool listed =
+          listed_stat(fd, entry.name.c_str(), types[k], st, entry.link) == 0 && listed_kind(st);
       entry.mode = listed ? st.st_mode : 0;
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.mtime = st.st_mtim.tv_sec;
@@ -79,7 +82,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
     }
   });
   ::close(fd);
-  // Only regular files and directories are listed.
+  // Only regular files, directories and dangling links are listed.
   std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
             [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });

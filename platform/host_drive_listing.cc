@@ -33,7 +33,7 @@ constexpr std::size_t kReadAheadNames = 1 << 16;
 constexpr long long kReadAheadLife = 1'000'000'000;  // nanoseconds
 
 EntryStat entry_stat(const HostDirEntry& host) {
-  return EntryStat{host.mode, host.size, host.mtime, host.device, host.inode};
+  return EntryStat{host.mode, host.size, host.mtime, host.device, host.inode, host.link};
 }
 
 // The entries of `positions` in `scan`, with their attributes: one read

@@ -1,5 +1,7 @@
 #include "platform/host_entries.h"
 
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,12 +17,63 @@ std::string join_host_path(const std::string& dir, std::string_view name) {
   return out;
 }
 
+bool target_missing(int error) { return error == ENOENT || error == ELOOP || error == ENOTDIR; }
+
+int listed_stat(int at, const char* name, unsigned char type, struct stat& st, bool& link) {
+  link = type == DT_LNK;
+  if (type == DT_UNKNOWN) {
+    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    link = true;
+  }
+  if (::fstatat(at, name, &st, 0) == 0) return 0;
+  const int error = errno;
+  if (!link || !target_missing(error)) return error;
+  // The link itself, whose target is missing.
+  if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return S_ISLNK(st.st_mode) ? 0 : error;
+}
+
+int stat_entry(const std::string& path, struct stat& st, bool& link) {
+  return listed_stat(AT_FDCWD, path.c_str(), DT_UNKNOWN, st, link);
+}
+
+int link_aware_error(const std::string& path, int error) {
+  if (error != kErrNoEntry && error != kErrUnknown) return error;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return error;
+  if (::stat(path.c_str(), &st) == 0 || !target_missing(errno)) return error;
+  return kErrLinkTarget;
+}
+
+EntryStat entry_stat_of(const struct stat& st, bool link) {
+  return EntryStat{st.st_mode,
+                   static_cast<std::uint64_t>(st.st_size),
+                   st.st_mtim.tv_sec,
+                   static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
+                   link};
+}
+
 DirEntry make_host_entry(std::string dos_name, std::string host_name, const std::string& path,
                          const EntryStat& st) {
   struct stat mode_only {};
   mode_only.st_mode = st.mode;
-  const std::uint8_t attributes = host_attributes(path, host_name, mode_only);
-  return make_host_entry(std::move(dos_name), std::move(host_name), attributes, st);
+  std::uint8_t attributes = 0;
+  if (S_ISLNK(st.mode)) {
+    // Attributes would be read through the link: it has the plain ones.
+    mode_only.st_mode = S_IFREG | (st.mode & 07777);
+    attributes = default_extended_attributes(host_name, mode_only);
+  } else {
+    attributes = host_attributes(path, host_name, mode_only);
+  }
+  DirEntry entry = make_host_entry(std::move(dos_name), std::move(host_name), attributes, st);
+  if (st.link) {
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n > 0) entry.link_target.assign(target, static_cast<std::size_t>(n));
+  }
+  return entry;
 }
 
 DirEntry make_host_entry(std::string dos_name, std::string host_name, std::uint8_t attributes,
@@ -34,15 +87,14 @@ DirEntry make_host_entry(std::string dos_name, std::string host_name, std::uint8
   entry.dos_name = std::move(dos_name);
   entry.host_name = std::move(host_name);
   entry.identity = {true, st.device, st.inode};
+  entry.dangling = S_ISLNK(st.mode);
   return entry;
 }
 
 DirEntry make_host_entry(std::string dos_name, std::string host_name, const std::string& path,
                          const struct stat& st) {
   return make_host_entry(std::move(dos_name), std::move(host_name), path,
-                         EntryStat{st.st_mode, static_cast<std::uint64_t>(st.st_size),
-                                   st.st_mtim.tv_sec, static_cast<std::uint64_t>(st.st_dev),
-                                   static_cast<std::uint64_t>(st.st_ino)});
+                         entry_stat_of(st, false));
 }
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {
