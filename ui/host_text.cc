@@ -3,6 +3,18 @@
 #include "ui/cp437.h"
 
 namespace ui {
+namespace {
+
+// The letters of Latin-1 and Latin Extended-A (U+00C0 to U+017F) without
+// their marks, for those code page 437 has no glyph of: Lodz for a name
+// with Polish letters rather than L?d?.
+constexpr std::string_view kLatinBase =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo?ouuuuyty"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kLatinBase.size() == 0x180 - 0xC0);
+
+}  // namespace
 
 char32_t next_utf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -54,7 +66,9 @@ bool printable_character(char32_t c) {
 std::uint8_t shown_code(char32_t character) {
   if (!printable_character(character)) return kUnshown;
   const std::uint8_t code = cp437_code(character);
-  return code != 0 ? code : kUnshown;
+  if (code != 0) return code;
+  if (character >= 0xC0 && character < 0x180) return static_cast<std::uint8_t>(kLatinBase[character - 0xC0]);
+  return kUnshown;
 }
 
 std::string host_text(std::string_view host_name) {

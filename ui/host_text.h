@@ -4,9 +4,11 @@
 // sequences, bytes that are not UTF-8, bidirectional controls.  It is read
 // as UTF-8 and each character becomes the code page 437 code whose glyph
 // it is, so the glyph table (ui/cp437.h) shows it: as UTF-8 where the
-// locale allows, as the nearest ASCII elsewhere.  A control character, a
-// byte that is not UTF-8 and a character that code page 437 lacks show as
-// "?", as ls shows what it cannot print.  No byte of a name is ever put
+// locale allows, as the nearest ASCII elsewhere.  A Latin letter that
+// code page 437 lacks shows as its letter without the mark (l for the
+// Polish l with stroke); a control character, a byte that is not UTF-8 and
+// any other character that code page 437 lacks show as "?", as ls shows
+// what it cannot print.  No byte of a name is ever put
 // into the cell buffer as itself.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
+#include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/file_entry.h"
 #include "filewin/filewin_state.h"
@@ -39,6 +40,7 @@ struct Target {
   std::string full_path;
   std::uint64_t size = 0;
   bool directory = false;
+  bool dangling_link = false;  // listed as empty: there is nothing to open
 };
 
 Target cursor_target() {
@@ -48,6 +50,7 @@ Target cursor_target() {
   t.name = e.name;
   t.size = e.size;
   t.directory = filewin::entry_is_directory(e);
+  t.dangling_link = filewin::listed_entry_name(w, e).dangling_link;
   const char* directory = filewin::entry_directory(w, e);
   t.full_path = join(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
@@ -99,6 +102,7 @@ void view_file() {
   filewin::map_entry_storage(w);
   const Target t = cursor_target();
   if (t.directory) directory_entry();
+  if (t.dangling_link) cannot_open(t, dos::kErrLinkTarget);
   if (t.size == 0) empty_file();
   ViewerState& s = viewer_state();
   if (s.external_viewer && s.external_viewer()) return;

@@ -16,6 +16,8 @@ TEST(HostTextTest, NamesShowAsTheGlyphsOfTheirCharactersAndNothingElse) {
       {"R\xc3\xa9sum\xc3\xa9 \xc3\x84rger \xc3\x9f.pdf", "R\x82sum\x82 \x8erger \xe1.pdf"},
       {"\xce\xb1\xce\xb2", "\xe0?"},                     // alpha has a glyph, beta none
       {"\xe2\x82\xac" "100", "?100"},                     // the euro sign: none
+      {"\xc5\x81\xc3\xb3" "d\xc5\xba \xc3\x98", "L\xa2" "dz O"},   // Latin letters without their marks
+      {"\xd0\x96", "?"},                                 // Cyrillic: none
       {"\xe6\x97\xa5\xe6\x9c\xac", "??"},                 // one cell a character
       {"\xf0\x9f\x98\x80!", "?!"},                        // four bytes, one cell
       {"a\x1b[2Jb", "a?[2Jb"},                            // Esc
