@@ -73,10 +73,14 @@ enum : int {
 // that asks only whether a call failed takes them as any other error.
 enum : int {
   kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+  // A disk image whose own structure is damaged (a FAT chain that loops or
+  // joins another, a zeroed FAT, an image cut inside its data): every
+  // change is refused with it, and a read that meets the damage fails.
+  kErrDamaged = 65,
   // open, create: the name is a symbolic link whose target is missing
-  kErrLinkTarget = 65,
+  kErrLinkTarget = 66,
   // rename_host_name: the drive keeps DOS names only (a disk image)
-  kErrDosNamesOnly = 66,
+  kErrDosNamesOnly = 67,
 };
 
 struct [[nodiscard]] DosStatus {
@@ -117,8 +121,14 @@ struct FindData {
   bool dangling_link = false;
 };
 
-// The record as the 43 bytes DOS lays out (for code that stores it).
-void find_data_to_bytes(const FindData& data, std::uint8_t out[43]);
+// What a reader of a search will take of it (Dos::find_first_limited): at
+// most `most` results, and only names `accept` allows (tested on the DOS
+// name alone, before the medium is asked anything else about the entry).
+struct FindLimit {
+  std::size_t most = static_cast<std::size_t>(-1);
+  bool (*accept)(void* context, std::string_view dos_name) = nullptr;
+  void* context = nullptr;
+};
 
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
@@ -230,6 +240,14 @@ class Dos {
   // ends the search; find_close releases a search not run to its end.
   virtual DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
                                FindData& data) = 0;
+  // find_first for a reader that stops early: names `limit` refuses are
+  // passed over as if the pattern had not matched them, and the layer asks
+  // the medium about no more entries than the reader can still take
+  // (attributes, times and sizes of the rest are never read).  find_next
+  // goes on counting against `limit.most`; a search taken further than
+  // that still gives every entry, reading the rest as it goes.
+  virtual DosStatus find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                                       const FindLimit& limit, FindData& data) = 0;
   virtual DosStatus find_next(FindData& data) = 0;
   virtual void find_close(FindData& data) = 0;
 
@@ -294,7 +312,10 @@ class Dos {
   // Find first for a walk of the tree: the directories below `directory`
   // (a DOS path, no pattern) as find_first(directory\*.*, attributes)
   // gives them, without "." and ".." and without the files (which the
-  // layer need not look at beyond their names); find_next and find_close
+  // layer need not look at beyond their names), and with no more than the
+  // drive's walk listing tells of them (Drive::read_subdirectories: a host
+  // drive gives the directory bit, and the hidden bit of a name beginning
+  // with a dot, and no date, time or identity); find_next and find_close
   // go on as for any search.  `searched` tells what the directory is (as
   // identity() does), taken from the directory as it is read.  A
   // directory of a pseudo file system is read only with `enter_pseudo`;

@@ -21,17 +21,24 @@ bool target_missing(int error) { return error == ENOENT || error == ELOOP || err
 
 int listed_stat(int at, const char* name, unsigned char type, struct stat& st, bool& link) {
   link = type == DT_LNK;
+  struct stat own {};
+  bool have_own = false;
   if (type == DT_UNKNOWN) {
-    if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    link = true;
+    if (::fstatat(at, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISLNK(own.st_mode)) {
+      st = own;
+      return 0;
+    }
+    link = have_own = true;
   }
   if (::fstatat(at, name, &st, 0) == 0) return 0;
   const int error = errno;
   if (!link || !target_missing(error)) return error;
   // The link itself, whose target is missing.
-  if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  return S_ISLNK(st.st_mode) ? 0 : error;
+  if (!have_own && ::fstatat(at, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISLNK(own.st_mode)) return error;
+  st = own;
+  return 0;
 }
 
 int stat_entry(const std::string& path, struct stat& st, bool& link) {
