@@ -191,10 +191,9 @@ HostDirNames scan_host_names(const std::string& path) {
   std::vector<char> links(to_stat.size(), 0);
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
-      struct stat st {};
-      bool link = false;
-      dropped[k] = !(listed_stat(fd, scan.names[to_stat[k]].c_str(), types[k], st, link) == 0 &&
-                     listed_kind(st));
+      bool listed = false, link = false;
+      dropped[k] = listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link) != 0 ||
+                   !listed;
       links[k] = link;
     }
   });

@@ -41,6 +41,22 @@ int listed_stat(int at, const char* name, unsigned char type, struct stat& st, b
   return 0;
 }
 
+int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link) {
+  struct stat st {};
+  listed = false;
+  if (type == DT_LNK) {
+    link = true;
+    if (::fstatat(at, name, &st, 0) != 0) {
+      listed = target_missing(errno);
+      return listed ? 0 : errno;
+    }
+  } else if (const int error = listed_stat(at, name, type, st, link)) {
+    return error;
+  }
+  listed = listed_kind(st);
+  return 0;
+}
+
 int stat_entry(const std::string& path, struct stat& st, bool& link) {
   return listed_stat(AT_FDCWD, path.c_str(), DT_UNKNOWN, st, link);
 }

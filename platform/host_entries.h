@@ -38,6 +38,10 @@ bool target_missing(int error);
 // not say): a name it lists as a file or a directory costs one call, a
 // link two, a link with no target three.  0, or the errno of the failure.
 int listed_stat(int at, const char* name, unsigned char type, struct stat& st, bool& link);
+// Whether a listing lists the name, for a caller that needs no more of it
+// (the names of an index): a link the directory tells as one and whose
+// target is missing counts without a stat of its own.  0 or an errno.
+int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link);
 // Whether a listing lists an entry of that stat: regular files,
 // directories and links whose target is missing.
 inline bool listed_kind(const struct stat& st) {
