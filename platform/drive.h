@@ -52,6 +52,8 @@ struct DirEntry {
   std::string dos_name;   // 8.3 name, upper case ("." and ".." too)
   std::string host_name;  // the name on the medium (empty for "." and "..")
   std::uint8_t attributes = 0;
+  // A symbolic link whose target is missing: see link_target.
+  bool dangling = false;
   DosDate date = 0;
   DosTime time = 0;
   std::uint64_t size = 0;
@@ -65,7 +67,6 @@ struct DirEntry {
   // target is missing (`dangling`) is an empty file with the link's own
   // date, which only the link itself answers for (remove, rename).
   std::string link_target;
-  bool dangling = false;
 };
 
 // One number for what a listing showed under a DOS name: its host name and
