@@ -9,11 +9,14 @@
 
 namespace exec {
 
-// The current file: run after the parameter prompt when it is executable
-// (.EXE, .COM, .BAT, or a host file with an execute bit), otherwise through
-// the point-and-go table.  False when neither applies; not quiet, that
-// ends the command with " does not have a known extension, can't
-// execute!".  Quiet (Enter) sets `run_from_enter` for the lookup.
+// The current file, in this order: a DOS program (.EXE, .COM, .BAT) runs
+// after the parameter prompt; else the point-and-go entry of its extension
+// runs; else a host program (an execute bit and "#!" or an ELF header at
+// its start) runs after the prompt.  False when none applies; not quiet,
+// that ends the command with " does not have a known extension, can't
+// execute!".  Quiet (Enter) sets `run_from_enter` for the lookup.  A name
+// whose prompt text would not fit the prompt ends the command with a
+// message instead of being offered cut.
 bool execute_current_file(bool quiet);
 
 // Runs the first defined point-and-go entry whose extension list holds the

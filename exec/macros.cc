@@ -212,9 +212,12 @@ std::string quote_for_command_line(std::string_view text) {
     const bool safe = std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_./+-,:=@%").find(c) != std::string_view::npos;
     plain = plain && safe;
   }
-  std::string shell = plain ? std::string(text) : single_quoted(text);
+  return escaped_for_prototype(plain ? std::string(text) : single_quoted(text));
+}
+
+std::string escaped_for_prototype(std::string_view text) {
   std::string out;
-  for (char c : shell) {
+  for (char c : text) {
     if (c == '$' || c == '^') out += '$';
     out += c;
   }

@@ -75,5 +75,8 @@ std::vector<std::string> split_segments(std::string_view command_line);
 // "$" and "^" escaped for the first, then single-quoted for the second
 // when it holds anything but letters, digits and "_./+-,:=@%".
 std::string quote_for_command_line(std::string_view text);
+// Text that the macro expansion gives back as it is, for the shell to
+// read: "$" and "^" escaped ("$$", "$^"), nothing else changed.
+std::string escaped_for_prototype(std::string_view text);
 
 }  // namespace exec

@@ -41,8 +41,10 @@ dos::ChildOutcome run_segment(std::string_view segment, const filewin::FileEntry
 // current window's host directory, with the handlers removed around it.
 dos::ChildOutcome run_expansion(const Expansion& expansion);
 
-// The host directory a child starts in: the current window's, or "" to
-// stay in the process's own when the window's drive has no host paths.
+// The host directory a child starts in: the current window's.  The one
+// check every start makes: a window on a drive without host directories
+// (a disk image), or on a directory gone from the host, has none, and the
+// command ends with a message saying so before anything runs.
 std::string child_directory();
 
 // The frame, the menu bar, the frame values and every window, drawn again

@@ -111,7 +111,9 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 
 ChildOutcome run_child(const ChildCommand& command) {
   ChildOutcome outcome;
-  if (command.argv.empty() || command.argv[0].empty()) {
+  // A child starts in the directory it was given, never in whatever
+  // directory this process happens to be in.
+  if (command.argv.empty() || command.argv[0].empty() || command.directory.empty()) {
     outcome.error = errno_to_dos(ENOENT);
     return outcome;
   }
@@ -130,8 +132,7 @@ ChildOutcome run_child(const ChildCommand& command) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!command.directory.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
 
   SavedSignals saved;
   hand_over_signals(saved);

@@ -7,8 +7,8 @@
 // the way: SIGINT and SIGQUIT are ignored (so Ctrl-C typed while the child
 // runs reaches the child only), and the job-control, resize and ending
 // signals get their default actions.  The child starts with every signal
-// at its default action and nothing blocked, in the host directory given.
-// After it ends, the terminal's foreground process group is given back to
+// at its default action and nothing blocked, in the host directory given
+// (there is no default).  After it ends, the terminal's foreground process group is given back to
 // this process (an interactive shell may leave its own in front) and the
 // handlers found before the start are put back.  The terminal's modes are
 // not touched here: the screen layer gives the terminal back before and
@@ -27,7 +27,9 @@ struct ChildCommand {
   std::vector<std::string> argv;
   // Variables added to (or replacing those of) the inherited environment.
   std::vector<std::pair<std::string, std::string>> environment;
-  // Host directory the child starts in; empty: the process's own.
+  // Host directory the child starts in.  Required: without one nothing
+  // starts (error 2), so no child runs in whatever directory this process
+  // was last in.
   std::string directory;
 };
 

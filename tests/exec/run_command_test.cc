@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "exec/commands.h"
+#include "exec/host_names.h"
 #include "exec/prototypes.h"
 #include "support/environment.h"
 #include "tests/exec/exec_fixture.h"
@@ -149,6 +150,40 @@ TEST_F(RunCommandTest, EditFileRunsTheEditorHookForTheCurrentFile) {
   edit_file();
   EXPECT_EQ(log(), root + "/BETA.TXT\n");
   EXPECT_FALSE(run_external_viewer());
+}
+
+TEST_F(RunCommandTest, WithoutAnEditorHookEditFileRunsVisualThenEditor) {
+  // The editor named by a variable gets the file's host path as one
+  // argument, whatever the name holds.
+  const std::string editor = tmp.write_file("editor.sh", "printf '%s|%s\\n' \"$1\" \"$2\" >>\"$FMLOG\"\n");
+  tmp.write_file("c/it's a file.txt", "x");
+  read_window();
+  const std::string path = root + "/it's a file.txt";
+  int cursor = -1;
+  for (int k = 0; k < current().entry_count; ++k)
+    if (entry_host_name(current(), current().entries[k]) == "it's a file.txt") cursor = k;
+  ASSERT_GE(cursor, 0);
+  current().cursor = static_cast<std::uint16_t>(cursor);
+  struct Case {
+    std::optional<std::string> visual, editor;
+    std::string logged;  // "" when nothing runs
+  };
+  const Case cases[] = {
+      {"sh " + editor + " visual", "sh " + editor + " editor", "visual|" + path + "\n"},
+      {std::nullopt, "sh " + editor + " editor", "editor|" + path + "\n"},
+      {"  ", "sh " + editor + " editor", "editor|" + path + "\n"},
+      {"", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(tmp / "log");
+    ::test::set_variable(&platform::Environment::visual, c.visual);
+    ::test::set_variable(&platform::Environment::editor, c.editor);
+    ui::test::feed_reset();
+    ui::test::feed({"\x1b"});
+    edit_file();
+    EXPECT_EQ(log(), c.logged) << c.visual.value_or("(unset)");
+    EXPECT_EQ(box_showed("No Editor Hook defined, can't edit!"), c.logged.empty());
+  }
 }
 
 TEST_F(RunCommandTest, AnExecutableOffersItsPathWithoutTheExtension) {
