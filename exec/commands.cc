@@ -138,6 +138,9 @@ bool execute_current_file(bool quiet) {
     return false;
   }
   const filewin::FileEntry& entry = w.entries[w.cursor];
+  // Nothing is looked at, offered or run for a file other than the one
+  // listed: the message, and the command is done.
+  if (!fileops::entry_still_listed(entry)) return true;
   std::optional<std::string> host = entry_host_path(w, entry);
   const std::string host_name = host ? std::string(host_base_name(*host)) : std::string(entry.name);
   // In this order: a DOS program, the point-and-go entry of the extension,
@@ -151,14 +154,10 @@ bool execute_current_file(bool quiet) {
     run_point_and_go(*found);
     return true;
   }
-  if (host && dos::host_file_executable(*host)) {
-    // Nothing is read or offered of a file other than the one listed.
-    if (!fileops::entry_still_listed(entry)) return true;
-    if (host_program(entry, *host)) {
-      (void)child_directory();
-      offer_execute(entry, host);
-      return true;
-    }
+  if (host && host_program(entry, *host)) {
+    (void)child_directory();
+    offer_execute(entry, host);
+    return true;
   }
   return nothing_to_run(entry.name, quiet);
 }

@@ -1,6 +1,7 @@
 #include "exec/host_names.h"
 
 #include "fileops/paths.h"
+#include "filewin/entry_identity.h"
 #include "platform/dos.h"
 
 namespace exec {
@@ -12,6 +13,14 @@ std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
   // current directory.
   return dos::dos().host_path(
       fileops::join_path(filewin::entry_directory(window, entry), entry.name));
+}
+
+std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
+                                            const filewin::FileEntry& entry) {
+  if (!dos::dos_installed() || entry.name[0] == '\0') return std::nullopt;
+  const std::string path = fileops::join_path(filewin::entry_directory(window, entry), entry.name);
+  if (!filewin::leads_to_listed(filewin::listed_entry_identity(window, entry), path)) return std::nullopt;
+  return dos::dos().host_path(path);
 }
 
 std::optional<std::string> directory_host_path(std::string_view dos_directory) {

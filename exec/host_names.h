@@ -14,6 +14,13 @@ namespace exec {
 // no host paths (a disk image) or the file has gone.
 std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
                                            const filewin::FileEntry& entry);
+// The host path of the file the window listed as the entry: nothing when
+// the entry's name now leads to another file or to none (another program
+// added or removed files since the window was read), or when its drive
+// has no host paths.  What a command names by a macro is this file or
+// nothing.
+std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
+                                            const filewin::FileEntry& entry);
 // The host path of a DOS directory, or nothing.
 std::optional<std::string> directory_host_path(std::string_view dos_directory);
 

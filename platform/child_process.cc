@@ -179,6 +179,28 @@ bool interpreter_is_posix(std::string_view interpreter) {
   return interpreter_command_switch(interpreter) == "-c";
 }
 
+bool interpreter_reads_dollar_quotes(std::string_view interpreter) {
+  std::string program(interpreter);
+  if (program.find('/') == std::string::npos) {
+    const std::string path = platform::value_or(platform::environment().path, "/usr/bin:/bin");
+    for (std::size_t start = 0; start <= path.size();) {
+      std::size_t end = path.find(':', start);
+      if (end == std::string::npos) end = path.size();
+      const std::string candidate = (end > start ? path.substr(start, end - start) : ".") + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) {
+        program = candidate;
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  char real[PATH_MAX];
+  const std::string_view shell = base_of(::realpath(program.c_str(), real) ? real : program.c_str());
+  for (std::string_view plain_reader : {"dash", "posh"})
+    if (shell == plain_reader) return false;
+  return true;
+}
+
 bool host_file_executable(std::string_view host_path) {
   std::string path(host_path);
   struct stat info {};

@@ -56,6 +56,12 @@ std::string_view interpreter_command_switch(std::string_view interpreter);
 // mean that the command could not be run.
 bool interpreter_is_posix(std::string_view interpreter);
 
+// Whether the interpreter reads $'...' as a string with backslash escapes
+// (bash, zsh, ksh, mksh, busybox, the shells of POSIX.1-2024), as opposed
+// to "$" followed by a plain '...' (dash, posh).  The program is found along
+// PATH and its links followed to the real shell's name.
+bool interpreter_reads_dollar_quotes(std::string_view interpreter);
+
 // A regular file (or a link to one) that this user may execute.
 bool host_file_executable(std::string_view host_path);
 // The process's working directory; "" when it cannot be read.
