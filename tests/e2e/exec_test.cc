@@ -237,7 +237,7 @@ TEST(ExecE2E, DosShellReturnsToAFullyRedrawnScreen) {
   t.send("x");  // the Xecute pull-down
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "DOS Shell"); })) << t.screen_text();
   t.send("s");
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter the command 'EXIT' to return to FOLIMARE."); }))
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter the command 'exit' to return to FOLIMARE."); }))
       << t.screen_text();
   expect_handed_over(t, "in the shell");
   t.send("echo in-the-shell-$((6*7))\n");
