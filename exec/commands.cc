@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
-constexpr std::string_view kElfMagic = "\x7f" "ELF";
+constexpr std::string_view kElfMagic = "\177ELF";
 constexpr int kCommandWidth = 76;
 // The refused-key tone: about 100 Hz for 5 ticks.
 constexpr int kRefuseDivisor = 11932;

@@ -201,7 +201,7 @@ TEST_F(RunCommandTest, AnExecutableOffersItsPathWithoutTheExtension) {
 // Enter).  Every file of a FAT stick has the execute bit.
 TEST_F(RunCommandTest, AnExecuteBitAloneDoesNotMakeAProgram) {
   set_point_and_go(0, "TXT", "echo text $c" + std::string(kLog));
-  std::string elf = "\x7f" "ELF";
+  std::string elf = "\177ELF";
   elf += std::string(60, '\0');
   enum class Runs { kPrompt, kPointAndGo, kNothing };
   struct Case {
