@@ -79,7 +79,8 @@ bool dos_program(std::string_view extension) {
 bool host_program(const filewin::FileEntry& entry, const std::string& host) {
   if (filewin::entry_is_directory(entry) || !dos::host_file_executable(host)) return false;
   dos::Dos& d = dos::dos();
-  const dos::DosResult<int> file = d.open_file(fileops::entry_path(window(), entry), dos::OpenMode::kRead);
+  const dos::DosResult<int> file =
+      d.open_file(fileops::entry_path(window(), entry), dos::OpenMode::kRead);
   if (!file.ok()) return false;
   char head[4] = {};
   const dos::DosResult<std::size_t> got = d.read_file(file.value, head, sizeof head);
@@ -96,7 +97,8 @@ void offer_execute(const filewin::FileEntry& entry, const std::optional<std::str
   if (text.size() > static_cast<std::size_t>(kCommandWidth))
     ui::abandon_command(0, {entry.name, ": the name is too long for the prompt, ", kCantExecute});
   const std::string title = std::string("Execute ") + entry.name;
-  std::optional<std::string> typed = ask_command(title.c_str(), "Add parameters to command, return to execute.", text);
+  std::optional<std::string> typed =
+      ask_command(title.c_str(), "Add parameters to command, return to execute.", text);
   if (typed) run_command_line(*typed, true, false);
 }
 
@@ -163,7 +165,8 @@ bool execute_current_file(bool quiet) {
 }
 
 bool point_and_go(std::string_view name, bool quiet, std::string_view extension_of) {
-  if (const app::PointAndGoEntry* found = point_and_go_for(extension_of.empty() ? name : extension_of)) {
+  if (const app::PointAndGoEntry* found =
+          point_and_go_for(extension_of.empty() ? name : extension_of)) {
     run_point_and_go(*found);
     return true;
   }

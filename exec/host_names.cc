@@ -19,7 +19,8 @@ std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
                                             const filewin::FileEntry& entry) {
   if (!dos::dos_installed() || entry.name[0] == '\0') return std::nullopt;
   const std::string path = fileops::join_path(filewin::entry_directory(window, entry), entry.name);
-  if (!filewin::leads_to_listed(filewin::listed_entry_identity(window, entry), path)) return std::nullopt;
+  if (!filewin::leads_to_listed(filewin::listed_entry_identity(window, entry), path))
+    return std::nullopt;
   return dos::dos().host_path(path);
 }
 

@@ -116,7 +116,9 @@ struct Walker {
 
   // After $p and $f a backslash is the separator: in the host form it is
   // the "/" that ends the path's value.
-  bool separator_follows(std::size_t i) const { return i + 2 < segment.size() && segment[i + 2] == '\\'; }
+  bool separator_follows(std::size_t i) const {
+    return i + 2 < segment.size() && segment[i + 2] == '\\';
+  }
   Walk put_path(std::string_view dos_value, std::string host_value, std::size_t& i) {
     const bool separator = separator_follows(i);
     if (separator && !host_value.ends_with('/')) host_value += '/';

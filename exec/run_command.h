@@ -22,7 +22,8 @@
 namespace exec {
 
 inline constexpr std::string_view kPauseText = "\r\nPress any key to return to FOLIMARE.$";
-inline constexpr std::string_view kShellText = "\r\nEnter the command 'exit' to return to FOLIMARE.\r\n$";
+inline constexpr std::string_view kShellText =
+    "\r\nEnter the command 'exit' to return to FOLIMARE.\r\n$";
 
 // Runs the command line.  "No files tagged, can't execute!" ends the
 // command when it needs tagged files and the window has none.  A command

@@ -26,13 +26,17 @@ void ShellText::plain(char c) {
   dollar_ = false;
   switch (top()) {
     case Kind::kSingle:
-      if (c == '\'') pop();
-      else word_start_ = false;
+      if (c == '\'')
+        pop();
+      else
+        word_start_ = false;
       return;
     case Kind::kDollarSingle:
       // A backslash escapes the next character, a quote too.
-      if (c == '\\') escaped_ = true;
-      else if (c == '\'') pop();
+      if (c == '\\')
+        escaped_ = true;
+      else if (c == '\'')
+        pop();
       if (c != '\'') word_start_ = false;
       return;
     case Kind::kDouble:
@@ -45,8 +49,10 @@ void ShellText::plain(char c) {
         push(Kind::kParen);
         word_start_ = true;
       } else {
-        if (c == '\\') escaped_ = true;
-        else if (c == '$') dollar_ = true;
+        if (c == '\\')
+          escaped_ = true;
+        else if (c == '$')
+          dollar_ = true;
         word_start_ = false;
       }
       return;

@@ -54,9 +54,9 @@ class ShellText {
   std::string text_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::vector<Level> levels_{{Kind::kOutside, 0}};
-  bool escaped_ = false;     // the last character was an escaping backslash
-  bool dollar_ = false;      // the last character was an unescaped "$"
-  bool word_start_ = true;   // the word so far holds nothing but quotes
+  bool escaped_ = false;    // the last character was an escaping backslash
+  bool dollar_ = false;     // the last character was an unescaped "$"
+  bool word_start_ = true;  // the word so far holds nothing but quotes
 };
 
 // Single quotes around the text, each "'" in it written as '\''.

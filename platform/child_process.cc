@@ -186,7 +186,8 @@ bool interpreter_reads_dollar_quotes(std::string_view interpreter) {
     for (std::size_t start = 0; start <= path.size();) {
       std::size_t end = path.find(':', start);
       if (end == std::string::npos) end = path.size();
-      const std::string candidate = (end > start ? path.substr(start, end - start) : ".") + "/" + program;
+      const std::string candidate =
+          (end > start ? path.substr(start, end - start) : ".") + "/" + program;
       if (::access(candidate.c_str(), X_OK) == 0) {
         program = candidate;
         break;
@@ -195,7 +196,8 @@ bool interpreter_reads_dollar_quotes(std::string_view interpreter) {
     }
   }
   char real[PATH_MAX];
-  const std::string_view shell = base_of(::realpath(program.c_str(), real) ? real : program.c_str());
+  const std::string_view shell =
+      base_of(::realpath(program.c_str(), real) ? real : program.c_str());
   for (std::string_view plain_reader : {"dash", "posh"})
     if (shell == plain_reader) return false;
   return true;

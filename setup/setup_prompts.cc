@@ -51,7 +51,8 @@ void set_files_per_window() {
 
 void define_external_hook(ExternalHook hook) {
   app::Settings& s = app::settings();
-  char(&field)[sizeof s.editor_hook] = hook == ExternalHook::kEditor ? s.editor_hook : s.viewer_hook;
+  char(&field)[sizeof s.editor_hook] =
+      hook == ExternalHook::kEditor ? s.editor_hook : s.viewer_hook;
   const char* prompt =
       hook == ExternalHook::kEditor ? "Editor cmd prototype: " : "Viewer cmd prototype: ";
   std::optional<std::string> answer =

@@ -49,9 +49,9 @@ e2e::LaunchOptions exec_options(bool mouse = true, const char* viewer_hook = "")
     fs::permissions(root + "/work/run.sh", fs::perms::owner_all, fs::perm_options::add);
     app::Settings s = e2e::quick_settings();
     s.use_mouse = mouse ? 1 : 0;
-    set_udk(s, 0, "echo udk-output-line", true, false);              // Alt-F1
-    set_udk(s, 1, "exec sleep 30", true, false);                      // Alt-F2
-    set_udk(s, 10, "touch made.txt", false, true);                   // Shift-F1
+    set_udk(s, 0, "echo udk-output-line", true, false);  // Alt-F1
+    set_udk(s, 1, "exec sleep 30", true, false);         // Alt-F2
+    set_udk(s, 10, "touch made.txt", false, true);       // Shift-F1
     // Ctrl-F1 and Ctrl-F2: children that leave the terminal in a mess, and
     // a file that shows when the window is read again after them.
     set_udk(s, 20, "printf '\\033[?1000h\\033[?2004h';stty raw -echo;>m1", false, true);
@@ -223,8 +223,9 @@ TEST(ExecE2E, DosShellReturnsToAFullyRedrawnScreen) {
   t.send("x");  // the Xecute pull-down
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "DOS Shell"); })) << t.screen_text();
   t.send("s");
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter the command 'exit' to return to FOLIMARE."); }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] {
+    return shown(t, "Enter the command 'exit' to return to FOLIMARE.");
+  })) << t.screen_text();
   expect_handed_over(t, "in the shell");
   t.send("echo in-the-shell-$((6*7))\n");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "in-the-shell-42"); })) << t.screen_text();

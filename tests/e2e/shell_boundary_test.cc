@@ -71,24 +71,26 @@ void quit(Terminal& t) {
 // A user-defined key on A:\README.TXT of a floppy image once renamed the
 // host README.TXT in the directory the program had started in.
 TEST(ShellBoundaryE2E, NoProgramRunsFromADiskImage) {
-  e2e::LaunchOptions o = options(
-      [](app::Settings& s) { e2e::set_udk(s, 0, "mv $c $c.moved"); },
-      [](const std::string& root) {
-        std::ofstream(root + "/work/README.TXT") << "host file";
-        std::ofstream(root + "/staged") << "image file";
-        ASSERT_EQ(run(sbin("mkfs.fat") + " -C '" + root + "/floppy.img' 1440"), 0);
-        ASSERT_EQ(run("MTOOLS_SKIP_CHECK=1 mcopy -i '" + root + "/floppy.img' '" + root +
-                      "/staged' ::/README.TXT"),
-                  0);
-      });
+  e2e::LaunchOptions o =
+      options([](app::Settings& s) { e2e::set_udk(s, 0, "mv $c $c.moved"); },
+              [](const std::string& root) {
+                std::ofstream(root + "/work/README.TXT") << "host file";
+                std::ofstream(root + "/staged") << "image file";
+                ASSERT_EQ(run(sbin("mkfs.fat") + " -C '" + root + "/floppy.img' 1440"), 0);
+                ASSERT_EQ(run("MTOOLS_SKIP_CHECK=1 mcopy -i '" + root + "/floppy.img' '" + root +
+                              "/staged' ::/README.TXT"),
+                          0);
+              });
   o.drives = "A={root}/floppy.img;C={root}/work";
   Terminal t(o);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && e2e::cursor_on(t, "README.TXT"); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && e2e::cursor_on(t, "README.TXT"); }))
+      << t.screen_text();
   t.send(keys::alt('g'));
   ASSERT_TRUE(t.wait_for_text("Login to which drive?")) << t.screen_text();
   t.send("a");
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && shown(t, "A:\\") && e2e::cursor_on(t, "README.TXT"); }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] {
+    return e2e::ready(t) && shown(t, "A:\\") && e2e::cursor_on(t, "README.TXT");
+  })) << t.screen_text();
 
   const std::string refusal = "Drive A: has no host directories, can't execute!";
   for (const std::string& start : {kAltF1, keys::alt('d')}) {
@@ -141,7 +143,9 @@ TEST(ShellBoundaryE2E, AChangedEntryRunsAndShowsNothing) {
 TEST(ShellBoundaryE2E, AnExecuteBitAloneMakesNoProgram) {
   const std::string long_script = std::string(80, 's') + ".sh";
   Terminal t(options(
-      [](app::Settings& s) { e2e::set_point_and_go(s, 0, "TXT", std::string("echo viewed $c") + kLog); },
+      [](app::Settings& s) {
+        e2e::set_point_and_go(s, 0, "TXT", std::string("echo viewed $c") + kLog);
+      },
       [&](const std::string& root) {
         for (const std::string& name : {std::string("notes.txt"), std::string("data.bin")}) {
           std::ofstream(root + "/work/" + name) << "touch pwned\n";
@@ -154,7 +158,8 @@ TEST(ShellBoundaryE2E, AnExecuteBitAloneMakesNoProgram) {
 
   ASSERT_TRUE(put_cursor_on(t, "NOTES.TXT", 1)) << t.screen_text();
   t.send(keys::kEnter);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(t.root() + "/log"); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(t.root() + "/log"); }))
+      << t.screen_text();
   EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "viewed notes.txt\n");
 
   ASSERT_TRUE(put_cursor_on(t, "DATA.BIN", 0)) << t.screen_text();
@@ -164,7 +169,8 @@ TEST(ShellBoundaryE2E, AnExecuteBitAloneMakesNoProgram) {
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "TOF"); })) << t.screen_text();
   t.send(keys::alt('x'));
-  ASSERT_TRUE(t.wait_for_text("DATA.BIN does not have a known extension, can't execute!")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_text("DATA.BIN does not have a known extension, can't execute!"))
+      << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
 
@@ -172,7 +178,8 @@ TEST(ShellBoundaryE2E, AnExecuteBitAloneMakesNoProgram) {
   const std::string alias = index.dos_names[index.position_of_host(long_script)];
   ASSERT_TRUE(put_cursor_on(t, alias, 2)) << t.screen_text();
   t.send(keys::kEnter);
-  ASSERT_TRUE(t.wait_for_text(alias + ": the name is too long for the prompt, can't execute!")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_text(alias + ": the name is too long for the prompt, can't execute!"))
+      << t.screen_text();
   EXPECT_FALSE(shown(t, "Execute " + alias));
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
@@ -185,7 +192,8 @@ TEST(ShellBoundaryE2E, EditFileRunsVisualWithoutAHook) {
   e2e::LaunchOptions o = options([](app::Settings&) {},
                                  [](const std::string& root) {
                                    std::ofstream(root + "/work/it's here.txt") << "x";
-                                   std::ofstream(root + "/editor.sh") << "printf '%s\\n' \"$1\" >>\"$FMLOG\"\n";
+                                   std::ofstream(root + "/editor.sh")
+                                       << "printf '%s\\n' \"$1\" >>\"$FMLOG\"\n";
                                  });
   o.env.push_back({"VISUAL", "sh {root}/editor.sh"});
   o.env.push_back({"EDITOR", "false"});
@@ -194,8 +202,10 @@ TEST(ShellBoundaryE2E, EditFileRunsVisualWithoutAHook) {
   const dos::DirIndex index = dos::build_dir_index({"it's here.txt"});
   ASSERT_TRUE(put_cursor_on(t, index.dos_names[0], 0)) << t.screen_text();
   t.send(keys::alt('f'));
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(t.root() + "/log"); })) << t.screen_text();
-  EXPECT_EQ(e2e::file_contents(t.root() + "/log"), fs::canonical(t.root() + "/work").string() + "/it's here.txt\n");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(t.root() + "/log"); }))
+      << t.screen_text();
+  EXPECT_EQ(e2e::file_contents(t.root() + "/log"),
+            fs::canonical(t.root() + "/work").string() + "/it's here.txt\n");
   quit(t);
 }
 

@@ -256,7 +256,8 @@ TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   t.send(keys::alt('v'));
   // Refused at once: the name no longer leads to the file listed, and the
   // FIFO is not opened for reading, which would wait for a writer.
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "File changed on disk: PIPE.DAT"); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "File changed on disk: PIPE.DAT"); }))
+      << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
 

@@ -77,8 +77,9 @@ TEST_F(HostFormTest, EveryMacroGivesTheHostNameOrPathAsOneArgument) {
     const std::string stem = option_safe(without_extension(name));
     std::vector<std::string> got =
         run_for(name, "printf '%s\\0' $c $t $f $xc $xt \"$c\" '$c' x$c\"y\" $p/. > \"$$FMLOG\"");
-    std::vector<std::string> expected = {safe, safe, root + "/" + name, stem, stem, safe, safe,
-                                         std::string("x") + name + "y", root + "/."};
+    std::vector<std::string> expected = {
+        safe,       safe, root + "/" + name, stem, stem, safe, safe, std::string("x") + name + "y",
+        root + "/."};
     EXPECT_EQ(got, expected) << name;
   }
   expect_nothing_else_ran();
@@ -118,9 +119,9 @@ TEST_F(HostFormTest, ABackslashAfterAPathMacroSeparatesTheHostPath) {
     const std::string name = dos_dir[3] ? "inner.txt" : "a b.txt";
     std::vector<std::string> got = run_for(
         name, "printf '%s\\0' $p\\$c $p\\TMP \"$p\\$c\" '$p\\TMP' $p\\ $f\\.. $p/$c > \"$$FMLOG\"");
-    const std::vector<std::string> expected = {dir + "/" + name, dir + "/TMP", dir + "/" + name,
-                                               dir + "/TMP",     dir + "/",    dir + "/" + name + "/..",
-                                               dir + "/" + name};
+    const std::vector<std::string> expected = {
+        dir + "/" + name,         dir + "/TMP",    dir + "/" + name, dir + "/TMP", dir + "/",
+        dir + "/" + name + "/..", dir + "/" + name};
     EXPECT_EQ(got, expected);
   }
 }
@@ -129,11 +130,11 @@ TEST_F(HostFormTest, ABackslashAfterAPathMacroSeparatesTheHostPath) {
 // a word, which a program could take for an option; inside a word the name
 // stays as it is.
 TEST_F(HostFormTest, OnlyANameThatStartsAWordGetsADotSlash) {
-  std::vector<std::string> got =
-      run_for("-rf.txt",
-              "printf '%s\\0' $c \"$c\" ''$xc NEW_$xc.bak x$c\"y\" --file=$c \"$$(printf %s $c)\" >\"$$FMLOG\"");
-  const std::vector<std::string> expected = {"./-rf.txt", "./-rf.txt",     "./-rf",    "NEW_-rf.bak",
-                                             "x-rf.txty", "--file=-rf.txt", "./-rf.txt"};
+  std::vector<std::string> got = run_for("-rf.txt",
+                                         "printf '%s\\0' $c \"$c\" ''$xc NEW_$xc.bak x$c\"y\" "
+                                         "--file=$c \"$$(printf %s $c)\" >\"$$FMLOG\"");
+  const std::vector<std::string> expected = {
+      "./-rf.txt", "./-rf.txt", "./-rf", "NEW_-rf.bak", "x-rf.txty", "--file=-rf.txt", "./-rf.txt"};
   EXPECT_EQ(got, expected);
 }
 

@@ -46,8 +46,8 @@ class ListedFileTest : public ExecFixture {
 };
 
 TEST_F(ListedFileTest, AMacroOfAChangedEntryRunsNothing) {
-  for (const char* prototype : {"rm -v $c", "rm $f", "rm $xc.txt", "rm $t", "rm $xt.txt", "echo x^rm $c",
-                                "echo $p\\$c"}) {
+  for (const char* prototype :
+       {"rm -v $c", "rm $f", "rm $xc.txt", "rm $t", "rm $xt.txt", "echo x^rm $c", "echo $p\\$c"}) {
     SCOPED_TRACE(prototype);
     ui::test::feed_reset();
     ui::test::feed({"\x1b"});

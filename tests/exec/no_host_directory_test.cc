@@ -34,7 +34,8 @@ class NoHostDirectoryTest : public ExecFixture {
     // The same names on the host, in the directory the process is in.
     tmp.write_file("c/README.TXT", "host file");
     tmp.write_file("c/GAME.EXE", "MZ");
-    const std::string image = ::test::make_fat_image(tmp, "floppy.img", ::test::FatImageKind::kFloppy360);
+    const std::string image =
+        ::test::make_fat_image(tmp, "floppy.img", ::test::FatImageKind::kFloppy360);
     const std::string staged = tmp / "staged";
     tmp.write_file("staged", "image file");
     ::test::mtools_put(image, staged, "::/README.TXT");
@@ -58,7 +59,8 @@ class NoHostDirectoryTest : public ExecFixture {
 
   static std::set<std::string> names_in(const std::string& dir) {
     std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      names.insert(e.path().filename());
     return names;
   }
   void expect_nothing_changed() {

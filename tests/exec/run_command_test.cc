@@ -155,7 +155,8 @@ TEST_F(RunCommandTest, EditFileRunsTheEditorHookForTheCurrentFile) {
 TEST_F(RunCommandTest, WithoutAnEditorHookEditFileRunsVisualThenEditor) {
   // The editor named by a variable gets the file's host path as one
   // argument, whatever the name holds.
-  const std::string editor = tmp.write_file("editor.sh", "printf '%s|%s\\n' \"$1\" \"$2\" >>\"$FMLOG\"\n");
+  const std::string editor =
+      tmp.write_file("editor.sh", "printf '%s|%s\\n' \"$1\" \"$2\" >>\"$FMLOG\"\n");
   tmp.write_file("c/it's a file.txt", "x");
   read_window();
   const std::string path = root + "/it's a file.txt";
@@ -258,7 +259,8 @@ TEST_F(RunCommandTest, AnExecuteBitAloneDoesNotMakeAProgram) {
         case Runs::kNothing:
           EXPECT_FALSE(found);
           EXPECT_EQ(ended, !quiet);
-          EXPECT_EQ(box_showed(dos_name + " does not have a known extension, can't execute!"), !quiet);
+          EXPECT_EQ(box_showed(dos_name + " does not have a known extension, can't execute!"),
+                    !quiet);
           EXPECT_EQ(log(), "");
           break;
       }
@@ -273,9 +275,9 @@ TEST_F(RunCommandTest, ExecuteOffersTheWholeNameOrSaysItIsTooLong) {
     std::string host_name;
     std::string offered;  // "" when it does not fit
   };
-  const std::string fits(74, 'f');        // ./ and 74: the 76 columns
-  const std::string too_long(75, 'l');    // one more
-  const std::string quoted(67, 'q');      // './q... q.sh' : 76
+  const std::string fits(74, 'f');         // ./ and 74: the 76 columns
+  const std::string too_long(75, 'l');     // one more
+  const std::string quoted(67, 'q');       // './q... q.sh' : 76
   const std::string quoted_long(68, 'r');  // 77 quoted, 75 if it were not
   const Case cases[] = {
       {fits, "./" + fits},
@@ -284,7 +286,8 @@ TEST_F(RunCommandTest, ExecuteOffersTheWholeNameOrSaysItIsTooLong) {
       {quoted_long + " r.sh", ""},
   };
   for (const Case& c : cases) {
-    const std::string path = tmp.write_file("c/" + c.host_name, "#!/bin/sh\necho ran >>\"$FMLOG\"\n");
+    const std::string path =
+        tmp.write_file("c/" + c.host_name, "#!/bin/sh\necho ran >>\"$FMLOG\"\n");
     ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
   }
   read_window();

@@ -107,9 +107,10 @@ TEST_F(HelpViewerTest, TopicScreenHighlightsAndStopsAtTheStatusLine) {
 // area.  All of it stays inside the frame, and Quit stays on the bar.
 TEST_F(HelpViewerTest, WhatDoesNotFitIsDrawnInsideTheFrame) {
   std::vector<Ref> refs;
-  for (int k = 1; k <= 17; ++k) refs.push_back({0, "Chapter" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " x"});
-  const std::vector<std::string> lines{std::string(79, 'a'), "\x02" + std::string(120, 'b') + "\x02",
-                                       std::string(200, 'c')};
+  for (int k = 1; k <= 17; ++k)
+    refs.push_back({0, "Chapter" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " x"});
+  const std::vector<std::string> lines{
+      std::string(79, 'a'), "\x02" + std::string(120, 'b') + "\x02", std::string(200, 'c')};
   // The longest header line the format holds: 78 characters.
   write_help(topic_record("# " + std::string(76, 'T'), refs, lines));
   feed({kEsc});

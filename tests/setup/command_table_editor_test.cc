@@ -162,7 +162,8 @@ TEST_F(CommandTableTest, TheKeysPrototypeIsEditedAtItsOwnColumn) {
   const int row = kFirstEntryRow + 2;
   EXPECT_EQ(editing.row(row, 4 + 1, 9), " 3  A-F3 ");
   EXPECT_EQ(editing.row(row, 4 + 11, 8), "make all");
-  EXPECT_EQ(ui::cell_attr(editing.cell(row, 4 + 11)), ui::kColourScheme[ui::kRoleHighlightedWindow]);
+  EXPECT_EQ(ui::cell_attr(editing.cell(row, 4 + 11)),
+            ui::kColourScheme[ui::kRoleHighlightedWindow]);
   EXPECT_EQ(ui::cell_attr(editing.cell(row, 4 + 10)), ui::kColourScheme[ui::kRoleWindow]);
   EXPECT_STREQ(udk(2).prototype, "make all");
 }
