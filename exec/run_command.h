@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "exec/macros.h"
-#include "filewin/file_entry.h"
 #include "platform/child_process.h"
 
 namespace exec {
@@ -32,11 +31,6 @@ inline constexpr std::string_view kShellText =
 // is back, with the first such failure; the other segments still run
 // unless the interpreter itself could not start.
 void run_command_line(std::string_view command_line, bool pause, bool read);
-
-// Expands the segment for the entry and, unless that gives nothing, runs
-// it with the handlers removed; the outcome (not started when nothing ran
-// for a bad macro, error 0) is returned.
-dos::ChildOutcome run_segment(std::string_view segment, const filewin::FileEntry& processed);
 
 // Runs an expansion's host form through the command interpreter in the
 // current window's host directory, with the handlers removed around it.
