@@ -164,15 +164,6 @@ bool execute_current_file(bool quiet) {
   return nothing_to_run(entry.name, quiet);
 }
 
-bool point_and_go(std::string_view name, bool quiet, std::string_view extension_of) {
-  if (const app::PointAndGoEntry* found =
-          point_and_go_for(extension_of.empty() ? name : extension_of)) {
-    run_point_and_go(*found);
-    return true;
-  }
-  return nothing_to_run(name, quiet);
-}
-
 void run_user_defined_key(ui::KeyCode code) {
   if (code < kFirstUdkCode || code >= kFirstUdkCode + kUdkEntries) return;
   const app::UdkEntry& entry = udk_entry(code);
