@@ -29,11 +29,6 @@ std::optional<std::string> directory_host_path(std::string_view dos_directory) {
   return dos::dos().host_path(dos_directory);
 }
 
-std::string entry_host_name(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
-  std::optional<std::string> host = entry_host_path(window, entry);
-  return host ? std::string(host_base_name(*host)) : std::string(entry.name);
-}
-
 std::string_view host_base_name(std::string_view host_path) {
   std::size_t slash = host_path.rfind('/');
   return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);

@@ -24,9 +24,6 @@ std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
 // The host path of a DOS directory, or nothing.
 std::optional<std::string> directory_host_path(std::string_view dos_directory);
 
-// The entry's host name, or its DOS name when it has no host path.
-std::string entry_host_name(const filewin::FileWindow& window, const filewin::FileEntry& entry);
-
 // The last component of a host path.
 std::string_view host_base_name(std::string_view host_path);
 // The name without its extension (from its last "."; a leading "." does

@@ -39,15 +39,6 @@ class HostFormTest : public ExecFixture {
     read_window();
   }
 
-  // The window's entry whose host name is `name`.
-  int index_of_host(const std::string& name) {
-    const filewin::FileWindow& w = current();
-    for (int k = 0; k < w.entry_count; ++k)
-      if (entry_host_name(w, w.entries[k]) == name) return k;
-    ADD_FAILURE() << "no entry for host name " << name;
-    return 0;
-  }
-
   filewin::FileEntry& entry_at(const std::string& name) { return current().entries[index_of_host(name)]; }
 
   // Runs the prototype for the entry (made the cursor entry) and gives the

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "exec/commands.h"
-#include "exec/host_names.h"
 #include "exec/prototypes.h"
 #include "support/environment.h"
 #include "tests/exec/exec_fixture.h"
@@ -160,11 +159,7 @@ TEST_F(RunCommandTest, WithoutAnEditorHookEditFileRunsVisualThenEditor) {
   tmp.write_file("c/it's a file.txt", "x");
   read_window();
   const std::string path = root + "/it's a file.txt";
-  int cursor = -1;
-  for (int k = 0; k < current().entry_count; ++k)
-    if (entry_host_name(current(), current().entries[k]) == "it's a file.txt") cursor = k;
-  ASSERT_GE(cursor, 0);
-  current().cursor = static_cast<std::uint16_t>(cursor);
+  current().cursor = static_cast<std::uint16_t>(index_of_host("it's a file.txt"));
   struct Case {
     std::optional<std::string> visual, editor;
     std::string logged;  // "" when nothing runs
@@ -228,10 +223,7 @@ TEST_F(RunCommandTest, AnExecuteBitAloneDoesNotMakeAProgram) {
   std::string dos_name;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host_name);
-    int at = -1;
-    for (int k = 0; k < current().entry_count; ++k)
-      if (entry_host_name(current(), current().entries[k]) == c.host_name) at = k;
-    ASSERT_GE(at, 0);
+    const int at = index_of_host(c.host_name);
     dos_name = current().entries[at].name;
     for (const bool quiet : {true, false}) {
       current().cursor = static_cast<std::uint16_t>(at);
@@ -293,10 +285,7 @@ TEST_F(RunCommandTest, ExecuteOffersTheWholeNameOrSaysItIsTooLong) {
   read_window();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host_name);
-    int at = -1;
-    for (int k = 0; k < current().entry_count; ++k)
-      if (entry_host_name(current(), current().entries[k]) == c.host_name) at = k;
-    ASSERT_GE(at, 0);
+    const int at = index_of_host(c.host_name);
     current().cursor = static_cast<std::uint16_t>(at);
     const std::string dos_name = current().entries[at].name;
     ui::test::feed_reset();
