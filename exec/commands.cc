@@ -17,6 +17,7 @@
 #include "filewin/filewin_state.h"
 #include "platform/child_process.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/environment.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
@@ -30,18 +31,8 @@ constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
 constexpr std::string_view kElfMagic = "\177ELF";
 constexpr int kCommandWidth = 76;
-// The refused-key tone: about 100 Hz for 5 ticks.
-constexpr int kRefuseDivisor = 11932;
-constexpr int kRefuseTicks = 5;
 
 filewin::FileWindow& window() { return filewin::current_window(); }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -111,7 +102,7 @@ const app::PointAndGoEntry* point_and_go_for(std::string_view name) {
   for (int k = 0; k < kPointAndGoEntries; ++k) {
     const app::PointAndGoEntry& entry = point_and_go_entry(k);
     if (!entry.defined) continue;
-    const std::string list = " " + upper(entry_extensions(entry)) + " ";
+    const std::string list = " " + dos::to_upper(entry_extensions(entry)) + " ";
     if (list.find(key) != std::string::npos) return &entry;
   }
   return nullptr;
@@ -136,7 +127,7 @@ bool execute_current_file(bool quiet) {
   const filewin::FileWindow& w = window();
   if (w.entry_count == 0 || w.cursor >= w.entry_count) {
     exec_state().run_from_enter = false;
-    if (!quiet) ui::play_tone(kRefuseDivisor, kRefuseTicks);
+    if (!quiet) ui::tone_refused();
     return false;
   }
   const filewin::FileEntry& entry = w.entries[w.cursor];

@@ -11,6 +11,8 @@
 #include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
 #include "platform/child_process.h"
+#include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace exec {
@@ -18,8 +20,6 @@ namespace {
 
 constexpr std::string_view kUnknownMacro = "Unknown macro in string!";
 constexpr std::string_view kTooLarge = "Expanded string is too large!";
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // The entries a segment's macros refer to.
 struct MacroEntries {
@@ -154,10 +154,8 @@ struct Walker {
 
   // $f: the current entry's own directory and name.
   Walk put_full_path(std::size_t& i) {
-    std::string dir = filewin::entry_directory(e.window, e.current);
-    std::string path = dir;
-    if (!(out.dos() + dir).ends_with('\\')) path += '\\';
-    path += e.current.name;
+    const std::string dir = filewin::entry_directory(e.window, e.current);
+    const std::string path = dos::join_path(dir, e.current.name);
     std::string host_path;
     if (out.host()) {
       std::optional<std::string> host =
@@ -179,7 +177,7 @@ struct Walker {
         continue;
       }
       if (i + 1 == n) return Walk::kUnknown;
-      const char letter = lower(segment[i + 1]);
+      const char letter = dos::to_lower(segment[i + 1]);
       Walk step = Walk::kDone;
       switch (letter) {
         case '$': step = out.plain('$') ? Walk::kDone : Walk::kOverLimit; break;
@@ -190,7 +188,7 @@ struct Walker {
         case 'f': step = put_full_path(i); break;
         case 'x': {
           if (i + 2 == n) return Walk::kDone;
-          const filewin::FileEntry& which = lower(segment[i + 2]) == 't' ? e.processed : e.current;
+          const filewin::FileEntry& which = dos::to_lower(segment[i + 2]) == 't' ? e.processed : e.current;
           step = put_name(which, true);
           ++i;  // the character after the x
           break;
@@ -232,13 +230,13 @@ Expansion expand_command(std::string_view segment, const filewin::FileEntry& pro
 bool has_tagged_macro(std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '$') continue;
-    const char next = lower(text[i + 1]);
+    const char next = dos::to_lower(text[i + 1]);
     if (next == '$') {
       ++i;
       continue;
     }
     if (next == 't') return true;
-    if (next == 'x' && i + 2 < text.size() && lower(text[i + 2]) == 't') return true;
+    if (next == 'x' && i + 2 < text.size() && dos::to_lower(text[i + 2]) == 't') return true;
   }
   return false;
 }

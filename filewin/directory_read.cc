@@ -10,6 +10,7 @@
 #include "filewin/sort.h"
 #include "filewin/status_line.h"
 #include "filewin/directory_walk.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace filewin {
@@ -17,11 +18,7 @@ namespace filewin {
 namespace {
 
 // The search pattern of the window's own directory.
-std::string directory_pattern(const FileWindow& window) {
-  std::string pattern = window.path;
-  if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');
-  return pattern + "*.*";
-}
+std::string directory_pattern(const FileWindow& window) { return dos::join_path(window.path, "*.*"); }
 
 void read_one_directory(ReadContext& context) {
   FileWindow& window = *context.window;

@@ -73,6 +73,10 @@ enum : int {
 // that asks only whether a call failed takes them as any other error.
 enum : int {
   kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+  // A disk image whose own structure is damaged (a FAT chain that loops or
+  // joins another, a zeroed FAT, an image cut inside its data): every
+  // change is refused with it, and a read that meets the damage fails.
+  kErrDamaged = 65,
 };
 
 struct [[nodiscard]] DosStatus {
@@ -103,9 +107,6 @@ struct FindData {
   std::uint64_t identity = 0;
   std::uint64_t search = 0;    // search handle; 0 = none
 };
-
-// The record as the 43 bytes DOS lays out (for code that stores it).
-void find_data_to_bytes(const FindData& data, std::uint8_t out[43]);
 
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {

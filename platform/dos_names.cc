@@ -100,18 +100,6 @@ bool shows_as_itself(std::string_view upper_name) {
   return is_valid_dos_name(upper_name) && find_device(upper_name) == nullptr;
 }
 
-std::string dos_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = dos::to_upper(c);
-  return out;
-}
-
-std::string dos_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = dos::to_lower(c);
-  return out;
-}
-
 bool is_dot_file(std::string_view host_name) {
   return !host_name.empty() && host_name.front() == '.';
 }
@@ -225,7 +213,7 @@ bool taken(const DirIndex& index, const std::string& name) {
 }
 
 bool shows_direct(const DirIndex& index, std::size_t i) {
-  return index.dos_names[i] == dos_upper(index.host_names[i]);
+  return index.dos_names[i] == to_upper(index.host_names[i]);
 }
 
 void append(DirIndex& index, const std::string& host_name, std::string dos_name) {
@@ -251,7 +239,7 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
   // sharing is found by sorting the positions by name (no map per name).
   std::vector<std::uint32_t> direct;
   for (std::size_t i = 0; i < n; ++i) {
-    std::string upper_name = dos_upper(index.host_names[i]);
+    std::string upper_name = to_upper(index.host_names[i]);
     if (shows_as_itself(upper_name)) {
       index.dos_names[i] = std::move(upper_name);
       direct.push_back(static_cast<std::uint32_t>(i));
@@ -299,7 +287,7 @@ DirIndex build_dir_index(std::vector<std::string> host_names) {
 
 bool add_to_dir_index(DirIndex& index, const std::string& host_name) {
   if (index.position_of_host(host_name) != NameTable::npos) return true;
-  std::string upper_name = dos_upper(host_name);
+  std::string upper_name = to_upper(host_name);
   const bool valid = shows_as_itself(upper_name);
   const bool shared = valid && index.ambiguous.count(upper_name) != 0;
   if (valid && !shared) {
@@ -334,7 +322,7 @@ bool remove_from_dir_index(DirIndex& index, const std::string& host_name) {
   const std::string shown = index.dos_names[at];
   // An alias that passed over the name would take it now.
   if (index.skipped.count(shown) != 0) return false;
-  const std::string upper_name = dos_upper(host_name);
+  const std::string upper_name = to_upper(host_name);
   const bool direct = shown == upper_name;
   if (!direct && shows_as_itself(upper_name)) {
     const auto shared = index.ambiguous.find(upper_name);

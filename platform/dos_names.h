@@ -22,6 +22,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dos_case.h"
+
 namespace dos {
 
 // True for a character allowed in a DOS name (upper case only).
@@ -33,10 +35,6 @@ bool is_valid_dos_name(std::string_view name);
 // that is not a device's (CON, NUL.TXT, ...: a path ending so means the
 // device, so a host file of that name must go by an alias).
 bool shows_as_itself(std::string_view upper_name);
-// a-z upper-cased; every other byte kept.
-std::string dos_upper(std::string_view text);
-// A-Z lower-cased: the host name of a new file.
-std::string dos_lower(std::string_view text);
 // True for a host name starting with a dot (shown hidden).
 bool is_dot_file(std::string_view host_name);
 

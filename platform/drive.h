@@ -3,8 +3,8 @@
 // The DOS layer (host_dos.h) keeps drive letters, current directories,
 // handles and searches; everything that touches the medium goes through a
 // `Drive`.  The host-directory kind (host_drive.h) serves a directory of the
-// Linux file system; a disk-image kind will follow, so nothing here assumes
-// that a drive has host paths.
+// Linux file system, the disk-image kind (fat_drive.h) a FAT12 or FAT16
+// image file; nothing here assumes that a drive has host paths.
 //
 // Paths given to a drive are absolute within it, already upper-cased and
 // normalised by the DOS layer: "\" for the root, "\DIR\FILE.TXT" below it.

@@ -83,13 +83,14 @@ void HostDos::print_string(std::string_view text) {
 }
 
 void HostDos::terminate(int code) {
+  // A normal end has finished every file; an Abort or a fatal error may
+  // not.  Deleted through their drives first, so a disk image gets its
+  // clusters back (and one still being written never reaches the image);
+  // what a drive refuses, its mark undoes.
+  delete_unfinished();
   // Closing the handles lets a print command see the end of its input.
   for (int i = 0; i < kHandleCount; ++i)
     if (i < static_cast<int>(handles_.size()) && handles_[i]) (void)close_file(i + kFirstHandle);
-  // A normal end has finished every file; an Abort or a fatal error may
-  // not.  Deleted through their drives first, so a disk image gets its
-  // clusters back; what a drive refuses, its mark undoes.
-  delete_unfinished();
   remove_unfinished_files();
   std::fflush(nullptr);
   std::exit(code);

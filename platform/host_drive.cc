@@ -245,13 +245,13 @@ int HostDrive::check_new_name(const Place& place) const {
 // name asked for, else the lower-case DOS name.
 std::string HostDrive::new_host_name(const Place& place, std::string_view wanted) const {
   if (usable_host_name(wanted)) {
-    const std::string upper_name = dos_upper(wanted);
+    const std::string upper_name = to_upper(wanted);
     if (shows_as_itself(upper_name) ? upper_name == place.leaf
                                       : alias_candidate(wanted, 0) == place.leaf) {
       return std::string(wanted);
     }
   }
-  return dos_lower(place.leaf);
+  return to_lower(place.leaf);
 }
 
 DosResult<DirEntry> HostDrive::stat(std::string_view path) {
@@ -366,7 +366,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   // one to the name the host name shows under in its own right (a.txt,
   // shown as an alias beside A.TXT, moved to A.TXT elsewhere).
   const bool keeps_name =
-      target.leaf == source.leaf || dos_upper(source.host_name) == target.leaf;
+      target.leaf == source.leaf || to_upper(source.host_name) == target.leaf;
   const std::string_view wanted =
       host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);

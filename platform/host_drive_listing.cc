@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/dos_paths.h"
 #include "platform/host_attributes.h"
 #include "platform/host_entries.h"
 #include "platform/host_errors.h"
@@ -58,13 +59,6 @@ void make_entries(const std::string& directory, const HostDirScan& scan, const D
 std::string_view parent_of(std::string_view dos_path) {
   const std::size_t slash = dos_path.rfind('\\');
   return slash == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, slash);
-}
-
-std::string child_of(std::string_view dos_path, std::string_view name) {
-  std::string child(dos_path);
-  if (child.back() != '\\') child += '\\';
-  child += name;
-  return child;
 }
 
 bool still_fresh(const struct timespec& read) {
@@ -191,7 +185,7 @@ DosResult<std::vector<DirEntry>> HostDrive::give_walk_listing(std::string_view d
     walk_parent_.assign(directory);
     walk_children_.reserve(entries.size());
     for (const DirEntry& entry : entries)
-      walk_children_.push_back({child_of(directory, entry.dos_name),
+      walk_children_.push_back({join_path(directory, entry.dos_name),
                                 join_host_path(listing.host_path, entry.host_name)});
   }
   return {std::move(entries), kErrNone};

@@ -42,6 +42,7 @@ struct OwnMessage {
 };
 constexpr OwnMessage kOwnMessages[] = {
     {dos::kErrNotEmpty, "Directory not empty"},
+    {dos::kErrDamaged, "Disk is damaged"},
 };
 
 const OwnMessage* own_message(int error_number) {

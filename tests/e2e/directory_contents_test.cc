@@ -242,10 +242,13 @@ TEST(DirectoryContentsE2E, AnExhaustedHeapEndsWithTheMessageAndCodeFour) {
   ASSERT_TRUE(t.wait_for([&] { return t.row(11).find("\u2580\u2580\u2580") != std::string::npos; }))
       << t.screen_text();
   t.send("x");
+  // The memory held back at start is what lets the message be shown.
   ASSERT_TRUE(t.wait_for([&] {
     return t.screen_text().find("Folimare ran out of memory!") != std::string::npos ||
            t.wait_exit(0).finished;
   }, 60000)) << t.screen_text();
+  EXPECT_NE(t.screen_text().find("Folimare ran out of memory!"), std::string::npos)
+      << t.screen_text();
   t.send(keys::kEsc);
   e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.code, 4) << status.describe() << "\n" << t.screen_text();

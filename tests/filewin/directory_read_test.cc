@@ -10,6 +10,7 @@
 #include "filewin/status_line.h"
 #include "support/dos_wrapper.h"
 #include "tests/filewin/dirread_fixture.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenI
     using DosWrapper::DosWrapper;
     std::vector<std::string> seen;
     dos::DosStatus find_next(dos::FindData& data) override {
-      seen.push_back(ui::row_text(24, 3, 25));
+      seen.push_back(::test::row_text(24, 3, 25));
       return DosWrapper::find_next(data);
     }
   } spy(*host);
@@ -197,7 +198,7 @@ TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenI
     read_directory();
     ASSERT_FALSE(spy.seen.empty());
     EXPECT_EQ(spy.seen[0], ready ? "Reading...               " : std::string(25, '#'));
-    EXPECT_EQ(ui::row_text(24, 3, 25), ready ? std::string(25, ' ') : std::string(25, '#'));
+    EXPECT_EQ(::test::row_text(24, 3, 25), ready ? std::string(25, ' ') : std::string(25, '#'));
   }
   EXPECT_EQ(names(w), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   dos::set_dos(host.get());

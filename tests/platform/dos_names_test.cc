@@ -34,8 +34,6 @@ TEST(DosNames, ValidityOf83Names) {
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_dos_name(c.name), c.valid) << c.name;
   }
-  EXPECT_EQ(dos_upper("readMe.txt-\xC3\xA9"), "README.TXT-\xC3\xA9");
-  EXPECT_EQ(dos_lower("README.TXT"), "readme.txt");
 }
 
 TEST(DosNames, AliasesAreValidAndDependOnTheNameAlone) {
@@ -65,9 +63,11 @@ TEST(DosNames, IndexGivesDirectNamesAndAliases) {
   // would mean the device.
   const DirIndex index = build_dir_index({"readme.txt", "README.TXT", "notes.txt",
                                           "Long File Name.txt", ".profile", "MAKEFILE", "con",
-                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS"});
+                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS", "com4.log",
+                                          "lpt3", "clock$", "COM5", "LPT"});
   const std::unordered_map<std::string, std::string> expected_direct = {
-      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"}};
+      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"},
+      {"COM5", "COM5"},           {"LPT", "LPT"}};
   std::set<std::string> seen;
   for (std::size_t i = 0; i < index.host_names.size(); ++i) {
     const std::string& host = index.host_names[i];
@@ -113,8 +113,8 @@ TEST(DosNames, CollisionsBreakTheSameWayInAnyOrder) {
   }
   // A direct name that looks like an alias keeps it; the alias moves on.
   const std::string taken = alias_candidate(low, 0);
-  const DirIndex index = build_dir_index({low, dos_lower(taken)});
-  EXPECT_EQ(*index.find_host(taken), dos_lower(taken));
+  const DirIndex index = build_dir_index({low, to_lower(taken)});
+  EXPECT_EQ(*index.find_host(taken), to_lower(taken));
   EXPECT_EQ(*index.find_host(alias_candidate(low, 1)), low);
 }
 
@@ -125,7 +125,7 @@ TEST(DosNames, InPlaceUpdatesMatchAFreshIndex) {
   const auto [a, b] = colliding_pair();
   const std::string low = std::min(a, b);
   const std::string high = std::max(a, b);
-  const std::string taken = dos_lower(alias_candidate(low, 0));  // looks like low's alias
+  const std::string taken = to_lower(alias_candidate(low, 0));  // looks like low's alias
   struct Op {
     char what;  // '+' adds, '-' removes
     std::string name;

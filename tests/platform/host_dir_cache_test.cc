@@ -65,7 +65,7 @@ TEST_F(HostDirCacheTest, OwnChangesKeepTheIndexAFreshScanWouldBuild) {
   const std::string report = "Quarterly Report.txt";
   // A direct name equal to the long name's first alias: removing it moves
   // that alias, so the index is built again.
-  const std::string taken = dos_lower(alias_candidate(long_name, 0));
+  const std::string taken = to_lower(alias_candidate(long_name, 0));
   tmp_.write_file("root/" + long_name, "l");
   tmp_.write_file("root/" + taken, "t");
   tmp_.write_file("root/readme.txt", "r");
@@ -86,7 +86,7 @@ TEST_F(HostDirCacheTest, OwnChangesKeepTheIndexAFreshScanWouldBuild) {
       {"replace", "\\SUB\\~FM00001.TMP", "\\SUB\\INNER.TXT", ""},
       {"create", "\\~FM00002.TMP", "", ""},
       {"replace", "\\~FM00002.TMP", "\\COPY.TXT", ""},
-      {"remove", "\\" + dos_upper(taken), "", ""},
+      {"remove", "\\" + to_upper(taken), "", ""},
       {"mkdir", "\\DIR2", "", ""},
       {"rename", "\\DIR2", "\\DIR3", ""},
       {"rmdir", "\\DIR3", "", ""},

@@ -90,7 +90,7 @@ TEST_F(HostDriveTest, AwkwardHostNamesGetUniqueAliases) {
     const bool hidden = (entry.attributes & kAttrHidden) != 0;
     EXPECT_EQ(hidden, entry.host_name == ".bashrc");
     const bool direct = entry.host_name == "ok.txt" || entry.host_name == "UPPER.C";
-    EXPECT_EQ(entry.dos_name == dos_upper(entry.host_name), direct);
+    EXPECT_EQ(entry.dos_name == to_upper(entry.host_name), direct);
   }
   // Lookups are upper-cased and take "/" for "\".
   EXPECT_EQ(read_all("\\ok.TXT"), "ok.txt");

@@ -7,6 +7,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/interrupts.h"
 #include "viewer/view_page.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(FindTest, FindStepsThroughMatchesAndCentresTheMatchLine) {
     // The match line is drawn near the middle (as near as the top allows),
     // highlighted.
     const int row = kFirstTextRow + std::min(3 + 10 * k, text_rows() / 2);
-    EXPECT_EQ(ui::row_text(row, 0, 11), "a word here");
+    EXPECT_EQ(::test::row_text(row, 0, 11), "a word here");
     EXPECT_EQ(ui::cell_attr(ui::cell_at(row, 0)), ui::screen().role_attributes[ui::kRoleHighlighted]);
   }
   EXPECT_EQ(lines, (std::vector<std::int64_t>{33, 144, 255, 366}));
@@ -110,7 +111,7 @@ TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
   view_seek(handle(), 0);
   view_show_page();
   s.view_find_string = "needle";
-  const std::string first_row = ui::row_text(kFirstTextRow, 0, 18);
+  const std::string first_row = ::test::row_text(kFirstTextRow, 0, 18);
 
   ui::break_handler();
   ui::test::feed({"y"});
@@ -119,7 +120,7 @@ TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
   EXPECT_FALSE(box_showed("Not found: needle"));
   EXPECT_EQ(s.view_top, 0);
   EXPECT_EQ(s.view_last_find, -1);
-  EXPECT_EQ(ui::row_text(kFirstTextRow, 0, 18), first_row);
+  EXPECT_EQ(::test::row_text(kFirstTextRow, 0, 18), first_row);
 
   ui::break_handler();
   ui::test::feed({"n"});
