@@ -114,6 +114,12 @@ DosResult<std::vector<DirEntry>> FatImageDrive::read_directory(std::string_view 
 
 // The image is read in memory: the walk's listing is the whole listing,
 // filtered, and the identity the one a path gives.
+DosResult<std::unique_ptr<DirListing>> FatImageDrive::list_directory(std::string_view directory) {
+  DosResult<std::vector<DirEntry>> listing = read_directory(directory);
+  if (!listing.ok()) return {nullptr, listing.error};
+  return {listing_of_entries(std::move(listing.value))};
+}
+
 DosResult<std::vector<DirEntry>> FatImageDrive::read_subdirectories(std::string_view directory,
                                                                     bool /*enter_pseudo*/,
                                                                     DirectoryIdentity& identity) {

@@ -196,6 +196,37 @@ TEST(DosNames, InPlaceUpdatesHoldUnderCollisions) {
   EXPECT_LT(refused, 150u);
 }
 
+// An index whose aliases are given as a reader reaches them gives, at
+// every step and at the end, the aliases an index built at once gives,
+// on names crowded enough that aliases pass over one another.
+TEST(DosNames, AliasesGivenLaterAreTheAliasesGivenAtOnce) {
+  std::vector<std::string> names;
+  for (int k = 0; k < 3000; ++k) {
+    names.push_back("file" + std::to_string(k) + ".dat");           // aliases, crowded
+    if (k % 7 == 0) names.push_back("F" + std::to_string(k) + ".X");  // direct names
+    if (k % 11 == 0) names.push_back("Case" + std::to_string(k));     // shared by case
+    if (k % 11 == 0) names.push_back("CASE" + std::to_string(k));
+  }
+  std::sort(names.begin(), names.end());
+  const DirIndex at_once = build_dir_index(names);
+  ASSERT_GT(at_once.skipped.size(), 0u);
+  DirIndex later = build_dir_index_lazily(names);
+  EXPECT_FALSE(later.complete());
+  for (std::size_t position : {std::size_t{0}, std::size_t{1}, std::size_t{500}, std::size_t{2999},
+                               names.size() - 1}) {
+    give_aliases_through(later, position);
+    for (std::size_t i = 0; i <= position; ++i)
+      ASSERT_EQ(later.dos_names[i], at_once.dos_names[i]) << names[i];
+  }
+  give_all_aliases(later);
+  EXPECT_TRUE(later.complete());
+  EXPECT_EQ(index_difference(later, at_once), "");
+  // Names not given in order get every alias at once.
+  std::vector<std::string> shuffled = names;
+  std::reverse(shuffled.begin(), shuffled.end());
+  EXPECT_TRUE(build_dir_index_lazily(shuffled).complete());
+}
+
 TEST(DosNames, CrowdedPrefixStaysUniqueAndValid) {
   // More names than one prefix and extension can carry with three hash
   // digits, so later candidates with longer hashes must take over.

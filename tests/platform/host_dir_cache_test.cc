@@ -159,5 +159,31 @@ TEST_F(HostDirCacheTest, OwnChangesNeedNoScanPerFile) {
   EXPECT_EQ(cached_difference(sub_), "");
 }
 
+// An index kept for a listing that gave only its first aliases is whole
+// when it is next asked for: every name is found under the alias a fresh
+// index gives it, and the listing keeps reading the names it holds.
+TEST_F(HostDirCacheTest, AnIndexAskedForAfterAListingHasEveryAlias) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 500; ++i) {
+    hosts.push_back("report number " + std::to_string(i) + ".text");
+    tmp_.write_file("root/sub/" + hosts.back(), "r");
+  }
+  DirIndexCache cache;
+  HostDirNames scan = scan_host_names(sub_);
+  ASSERT_EQ(scan.error, 0);
+  // Read as if long after the last change, so the index is trusted.
+  scan.started.tv_sec += 10;
+  const auto listed = cache.store_for_listing(std::move(scan));
+  give_aliases_through(*listed, 3);
+  ASSERT_FALSE(listed->complete());
+  int error = 0;
+  const auto index = cache.get(sub_, error);
+  ASSERT_TRUE(index) << error;
+  EXPECT_EQ(cache.scans(), 1u);  // the same index, not a new scan
+  EXPECT_TRUE(index->complete());
+  EXPECT_EQ(index_difference(*index, fresh_index(sub_)), "");
+  for (const std::string& host : hosts) ASSERT_NE(index->position_of_host(host), NameTable::npos);
+}
+
 }  // namespace
 }  // namespace dos

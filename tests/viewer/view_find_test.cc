@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/interrupts.h"
 #include "viewer/view_page.h"
@@ -65,6 +66,73 @@ TEST_F(FindTest, SearchesForwardsAndBackwardsWithAndWithoutCase) {
                  (c.case_match ? " case" : ""));
     view_seek(handle(), c.from);
     EXPECT_EQ(view_search(c.text, c.forward, c.case_match), c.found);
+  }
+}
+
+// The find agrees with a plain byte-by-byte search on a text of few
+// characters (letters in both cases, and bytes 20h apart that are no
+// letters), for strings and start offsets around the block edges, both
+// directions, both case modes, the cache in expanded and in DOS memory.
+TEST_F(FindTest, FindsWhatAPlainSearchFindsAcrossBlockEdges) {
+  const std::string alphabet = "aAbB@`[{_\n";
+  std::uint64_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>((seed >> 33) % n);
+  };
+  std::string hay(3 * kViewBlockSize + 5000, ' ');
+  for (char& c : hay) c = alphabet[next(alphabet.size())];
+  auto folded = [](char c, bool case_match) {
+    return !case_match && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  };
+  auto match_at = [&](const std::string& text, std::size_t at, bool case_match) {
+    if (at + text.size() > hay.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (folded(hay[at + k], case_match) != folded(text[k], case_match)) return false;
+    return true;
+  };
+  auto plain = [&](const std::string& text, std::int64_t from, bool forward, bool case_match) {
+    if (forward) {
+      for (std::size_t s = static_cast<std::size_t>(from); s < hay.size(); ++s)
+        if (match_at(text, s, case_match)) return static_cast<std::int64_t>(s);
+    } else {
+      for (std::int64_t s = from - 1; s >= 0; --s)
+        if (match_at(text, static_cast<std::size_t>(s), case_match)) return s;
+    }
+    return std::int64_t{-1};
+  };
+  // Places near each block edge, and some anywhere.
+  std::vector<std::size_t> places;
+  for (std::size_t edge = kViewBlockSize; edge < hay.size(); edge += kViewBlockSize)
+    for (std::size_t d = 0; d < 12; ++d) places.push_back(edge - 6 + d);
+  for (int k = 0; k < 12; ++k) places.push_back(next(hay.size()));
+  places.push_back(0);
+  places.push_back(hay.size() - 3);
+
+  for (const int ems : {1, 0}) {
+    app::settings().use_ems = static_cast<std::uint8_t>(ems);
+    open_file("FEW.TXT", hay);
+    int checked = 0;
+    for (std::size_t length = 1; length <= 7; ++length) {
+      for (std::size_t at : places) {
+        std::string text = hay.substr(std::min(at, hay.size() - length), length);
+        // Now and then a string that mixes the case of what is there.
+        if (next(3) == 0)
+          for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        const auto from = static_cast<std::int64_t>(places[next(places.size())]);
+        for (const bool forward : {true, false}) {
+          for (const bool case_match : {false, true}) {
+            SCOPED_TRACE("'" + text + "' from " + std::to_string(from) + (forward ? " fwd" : " back") +
+                         (case_match ? " case" : "") + (ems ? " ems" : " dos"));
+            view_seek(handle(), from);
+            ASSERT_EQ(view_search(text, forward, case_match), plain(text, from, forward, case_match));
+            ++checked;
+          }
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000);
+    close_file();
   }
 }
 
