@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/settings.h"
 #include "e2e/harness.h"
 
 namespace e2e {
@@ -37,13 +36,6 @@ inline bool ready(const Terminal& t) {
 inline bool key_and_ready(Terminal& t, std::string_view key) {
   t.send(key);
   return t.wait_for([&] { return t.unread_input() == 0 && ready(t); });
-}
-
-// Writes the settings file FM.CFG into `directory`; false when it cannot.
-inline bool write_settings(const std::string& directory, const app::Settings& settings) {
-  std::ofstream out(directory + "/" + app::kSettingsFileName, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&settings), sizeof settings);
-  return static_cast<bool>(out.flush());
 }
 
 // The screen column of a byte offset into a UTF-8 row.

@@ -15,6 +15,7 @@
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 #include "e2e/terminal_bytes.h"
 #include "support/hostile_names.h"
@@ -42,10 +43,9 @@ e2e::LaunchOptions host_names_options() {
     ASSERT_TRUE(test::make_hostile_directory(root + "/h", made));
     for (const std::string& name : {kReport, kOpinion, kPolish, kPlain})
       std::ofstream(root + "/h/" + name) << "the file " << name;
-    app::Settings s = app::settings_defaults();
-    s.skip_startup_wait = 1;
+    app::Settings s = e2e::quick_settings();
     s.sound_effects = 0;  // the bell is a control byte of its own
-    ASSERT_TRUE(e2e::write_settings(root + "/files", s));
+    e2e::write_settings_file(root + "/files", s);
   };
   return options;
 }

@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 #include "e2e/terminal_bytes.h"
 #include "support/hostile_names.h"
@@ -55,7 +56,7 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
     std::snprintf(txt.extensions, sizeof txt.extensions, "TXT");
     std::snprintf(txt.prototype, sizeof txt.prototype, "cp -- $c ../got.txt");
     txt.defined = 1;
-    ASSERT_TRUE(e2e::write_settings(root + "/files", s));
+    e2e::write_settings_file(root + "/files", s);
   };
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
