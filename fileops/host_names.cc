@@ -40,15 +40,16 @@ void show_host_path() {
   if (!host) {
     const dos::DosResult<dos::EntryName> name = dos::dos().entry_name(path);
     int why = dos::kErrNoEntry;
-    if (!name.ok()) why = name.error;
-    else if (!name.value.host_names) why = dos::kErrDosNamesOnly;
+    if (!name.ok())
+      why = name.error;
+    else if (!name.value.host_names)
+      why = dos::kErrDosNamesOnly;
     dos::set_dos_last_error(why);
     ui::message_box(ui::kMessageSystemError, 0, {"No host path for ", entry->name, ": "});
     return;
   }
   std::string text = ui::host_text(*host);
-  const filewin::ListedName listed =
-      filewin::listed_entry_name(filewin::current_window(), *entry);
+  const filewin::ListedName listed = filewin::listed_entry_name(filewin::current_window(), *entry);
   if (!listed.link_target.empty()) text += " -> " + ui::host_text(listed.link_target);
   ui::message_lines("Host path", ui::wrap_text(text, kLineWidth, '/'));
 }

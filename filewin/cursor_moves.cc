@@ -122,8 +122,8 @@ int find_character(char ch) {
   g_cursor_moves.find_text[g_cursor_moves.find_length++] = ch;
   g_cursor_moves.find_text[g_cursor_moves.find_length] = '\0';
   FileWindow& window = current_window();
-  const int found =
-      find_entry_starting(window, std::string_view(g_cursor_moves.find_text, g_cursor_moves.find_length));
+  const int found = find_entry_starting(
+      window, std::string_view(g_cursor_moves.find_text, g_cursor_moves.find_length));
   if (found >= 0) {
     set_cursor(window, found);
     place_text_cursor();

@@ -7,9 +7,9 @@
 namespace filewin {
 namespace {
 
-constexpr std::uint8_t kDouble = 0xCD;     // ═
-constexpr std::uint8_t kLabelLeft = 0xB5;  // ╡
-constexpr std::uint8_t kLabelRight = 0xC6; // ╞
+constexpr std::uint8_t kDouble = 0xCD;      // ═
+constexpr std::uint8_t kLabelLeft = 0xB5;   // ╡
+constexpr std::uint8_t kLabelRight = 0xC6;  // ╞
 // The frame's top line from here to column 78 is plain ═ but for the name.
 constexpr int kLineStart = 21;
 constexpr int kLineEnd = 78;

@@ -106,9 +106,9 @@ void add_to_window(FileWindow& window, std::string_view directory, const std::st
                (window.entry_count - at) * sizeof(FileEntry));
   window.entries[at] = entry;
   const dos::EntryName& listed = identity.get();
-  note_entry_identity(window, entry, listed.identity,
-                      listed_name_of(entry, listed.host_name, listed.link_target,
-                                     listed.dangling_link));
+  note_entry_identity(
+      window, entry, listed.identity,
+      listed_name_of(entry, listed.host_name, listed.link_target, listed.dangling_link));
   if (window.entry_count != 0 && window.cursor >= at) ++window.cursor;
   ++window.entry_count;
   ++window.selected_files;

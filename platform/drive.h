@@ -157,8 +157,7 @@ class Drive {
   // under now.  22 for a name that cannot be one (empty, ".", "..", a "/"
   // or NUL in it, longer than the medium takes); kErrDosNamesOnly on a
   // drive that keeps no host names.
-  virtual DosResult<std::string> rename_host(std::string_view path,
-                                             std::string_view host_name) = 0;
+  virtual DosResult<std::string> rename_host(std::string_view path, std::string_view host_name) = 0;
   // The identity of the file or directory a path names (see DirEntry), and
   // for a directory whether it belongs to a pseudo file system that is
   // never to be scanned (proc, sysfs, ...; never so on a disk image).

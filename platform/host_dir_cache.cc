@@ -192,8 +192,9 @@ HostDirNames scan_host_names(const std::string& path) {
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       bool listed = false, link = false;
-      dropped[k] = listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link) != 0 ||
-                   !listed;
+      dropped[k] =
+          listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link) != 0 ||
+          !listed;
       links[k] = link;
     }
   });

@@ -20,7 +20,8 @@ DosResult<EntryName> HostDos::entry_name(std::string_view path) {
   if (!drive) return {{}, kErrNoEntry};
   // As entry_identity: the command's own call meets a critical error.
   DosResult<DirEntry> entry = drive->stat(dos_path);
-  if (!entry.ok()) return {{}, is_critical(entry.error) ? critical_to_plain(entry.error) : entry.error};
+  if (!entry.ok())
+    return {{}, is_critical(entry.error) ? critical_to_plain(entry.error) : entry.error};
   name.host_name = entry.value.host_name.empty() ? entry.value.dos_name : entry.value.host_name;
   name.link_target = std::move(entry.value.link_target);
   name.dangling_link = entry.value.dangling;

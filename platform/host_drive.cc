@@ -430,7 +430,8 @@ DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attribut
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
   forget_walk();  // a listing read ahead holds the old attributes
-  return {link_aware_error(place.path, set_host_attributes(place.path, place.host_name, attributes))};
+  return {
+      link_aware_error(place.path, set_host_attributes(place.path, place.host_name, attributes))};
 }
 
 DosResult<std::string> HostDrive::rename_host(std::string_view path, std::string_view host_name) {

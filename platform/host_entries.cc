@@ -1,9 +1,9 @@
 #include "platform/host_entries.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/dos_time.h"
 #include "platform/host_attributes.h"
@@ -116,8 +116,7 @@ DirEntry make_host_entry(std::string dos_name, std::string host_name, std::uint8
 
 DirEntry make_host_entry(std::string dos_name, std::string host_name, const std::string& path,
                          const struct stat& st) {
-  return make_host_entry(std::move(dos_name), std::move(host_name), path,
-                         entry_stat_of(st, false));
+  return make_host_entry(std::move(dos_name), std::move(host_name), path, entry_stat_of(st, false));
 }
 
 WorkingDirectory::WorkingDirectory(const std::string& path) {

@@ -43,8 +43,8 @@ void redraw(NameEditor& e) {
 
 void type(NameEditor& e, char32_t c) {
   const bool replaces = !e.insert && e.cursor < e.text.size();
-  const std::size_t bytes = utf8_size(e.text) + utf8_of(c).size() -
-                            (replaces ? utf8_of(e.text[e.cursor]).size() : 0);
+  const std::size_t bytes =
+      utf8_size(e.text) + utf8_of(c).size() - (replaces ? utf8_of(e.text[e.cursor]).size() : 0);
   if (c == '/' || !printable_character(c) || bytes > kHostNameBytes) return tone_refused();
   if (replaces)
     e.text[e.cursor] = c;
@@ -57,12 +57,12 @@ void type(NameEditor& e, char32_t c) {
 // One key; false when it ends the editing (Enter or Esc, in `accepted`).
 bool handle(NameEditor& e, KeyCode key, bool& accepted) {
   switch (key) {
-    case kKeyEnter: case kMouseLeftPress: case kMouseLeftDouble:
-      accepted = true;
-      return false;
-    case kKeyEsc: case kMouseRightPress: case kMouseRightDouble:
-      accepted = false;
-      return false;
+    case kKeyEnter:
+    case kMouseLeftPress:
+    case kMouseLeftDouble: accepted = true; return false;
+    case kKeyEsc:
+    case kMouseRightPress:
+    case kMouseRightDouble: accepted = false; return false;
     case kKeyText: type(e, typed_text()); return true;
     case kKeyBackspace:
       if (e.cursor == 0) return tone_refused(), true;
@@ -84,15 +84,24 @@ bool handle(NameEditor& e, KeyCode key, bool& accepted) {
     case kKeyEnd: e.cursor = e.text.size(); break;
     case kKeyIns:
       e.insert = !e.insert;
-      if (e.insert) cursor_show_tall(); else cursor_show();
+      if (e.insert)
+        cursor_show_tall();
+      else
+        cursor_show();
       return true;
-    case kMouseLeftRelease: case kMouseRightRelease: case kMouseLeftHeld:
-    case kMouseRightHeld: case kMouseMoveLeft: case kMouseMoveRight:
-    case kMouseMoveUp: case kMouseMoveDown:
-      return true;
+    case kMouseLeftRelease:
+    case kMouseRightRelease:
+    case kMouseLeftHeld:
+    case kMouseRightHeld:
+    case kMouseMoveLeft:
+    case kMouseMoveRight:
+    case kMouseMoveUp:
+    case kMouseMoveDown: return true;
     default:
-      if (key >= 32 && key <= 126) type(e, static_cast<char32_t>(key));
-      else tone_refused();
+      if (key >= 32 && key <= 126)
+        type(e, static_cast<char32_t>(key));
+      else
+        tone_refused();
       return true;
   }
   redraw(e);

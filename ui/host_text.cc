@@ -67,7 +67,8 @@ std::uint8_t shown_code(char32_t character) {
   if (!printable_character(character)) return kUnshown;
   const std::uint8_t code = cp437_code(character);
   if (code != 0) return code;
-  if (character >= 0xC0 && character < 0x180) return static_cast<std::uint8_t>(kLatinBase[character - 0xC0]);
+  if (character >= 0xC0 && character < 0x180)
+    return static_cast<std::uint8_t>(kLatinBase[character - 0xC0]);
   return kUnshown;
 }
 

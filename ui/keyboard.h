@@ -29,7 +29,7 @@ struct KeyboardState {
   std::size_t pair_count = 0;
   // The character of each text pair (kTextPair), in the same slots.
   std::array<char32_t, kKeyBufferSize> texts{};
-  char32_t taken_text = 0;  // of the text pair taken last
+  char32_t taken_text = 0;   // of the text pair taken last
   bool text_wanted = false;  // a TextInput lives
 
   // Bytes received but not yet decoded: the start of a sequence.

@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 const std::string kReport = "Quarterly report (final).pdf";
 const std::string kOpinion = "Stellungnahme Mai 2024.txt";
-const std::string kPolish = "\xc5\x81\xc3\xb3" "d\xc5\xba notes.txt";  // Łódź
+const std::string kPolish =
+    "\xc5\x81\xc3\xb3"
+    "d\xc5\xba notes.txt";  // Łódź
 const std::string kPlain = "PLAIN.TXT";
 
 e2e::LaunchOptions host_names_options() {
@@ -265,15 +267,17 @@ TEST_F(HostNamesE2E, LinksWhoseTargetIsMissingAreListedErasedAndRenamedButNotCop
   t->send(keys::alt('e'));
   ASSERT_TRUE(t->wait_for_text("Erase STALE ? (y/N)")) << t->screen_text();
   t->send("y");
-  ASSERT_TRUE(t->wait_for([&] { return !fs::exists(fs::symlink_status(dir + "/stale")) && e2e::ready(*t); }))
-      << t->screen_text();
+  ASSERT_TRUE(t->wait_for([&] {
+    return !fs::exists(fs::symlink_status(dir + "/stale")) && e2e::ready(*t);
+  })) << t->screen_text();
   // A looping link goes the same way.
   ASSERT_TRUE(go_to("loop one")) << t->screen_text();
   t->send(keys::alt('e'));
   ASSERT_TRUE(t->wait_for_text("? (y/N)")) << t->screen_text();
   t->send("y");
-  ASSERT_TRUE(t->wait_for([&] { return !fs::exists(fs::symlink_status(dir + "/loop one")) && e2e::ready(*t); }))
-      << t->screen_text();
+  ASSERT_TRUE(t->wait_for([&] {
+    return !fs::exists(fs::symlink_status(dir + "/loop one")) && e2e::ready(*t);
+  })) << t->screen_text();
   EXPECT_TRUE(fs::is_symlink(dir + "/loop two"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/nowhere at all")));
 }

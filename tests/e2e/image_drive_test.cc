@@ -279,7 +279,8 @@ TEST(ImageDriveE2E, HostNameCommandsSayTheImageHoldsOnlyDosNames) {
     const std::string image = root + "/floppy.img";
     std::string out;
     ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + image + "' 1440", out), 0) << out;
-    ASSERT_EQ(run(mtools + "mcopy -i '" + image + "' '" + root + "/work/note.txt' ::/README.TXT", out), 0)
+    ASSERT_EQ(
+        run(mtools + "mcopy -i '" + image + "' '" + root + "/work/note.txt' ::/README.TXT", out), 0)
         << out;
   };
   Terminal t(options);

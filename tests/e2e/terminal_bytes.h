@@ -77,7 +77,8 @@ inline std::string raw_bytes_in(const std::string& out) {
 // The DOS name a host name of the fixture directory shows under.
 inline std::string dos_name_of(const std::string& dir, const std::string& host_name) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
   const dos::DirIndex index = dos::build_dir_index(names);
   for (std::size_t i = 0; i < index.host_names.size(); ++i)
     if (index.host_names[i] == host_name) return index.dos_names[i];

@@ -60,10 +60,11 @@ TEST_F(HostNamesTest, GiveHostNameRenamesOnTheHostAndEveryWindowShowsTheNewAlias
   EXPECT_TRUE(box_showed("ALPHA.TXT  ")) << "the old name offered";
   EXPECT_EQ(tmp.read_file("c/" + wanted), "aaaa");
   EXPECT_EQ(attributes_of("C:\\ALPHA.TXT"), -1);
-  const std::string alias = dos::dos().entry_name("C:\\" + std::string(live_names(current())[0]))
-                                    .value.host_name == wanted
-                                ? live_names(current())[0]
-                                : std::string();
+  const std::string alias =
+      dos::dos().entry_name("C:\\" + std::string(live_names(current())[0])).value.host_name ==
+              wanted
+          ? live_names(current())[0]
+          : std::string();
   ASSERT_FALSE(alias.empty()) << live_names(current())[0];
   for (const filewin::FileWindow* w : {&current(), &slot(0)}) {
     EXPECT_EQ(live_names(*w), (Strings{alias, "BETA.TXT", "GAMMA.DOC", "SUB"}));
@@ -85,7 +86,9 @@ TEST_F(HostNamesTest, AHostNameThatKeepsTheDosNameUpdatesTheEntryInPlace) {
   EXPECT_EQ(filewin::shown_host_name(current(), entry(current(), "BETA.TXT")), "beta.txt");
   // And a directory takes one too, its files still reached through it.
   put_cursor_on("SUB");
-  ui::test::feed({"\x7f\x7f\x7f" "Sub folder\r"});
+  ui::test::feed(
+      {"\x7f\x7f\x7f"
+       "Sub folder\r"});
   give_name();
   EXPECT_EQ(tmp.read_file("c/Sub folder/INNER.TXT"), "inner");
 }
@@ -125,11 +128,13 @@ TEST_F(HostNamesTest, AnEntryThatChangedOnDiskIsLeftAlone) {
 }
 
 TEST_F(HostNamesTest, AnImageHoldsDosNamesOnly) {
-  const std::string image = test::make_fat_image(tmp, "floppy.img", test::FatImageKind::kFloppy1440);
+  const std::string image =
+      test::make_fat_image(tmp, "floppy.img", test::FatImageKind::kFloppy1440);
   dos::set_dos(nullptr);
   host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{0, image}, {2, root}}), 8192);
   dos::set_dos(host.get());
-  const dos::DosResult<int> made = dos::dos().create_file("A:\\NOTE.TXT", 0, dos::CreateMode::kReplace);
+  const dos::DosResult<int> made =
+      dos::dos().create_file("A:\\NOTE.TXT", 0, dos::CreateMode::kReplace);
   ASSERT_TRUE(made.ok());
   ASSERT_TRUE(dos::dos().close_file(made.value).ok());
   ASSERT_TRUE(dos::dos().select_drive(0).ok());

@@ -29,7 +29,8 @@ std::string plain_top_line() {
 
 std::string row_cells(int row) {
   std::string text;
-  for (int c = 0; c < ui::kScreenColumns; ++c) text += static_cast<char>(ui::cell_char(ui::cell_at(row, c)));
+  for (int c = 0; c < ui::kScreenColumns; ++c)
+    text += static_cast<char>(ui::cell_char(ui::cell_at(row, c)));
   return text;
 }
 
@@ -96,8 +97,8 @@ TEST_F(HostNameDisplayTest, TheFrameShowsTheCursorEntrysHostNameWhereItDiffers) 
     } else {
       EXPECT_EQ(row.substr(0, 22), plain_top_line().substr(0, 22)) << c.host;
       EXPECT_EQ(row.substr(22, c.shown.size() + 4), "\xb5 " + c.shown + " \xc6") << c.host;
-      EXPECT_EQ(row.substr(26 + c.shown.size()),
-                std::string(53 - c.shown.size(), '\xcd') + "\xb8") << c.host;
+      EXPECT_EQ(row.substr(26 + c.shown.size()), std::string(53 - c.shown.size(), '\xcd') + "\xb8")
+          << c.host;
     }
     EXPECT_EQ(ui::cell_attr(ui::cell_at(1, 30)), ui::screen().role_attributes[ui::kRoleBackground]);
   }
@@ -123,7 +124,8 @@ TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   // The other display modes show what the Part has them show.
   w.display_mode = DisplayMode::kTwoColumns;
   compute_layout(w);
-  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xaf'), std::string::npos);
+  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xaf'),
+            std::string::npos);
 }
 
 TEST_F(HostNameDisplayTest, EntriesAddedLaterAndCopiedWindowsKeepTheirHostNames) {

@@ -195,7 +195,7 @@ TEST_P(DriveContract, EntriesTellTheirNamesOnTheMediumAndTakeNewOnes) {
   const std::string other = drive_->stat("\\OTHER.TXT").value.host_name;
   EXPECT_EQ(drive_->rename_host("\\" + renamed.value, other).error, dos::kErrExists);
   for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
-                                std::string("a/b"), std::string("a\0b", 3), std::string(256, 'y')})
+                                 std::string("a/b"), std::string("a\0b", 3), std::string(256, 'y')})
     EXPECT_EQ(drive_->rename_host("\\" + renamed.value, bad).error, dos::kErrInvalid) << bad;
   EXPECT_EQ(get("\\" + renamed.value), "named");
   EXPECT_EQ(get("\\OTHER.TXT"), "other");

@@ -276,7 +276,8 @@ TEST_F(HostDosFindTest, EntriesTellTheirHostNamesAndLinks) {
   EXPECT_EQ(host->entry_name("MISSING").error, kErrNoEntry);
   EXPECT_EQ(host->open_file("STALE", OpenMode::kRead).error, kErrLinkTarget);
 
-  const DosResult<std::string> renamed = host->rename_host_name(report, "Report \xc3\xa9t\xc3\xa9.pdf");
+  const DosResult<std::string> renamed =
+      host->rename_host_name(report, "Report \xc3\xa9t\xc3\xa9.pdf");
   ASSERT_TRUE(renamed.ok());
   EXPECT_EQ(host->entry_name(renamed.value).value.host_name, "Report \xc3\xa9t\xc3\xa9.pdf");
   EXPECT_EQ(host->rename_host_name(renamed.value, "README.TXT").error, kErrExists);

@@ -175,8 +175,7 @@ TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointToAndDanglingOnesAsThemselves
   // renamed and removed, never opened.
   ASSERT_EQ(dos_name_of("dangling"), "DANGLING");
   struct timespec times[2] = {{0, UTIME_OMIT}, {315532800 + 86400 * 400, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (tmp_ / "root/dangling").c_str(), times, AT_SYMLINK_NOFOLLOW),
-            0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (tmp_ / "root/dangling").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   auto dangling = drive_.stat("\\DANGLING");
   ASSERT_TRUE(dangling.ok());
   EXPECT_TRUE(dangling.value.dangling);

@@ -21,7 +21,7 @@ namespace test {
 
 struct HostileFixture {
   std::vector<std::string> files;   // regular file names, in the order made
-  std::vector<std::string> links;     // links that lead to a file or a directory
+  std::vector<std::string> links;   // links that lead to a file or a directory
   std::vector<std::string> dangling;  // dangling and looping links (empty files)
   std::string directory = "sub";    // a plain directory among them
 };

@@ -47,7 +47,8 @@ class HostNamePromptTest : public ::testing::Test {
   static std::string field_shown() {
     const test::Snapshot& shot = key_feed().snapshots.back();
     for (int r = 0; r < 25; ++r)
-      if (shot.row(r).find("Enter new host name") != std::string::npos) return shot.row(r + 2, 2, 76);
+      if (shot.row(r).find("Enter new host name") != std::string::npos)
+        return shot.row(r + 2, 2, 76);
     return "?";
   }
 };
@@ -60,7 +61,11 @@ TEST_F(HostNamePromptTest, EditingKeysOnCharactersNotBytes) {
     std::optional<std::string> result;
   } cases[] = {
       {"typed after the name", "notes", ".txt\r", "notes.txt"},
-      {"UTF-8 is one character", "", "\xc3\xa9t\xc3\xa9\x7f\x7f" "a\xe2\x82\xac\r", "\xc3\xa9" "a\xe2\x82\xac"},
+      {"UTF-8 is one character", "",
+       "\xc3\xa9t\xc3\xa9\x7f\x7f"
+       "a\xe2\x82\xac\r",
+       "\xc3\xa9"
+       "a\xe2\x82\xac"},
       {"overwrite by default", "abc", std::string(kHome) + "X\r", "Xbc"},
       {"insert after Ins", "abc", std::string(kHome) + kIns + "X\r", "Xabc"},
       {"Del and Left", "abcd", std::string(kLeft) + kLeft + kDel + "\r", "abd"},
@@ -68,7 +73,10 @@ TEST_F(HostNamePromptTest, EditingKeysOnCharactersNotBytes) {
       {"a slash is refused", "", "a/b\r", "ab"},
       {"Esc gives nothing", "keep", "x\x1b", std::nullopt},
       {"an empty name", "ab", "\x7f\x7f\r", ""},
-      {"bytes of the old name that are no text are left out", "a\xff\x1b" "b", "\r", "ab"},
+      {"bytes of the old name that are no text are left out",
+       "a\xff\x1b"
+       "b",
+       "\r", "ab"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ask(c.initial, c.keys), c.result) << c.name;
@@ -115,7 +123,8 @@ TEST_F(HostNamePromptTest, TheBoxOfLinesShowsWhatFitsAndCutsTheRestWithAMark) {
   EXPECT_EQ(shown, 25 - 8);
   EXPECT_EQ(marked, 1);
   // The box is closed again.
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(test::Snapshot{screen()}.row(r).find('p'), std::string::npos);
+  for (int r = 0; r < 25; ++r)
+    EXPECT_EQ(test::Snapshot{screen()}.row(r).find('p'), std::string::npos);
 }
 
 }  // namespace

@@ -75,11 +75,16 @@ TEST_F(Keyboard, UntranslatedExtendedKeysAreSkipped) {
 // Characters beyond ASCII reach only a reader that takes text; for every
 // other they are dropped as if never typed (peek_key does not see them).
 TEST_F(Keyboard, TextComesOnlyToAReaderThatTakesIt) {
-  type("\xc3\xa9" "a");
+  type(
+      "\xc3\xa9"
+      "a");
   EXPECT_EQ(get_key(), 'a');
   {
     const TextInput text_input;
-    type("\xe2\x82\xac" "b" "\xf0\x9f\x98\x80");
+    type(
+        "\xe2\x82\xac"
+        "b"
+        "\xf0\x9f\x98\x80");
     EXPECT_EQ(get_key(), kKeyText);
     EXPECT_EQ(typed_text(), U'\u20ac');
     EXPECT_EQ(get_key(), 'b');
