@@ -263,21 +263,16 @@ TEST_F(HostNamesE2E, LinksWhoseTargetIsMissingAreListedErasedAndRenamedButNotCop
       << t->screen_text();
   EXPECT_EQ(fs::read_symlink(dir + "/stale"), "nowhere at all");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/dangling")));
-  ASSERT_TRUE(go_to("stale")) << t->screen_text();
-  t->send(keys::alt('e'));
-  ASSERT_TRUE(t->wait_for_text("Erase STALE ? (y/N)")) << t->screen_text();
-  t->send("y");
-  ASSERT_TRUE(t->wait_for([&] {
-    return !fs::exists(fs::symlink_status(dir + "/stale")) && e2e::ready(*t);
-  })) << t->screen_text();
   // A looping link goes the same way.
-  ASSERT_TRUE(go_to("loop one")) << t->screen_text();
-  t->send(keys::alt('e'));
-  ASSERT_TRUE(t->wait_for_text("? (y/N)")) << t->screen_text();
-  t->send("y");
-  ASSERT_TRUE(t->wait_for([&] {
-    return !fs::exists(fs::symlink_status(dir + "/loop one")) && e2e::ready(*t);
-  })) << t->screen_text();
+  for (const std::string name : {"stale", "loop one"}) {
+    ASSERT_TRUE(go_to(name)) << t->screen_text();
+    t->send(keys::alt('e'));
+    ASSERT_TRUE(t->wait_for_text("Erase " + alias(name) + " ? (y/N)")) << t->screen_text();
+    t->send("y");
+    ASSERT_TRUE(t->wait_for([&] {
+      return !fs::exists(fs::symlink_status(dir + "/" + name)) && e2e::ready(*t);
+    })) << t->screen_text();
+  }
   EXPECT_TRUE(fs::is_symlink(dir + "/loop two"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/nowhere at all")));
 }

@@ -272,15 +272,15 @@ TEST(ImageDriveE2E, HostNameCommandsSayTheImageHoldsOnlyDosNames) {
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
   e2e::LaunchOptions options;
   options.drives = "A={root}/floppy.img;C={root}/work";
-  options.cwd = "work";
-  options.prepare = [mtools](const std::string& root) {
+  options.prepare = [](const std::string& root) {
     fs::create_directories(root + "/work");
     std::ofstream(root + "/work/note.txt") << "note";
-    const std::string image = root + "/floppy.img";
     std::string out;
-    ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + image + "' 1440", out), 0) << out;
-    ASSERT_EQ(
-        run(mtools + "mcopy -i '" + image + "' '" + root + "/work/note.txt' ::/README.TXT", out), 0)
+    ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + root + "/floppy.img' 1440 && " +
+                      "MTOOLS_SKIP_CHECK=1 mcopy -i '" + root + "/floppy.img' '" + root +
+                      "/work/note.txt' ::/README.TXT",
+                  out),
+              0)
         << out;
   };
   Terminal t(options);
