@@ -166,6 +166,28 @@ TEST_F(HostNamesE2E, TheCursorEntrysHostNameShowsOnTheFrameInEveryDisplayMode) {
   ASSERT_TRUE(e2e::key_and_ready(*t, downs));
 }
 
+// Where the locale has no UTF-8, names go out as the nearest ASCII of
+// their glyphs, as the rest of the screen does.
+TEST(HostNamesInTheCLocaleE2E, NamesShowAsTheNearestAscii) {
+  e2e::LaunchOptions options = host_names_options();
+  options.lang = "C";
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  const std::string polish = e2e::dos_name_of(t.root() + "/h", kPolish);
+  t.send("=" + polish.substr(0, polish.find('~')));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(1).find("Lodz notes.txt") != std::string::npos; }))
+      << t.screen_text();
+  // Over every entry, the hostile names too.
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::kEsc));
+  std::string downs;
+  for (int k = 0; k < 700; ++k) downs += keys::kDown;
+  ASSERT_TRUE(e2e::key_and_ready(t, downs));
+  t.send(keys::alt('q'));
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(e2e::raw_bytes_in(t.output()), "");
+  for (char c : t.output()) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII";
+}
+
 TEST_F(HostNamesE2E, TheOneColumnDisplayShowsEveryEntrysHostNameRightOfItsFields) {
   ASSERT_TRUE(e2e::key_and_ready(*t, keys::alt('i')));
   ASSERT_TRUE(go_to(kReport)) << t->screen_text();
