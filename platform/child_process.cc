@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ending_signals.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -123,6 +124,7 @@ ChildOutcome run_child(const ChildCommand& command) {
   posix_spawnattr_init(&attributes);
   sigset_t all, none;
   sigfillset(&all);
+  give_back_file_size_signal(all);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);

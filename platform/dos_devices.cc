@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_time.h"
+#include "platform/ending_signals.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -122,8 +123,17 @@ DosResult<std::unique_ptr<DriveFile>> open_printer() {
   // What the print command says must not land on our screen.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // SIGXFSZ, which we ignore, goes back to what the program found.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  give_back_file_size_signal(defaults);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(sockets[1]);
   if (error != 0) {

@@ -47,7 +47,7 @@ class HostFile final : public DriveFile {
       const ssize_t n = ::write(fd_, in + done, count - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        if (done > 0 && (errno == ENOSPC || errno == EDQUOT)) break;
+        if (done > 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
         return {done, host_error(errno, HostOp::kWrite)};
       }
       if (n == 0) break;

@@ -259,6 +259,8 @@ void install_handlers() {
   install(SIGINT, on_interrupt, SA_RESTART);
   install(SIGTSTP, on_stop_request, SA_RESTART);
   install(SIGCONT, on_continue, SA_RESTART);
+  // A write past the file-size limit fails (EFBIG) rather than ending us.
+  dos::ignore_file_size_signal();
   std::atexit(terminal_restore);
 }
 

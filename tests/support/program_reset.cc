@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
+#include "platform/ending_signals.h"
 #include "platform/tty_input.h"
 #include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
@@ -94,6 +95,7 @@ const Reset kResets[] = {
     ui::test::feed_reset,
     [] { dos::set_dos_last_error(dos::kErrNone); },
     dos::unfinished_files_reset,
+    dos::file_size_signal_reset,
 };
 
 }  // namespace
