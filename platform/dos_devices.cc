@@ -22,7 +22,7 @@ namespace dos {
 namespace {
 
 constexpr DeviceInfo kDevices[] = {
-    {"CON", DeviceKind::kHostFile, "/dev/tty"},
+    {"CON", DeviceKind::kConsole, "/dev/tty"},
     {"NUL", DeviceKind::kHostFile, "/dev/null"},
     {"AUX", DeviceKind::kHostFile, "/dev/ttyS0"},
     {"COM1", DeviceKind::kHostFile, "/dev/ttyS0"},
@@ -157,6 +157,7 @@ const DeviceInfo* find_device(std::string_view dos_path) {
 
 DosResult<std::unique_ptr<DriveFile>> open_device(const DeviceInfo& device, OpenMode mode) {
   if (device.kind == DeviceKind::kPrinter) return open_printer();
+  if (device.kind == DeviceKind::kConsole && mode != OpenMode::kRead) return {nullptr, kErrAccess};
   int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   int fd;

@@ -6,6 +6,11 @@
 // split at blanks and started without a shell); AUX and COM1 are
 // /dev/ttyS0, COM2 /dev/ttyS1, CON /dev/tty, NUL /dev/null.  A device that
 // cannot be opened fails like a file.
+//
+// CON is the terminal the screen is drawn on: bytes written to it raw
+// would reach the terminal as its own controls (a new title, a reset, a
+// request whose answer comes back as typed keys).  It opens for reading
+// only; opening or creating it to write fails with 13.
 #pragma once
 
 #include <memory>
@@ -15,12 +20,12 @@
 
 namespace dos {
 
-enum class DeviceKind : std::uint8_t { kHostFile, kPrinter };
+enum class DeviceKind : std::uint8_t { kHostFile, kPrinter, kConsole };
 
 struct DeviceInfo {
   std::string_view name;
   DeviceKind kind;
-  const char* host_path;  // for kHostFile
+  const char* host_path;  // for kHostFile and kConsole
 };
 
 // The device a normalised DOS path names, or null.
