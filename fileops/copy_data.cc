@@ -63,12 +63,14 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
     if (stopped_by_user()) return {CopyFault::kStopped, 0};
     if (in_medium) {
       dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
-      if (copied.ok() && copied.value == kInMediumChunk) continue;
-      // The end of the source, a refusal or a failure: the buffer path
-      // confirms the end (some file systems report 0 for files they
-      // cannot copy so) and meets a real error again with its own cause.
-      // After a short count that was not the end, the medium goes on.
-      in_medium = copied.ok() && copied.value > 0;
+      // A short count is the end of the source.
+      if (copied.ok()) {
+        if (copied.value == kInMediumChunk) continue;
+        return {};
+      }
+      // A refusal or a failure: the buffer path goes on from where the
+      // medium stopped, and meets a real error again with its own cause.
+      in_medium = false;
     }
     std::size_t moved = 0;
     CopyOutcome block = buffer_block(from, to, buffer, size, moved);

@@ -288,10 +288,12 @@ class Dos {
                                            CreateMode mode, std::string_view name_of,
                                            int* unfinished = nullptr) = 0;
   // Copies up to `count` bytes from the position of one open file to the
-  // position of another inside the medium, moving both; returns how many
-  // (0 at the end of the source).  Error 22 with nothing copied means the
-  // pair cannot be copied this way (devices, verify on, other media): use
-  // read_file and write_file.
+  // position of another inside the medium, moving both; returns how many,
+  // fewer than `count` only at the end of the source (as it stood when it
+  // was opened).  Holes of the source stay holes.  Error 22 with nothing
+  // copied means the pair cannot be copied this way (devices, verify on,
+  // other media, a source that cannot tell its size): use read_file and
+  // write_file from where it stopped.
   virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) = 0;
   // Brackets one short operation on a few paths (one file copy): until the
   // matching hold_paths(false) the layer may take the directories of a

@@ -50,14 +50,13 @@ bool usable_host_name(std::string_view name) {
 }
 
 // Opens a regular file without blocking on a FIFO or device that took the
-// name since the directory was read.
-int open_regular(const std::string& path, int flags, int& error) {
+// name since the directory was read; `st` receives its stat.
+int open_regular(const std::string& path, int flags, int& error, struct stat& st) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = host_error(errno, (flags & O_ACCMODE) == O_RDONLY ? HostOp::kRead : HostOp::kWrite);
     return -1;
   }
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = kErrAccess;
@@ -284,9 +283,10 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;
   int error = 0;
-  const int fd = open_regular(place.path, flags, error);
+  struct stat opened {};
+  const int fd = open_regular(place.path, flags, error, opened);
   if (fd < 0) return {nullptr, error};
-  return {make_host_file(fd), kErrNone};
+  return {make_host_file(fd, &opened), kErrNone};
 }
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
@@ -303,7 +303,8 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     struct stat st {};
     if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
     if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
-    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error);
+    struct stat opened {};
+    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error, opened);
     if (fd < 0) return {nullptr, error};
     error = set_host_attributes(place.path, place.host_name, wanted);
     if (error != kErrNone) {
