@@ -4,10 +4,11 @@
 // attributes plus the archive bit and appears in every window showing its
 // directory.
 //
-// A copy to a file never truncates the file it replaces: it is written
-// under a temporary name beside the destination and put in place in one
-// step once complete; any failure leaves the old file as it was and no
-// partial copy.  Source and destination are compared as files (device and
+// A copy to a file is written under a temporary name beside the
+// destination and takes its name in one step once complete (replacing an
+// existing file then): any failure, or the program's end however it comes,
+// leaves the old file as it was, no partial copy, and never a file of the
+// destination's name half written.  Source and destination are compared as files (device and
 // inode, where the medium can tell) before anything is written, so a file
 // is never copied onto itself through a link or an alias.  A break is
 // looked for between the blocks of a file, not only between files: the

@@ -14,6 +14,7 @@
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
+#include "fileops/copy_progress.h"
 #include "fileops/drives.h"
 #include "fileops/entry_check.h"
 #include "filewin/entry_identity.h"
@@ -67,6 +68,15 @@ std::optional<std::string> ask_target(const char* title, std::string_view prompt
   if (typed->empty()) return std::nullopt;
   return typed;
 }
+
+// Ends the command's progress however the command ends.
+class ProgressScope {
+ public:
+  ProgressScope() = default;
+  ~ProgressScope() { progress_end(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+};
 
 // Holds the buffer for one command and gives it back however it ends.
 class BufferScope {
@@ -137,9 +147,10 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   const bool directory = target_is_directory(base, *target);
   if (tagged && !directory) ui::abandon_command(0, {kNotDirectory});
   BufferScope buffer;
+  const ProgressScope progress;
   for (const PendingCopy& item : items) {
     if (ui::check_interrupt() != 0) break;
-    filewin::show_status(filewin::StatusField::kLeft, {"copying ", item.entry.name});
+    progress_start("copying ", item.entry.name, item.entry.size);
     if (device) {
       std::string destination = *target;
       if (!destination.empty() && destination.back() == ':') destination.pop_back();
@@ -200,6 +211,7 @@ void update_target_directory() {
   if (!target_is_directory(w.path, *target)) ui::abandon_command(0, {kNotDirectory});
   std::vector<PendingCopy> items = pending_entries(nullptr);
   BufferScope buffer;
+  const ProgressScope progress;
   {
     OverwriteCheckOff overwrite;
     for (const PendingCopy& item : items) {
@@ -208,7 +220,7 @@ void update_target_directory() {
       refuse_invalid_target(where, *target);
       where = keeping_host_name(where, item);
       if (!wants_update(item.entry, where.path)) continue;
-      filewin::show_status(filewin::StatusField::kLeft, {"Copying ", item.entry.name});
+      progress_start("Copying ", item.entry.name, item.entry.size);
       if (is_self(item, where)) {
         ui::message_box(0, 0, {kSelfCopy});
         break;

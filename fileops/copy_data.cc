@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fileops/copy_progress.h"
 #include "platform/dos.h"
 #include "ui/interrupts.h"
 
@@ -65,6 +66,7 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
       dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
       // A short count is the end of the source.
       if (copied.ok()) {
+        progress_advance(copied.value);
         if (copied.value == kInMediumChunk) continue;
         return {};
       }
@@ -75,6 +77,7 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
     std::size_t moved = 0;
     CopyOutcome block = buffer_block(from, to, buffer, size, moved);
     if (!block.ok() || moved == 0) return block;
+    progress_advance(moved);
   }
 }
 
@@ -110,6 +113,7 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
       break;
     }
     if (original.value == 0) break;
+    progress_advance(original.value);
   }
   (void)dos::dos().close_file(reader.value);
   return outcome;
@@ -125,11 +129,11 @@ TempFile create_temp_beside(std::string_view destination, std::uint8_t attribute
     name += ".TMP";
     const std::string path = prefix + name;
     dos::DosResult<int> made = dos::dos().create_file_named(
-        path, attributes, dos::CreateMode::kExclusive, {}, &temp.mark);
+        path, attributes, dos::CreateMode::kTemporary, {}, &temp.mark);
     // A medium that cannot keep the attributes still takes a plain file.
     temp.plain = !made.ok() && made.error != dos::kErrExists && attributes != 0;
     if (temp.plain)
-      made = dos::dos().create_file_named(path, 0, dos::CreateMode::kExclusive, {}, &temp.mark);
+      made = dos::dos().create_file_named(path, 0, dos::CreateMode::kTemporary, {}, &temp.mark);
     if (made.ok()) {
       temp.path = path;
       temp.handle = made.value;

@@ -1,12 +1,12 @@
 // Moving the bytes of one copy: the data path under copy_one_file.
 //
-// A copy over an existing file is written beside it under a temporary
-// name and put in place only when complete, so a failed copy never
-// touches the file it was to replace; a new file is made exclusively under
-// its own name and removed again when the copy fails.  The bytes
-// go through the DOS read and write calls with the command's buffer, or,
-// where the medium offers it and nothing is verified, are copied inside
-// the medium (Dos::copy_data).
+// Every copy to a file is written under a temporary name beside its
+// destination (CreateMode::kTemporary: on most host file systems a file
+// with no name at all) and takes its own name only when complete, so a
+// failed copy never touches the file it was to replace and no file ever
+// holds its name half written.  The bytes go through the DOS read and
+// write calls with the command's buffer, or, where the medium offers it
+// and nothing is verified, are copied inside the medium (Dos::copy_data).
 #pragma once
 
 #include <cstddef>
@@ -49,9 +49,9 @@ inline constexpr std::size_t kInMediumChunk = std::size_t{8} << 20;
 CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
                               std::size_t size);
 
-// Creates a unique file in the directory of `destination` exclusively,
-// with `attributes` (those the finished copy takes, so that nothing is set
-// twice), and gives its path and handle; the handle is -1 and the last DOS
+// Creates a unique temporary file (CreateMode::kTemporary) in the
+// directory of `destination`, with `attributes` (those the finished copy
+// takes, so that nothing is set twice), and gives its path and handle; the handle is -1 and the last DOS
 // error set when no such file can be made.  `plain` tells that the medium
 // refused the attributes and the file has none.  The file is made marked
 // unfinished (`mark`, see Dos::create_file_named): whoever made it calls

@@ -103,6 +103,13 @@ enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
   kReplace,    // 3Ch: create or truncate
   kExclusive,  // 5Bh: fail with 17 when the name exists
+  // As 5Bh, for a file that is to take another name when it is complete
+  // (replace_file, place_file): where the medium can (a host drive whose
+  // file system makes unnamed files), it has no directory entry until then
+  // and is reached only by the path it was made under, so no listing shows
+  // it and nothing of it outlives the program, even SIGKILL; elsewhere it
+  // is an ordinary new file of that name.
+  kTemporary,
 };
 enum class SeekFrom : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
@@ -266,6 +273,13 @@ class Dos {
   // drive) when that shows under the same DOS name.
   virtual DosStatus replace_file(std::string_view from, std::string_view to,
                                  std::string_view name_of) = 0;
+  // Gives the file `from` the name `to`, which no entry may hold (17 when
+  // one does: nothing is replaced), as rename does for files; a new name
+  // takes the host name of `name_of` as replace_file gives it.  Both on
+  // one drive (else 18).  A copy written under a temporary name takes its
+  // own name so.
+  virtual DosStatus place_file(std::string_view from, std::string_view to,
+                               std::string_view name_of) = 0;
   // The DOS name that a copy of `name_of` (a DOS path, any drive) which
   // keeps its name takes in `directory` (a DOS path).  Mostly the name it
   // has: but a host name that shows under an alias only because its own

@@ -234,7 +234,7 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
   std::size_t slot = 0;
   if (place.entry) {
     const FatRecord& record = place.entry->record;
-    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     if (record.attributes & (kAttrDirectory | kAttrReadOnly)) return {nullptr, kErrAccess};
     if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
     if (int error = check_chain_owned(record.first_cluster); error != kErrNone)

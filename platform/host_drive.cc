@@ -269,7 +269,11 @@ std::string HostDrive::host_name(std::string_view path) {
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, OpenMode mode) {
   Place place;
-  if (const int error = locate_existing(path, place)) return {nullptr, error};
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    place.path = unlisted_path(*unlisted);
+  } else if (const int error = locate_existing(path, place)) {
+    return {nullptr, error};
+  }
   // open_regular refuses what is not a regular file; only writers need
   // the mode first.
   if (mode != OpenMode::kRead) {
@@ -298,8 +302,9 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
   // DOS marks every file it creates for backup.
   const std::uint8_t wanted = static_cast<std::uint8_t>(attributes | kAttrArchive);
   int error = 0;
+  if (find_unlisted(path)) return {nullptr, kErrExists};
   if (!place.host_name.empty()) {
-    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     struct stat st {};
     if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
     if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
@@ -314,6 +319,11 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     return {make_host_file(fd), kErrNone};
   }
   if ((error = check_new_name(place)) != kErrNone) return {nullptr, error};
+  if (mode == CreateMode::kTemporary) {
+    std::unique_ptr<DriveFile> unnamed = create_unlisted(path, place, wanted, error);
+    if (unnamed) return {std::move(unnamed), kErrNone};
+    if (error != kErrNone) return {nullptr, error};
+  }
   const std::string name = new_host_name(place, host_name);
   const std::string target = join_host_path(place.parent, name);
   const int fd =
@@ -339,6 +349,10 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
 }
 
 DosStatus HostDrive::remove(std::string_view path) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    drop_unlisted(unlisted);
+    return {};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   struct stat st {};
@@ -352,6 +366,8 @@ DosStatus HostDrive::remove(std::string_view path) {
 
 DosStatus HostDrive::rename(std::string_view from, std::string_view to,
                             std::string_view host_name) {
+  if (const Unlisted* unlisted = find_unlisted(from))
+    return rename_unlisted(*unlisted, to, host_name);
   held_.clear();  // a directory may move
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
@@ -409,6 +425,10 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
 }
 
 DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    const std::string leaf(path.substr(path.find_last_of('\\') + 1));
+    return {set_host_attributes(unlisted_path(*unlisted), dos_lower(leaf), attributes)};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};

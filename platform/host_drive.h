@@ -44,6 +44,9 @@ class HostDrive final : public Drive {
  public:
   // `root` is an absolute host path; a trailing slash is dropped.
   explicit HostDrive(std::string root);
+  ~HostDrive() override;
+  HostDrive(const HostDrive&) = delete;
+  HostDrive& operator=(const HostDrive&) = delete;
 
   bool ready() override;
   // host_drive_listing.cc
@@ -128,6 +131,31 @@ class HostDrive final : public Drive {
   }
   std::string new_host_name(const Place& place, std::string_view wanted) const;
   int check_new_name(const Place& place) const;
+
+  // host_drive_unlisted.cc.  A file made with CreateMode::kTemporary where
+  // the file system allows it (O_TMPFILE) has no directory entry until it
+  // is given its name (rename, replace) or removed: it is reached by the
+  // DOS path it was made under, and the drive keeps a descriptor of it so
+  // that closing the DOS handle loses nothing.
+  struct Unlisted {
+    std::string dos_path;
+    int fd = -1;
+  };
+  Unlisted* find_unlisted(std::string_view path);
+  void drop_unlisted(const Unlisted* file);
+  // The new unlisted file, or null with `error` set: 0 when the file
+  // system makes no unnamed files (the caller then makes a named one).
+  std::unique_ptr<DriveFile> create_unlisted(std::string_view path, const Place& place,
+                                             std::uint8_t attributes, int& error);
+  // The unlisted file under the host path `target`, which must be free.
+  int link_unlisted(const Unlisted& file, const std::string& target);
+  DosStatus rename_unlisted(const Unlisted& file, std::string_view to,
+                            std::string_view host_name);
+  DosStatus replace_unlisted(const Unlisted& file, std::string_view to,
+                             std::string_view host_name);
+  // The host path by which the open file is reached (/proc/self/fd/N).
+  static std::string unlisted_path(const Unlisted& file);
+  std::vector<Unlisted> unlisted_;
 
   std::string root_;
   // The root as it was when access(2) last allowed reading it; a change of

@@ -155,6 +155,13 @@ DosStatus InjectingDos::replace_file(std::string_view from, std::string_view to,
   return DosWrapper::replace_file(from, to, name_of);
 }
 
+DosStatus InjectingDos::place_file(std::string_view from, std::string_view to,
+                                   std::string_view name_of) {
+  int error = kErrNone;
+  if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};
+  return DosWrapper::place_file(from, to, name_of);
+}
+
 DosStatus InjectingDos::rename_volume_label(int drive, std::string_view label) {
   int error = kErrNone;
   if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};

@@ -30,7 +30,7 @@ enum class DosCall : std::uint8_t {
   kRead,           // read_file
   kWrite,          // write_file
   kClose,          // close_file
-  kRename,         // rename, replace_file, rename_volume_label
+  kRename,         // rename, replace_file, place_file, rename_volume_label
   kDelete,         // delete_file, remove_directory
   kSetAttributes,  // set_attributes
   kSetDateTime,    // set_file_date_time
@@ -69,6 +69,8 @@ class InjectingDos : public DosWrapper {
   dos::DosStatus rename(std::string_view from, std::string_view to) override;
   dos::DosStatus replace_file(std::string_view from, std::string_view to,
                               std::string_view name_of) override;
+  dos::DosStatus place_file(std::string_view from, std::string_view to,
+                            std::string_view name_of) override;
   dos::DosStatus rename_volume_label(int drive, std::string_view label) override;
   dos::DosStatus delete_file(std::string_view path) override;
   dos::DosStatus remove_directory(std::string_view path) override;

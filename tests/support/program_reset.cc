@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "exec/exec_state.h"
 #include "fileops/attributes.h"
+#include "fileops/copy_progress.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/selection_commands.h"
@@ -64,6 +65,7 @@ const Reset kResets[] = {
     tree::tree_state_reset,
     // fileops/
     fileops::attribute_command_reset,
+    fileops::copy_progress_reset,
     // filewin/
     filewin::tagging_reset,
     filewin::selection_commands_reset,
