@@ -169,7 +169,8 @@ int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count
       // Part of it may be on the image: held areas are read again.
       const int failure = errno;
       held_areas_.clear();
-      if (failure == ENOSPC || failure == EDQUOT) return kErrNoSpace;
+      // Past the file-size limit (ulimit -f) is as good as a full disk.
+      if (failure == ENOSPC || failure == EDQUOT || failure == EFBIG) return kErrNoSpace;
       if (failure == EROFS || failure == EBADF) return kCritical + kCriticalWriteProtected;
       return kCritical + kCriticalWriteFault;
     }

@@ -12,7 +12,13 @@
 //     Abort does not return; with no hook the call fails with 13 or 37;
 //   - access denied: error 13;
 //   - break: a Ctrl-Break is raised (as SIGINT raises it) just before the
-//     call, which then runs.
+//     call, which then runs;
+//   - file too big (a write only): the write meets a real file-size limit
+//     (RLIMIT_FSIZE, as ulimit -f sets) half way through its bytes, so the
+//     host gives what the kernel gives past it (EFBIG, where the program
+//     ignores SIGXFSZ); the limit goes again after the call;
+//   - SIGKILL: the process is killed just before the call (a write puts
+//     half its bytes down first), as nothing can stop SIGKILL.
 // Copying inside the medium is never offered, so every byte of a copy goes
 // through the counted reads and writes.
 #pragma once
@@ -39,7 +45,15 @@ enum class DosCall : std::uint8_t {
 };
 const char* call_name(DosCall call);
 
-enum class Fault : std::uint8_t { kDiskFull, kReadOnly, kIoError, kAccessDenied, kBreak };
+enum class Fault : std::uint8_t {
+  kDiskFull,
+  kReadOnly,
+  kIoError,
+  kAccessDenied,
+  kBreak,
+  kFileTooBig,
+  kKilled,
+};
 const char* fault_name(Fault fault);
 
 class InjectingDos : public DosWrapper {
@@ -82,7 +96,7 @@ class InjectingDos : public DosWrapper {
 
  private:
   // What a counted call is to do.
-  enum class Verdict { kRun, kFail, kShortWrite };
+  enum class Verdict { kRun, kFail, kShortWrite, kPastLimit, kKilledMidWrite };
   // Counts the call; for the armed one, raises the break or asks the
   // critical-error hook, and says whether the call fails (error in
   // `error`, also stored as the last error).
