@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "fileops/copy_data.h"
 #include "fileops/copy_progress.h"
+#include "fileops/entry_check.h"
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
@@ -260,7 +261,8 @@ bool same_file(std::string_view a, std::string_view b) {
 
 bool copy_one_file(std::string_view destination, std::string_view source,
                    std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried) {
+                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried,
+                   std::uint64_t listed) {
   const bool device = names_device(destination);
   PathHold hold;
   // Only a destination that is there can be the source under another name.
@@ -273,7 +275,17 @@ bool copy_one_file(std::string_view destination, std::string_view source,
   VerifyScope verify(!device && app::settings().dos_verify != 0);
   dos::DosResult<int> from = dos::dos().open_file(source, dos::OpenMode::kRead);
   if (!from.ok()) {
+    // A listed file gone since is a changed entry, as anything else there.
+    const int error = dos::dos_last_error();
+    if (!still_listed(listed, source, base_name(source))) return false;
+    dos::set_dos_last_error(error);
     report_open_failure(source);
+    return false;
+  }
+  // The file opened is the one listed (checked on what was opened, so no
+  // other can take its place between the check and the copy).
+  if (!still_listed(listed, source, base_name(source))) {
+    (void)dos::dos().close_file(from.value);
     return false;
   }
   CopyStamp stamp{date, time};

@@ -66,11 +66,15 @@ struct CopyStamp {
 // refuses the date still takes the copy, which keeps a date of its own:
 // "Unable to set Date/Time for NAME: " and the system's message say so
 // (but for a date no clock can show, error 22, which is left unsaid), and
-// `carried` (when given) receives the date the copy has.  True when the
-// copy is complete.
+// `carried` (when given) receives the date the copy has.  `listed` (when
+// not 0) is what a window listed under the source's name
+// (fileops/entry_check.h): the file opened is checked against it before
+// anything is asked or written, "File changed on disk: NAME" when it is
+// another.  True when the copy is complete.
 bool copy_one_file(std::string_view destination, std::string_view source,
                    std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried = nullptr);
+                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried = nullptr,
+                   std::uint64_t listed = 0);
 
 // Menu actions (copy_commands.cc).  copy_files copies the current file or
 // the tagged files, as the hot letter of its menu entry says.

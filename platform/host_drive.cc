@@ -290,6 +290,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
   struct stat opened {};
   const int fd = open_regular(place.path, flags, error, opened);
   if (fd < 0) return {nullptr, error};
+  if (holding_) opened_ = {std::string(path), opened.st_dev, opened.st_ino, hold_number_};
   return {make_host_file(fd, &opened), kErrNone};
 }
 
@@ -464,6 +465,8 @@ std::optional<std::string> HostDrive::host_path(std::string_view path) {
 }
 
 int HostDrive::mark_unfinished(std::string_view path) {
+  // A file without a name has nothing to undo: it goes with the program.
+  if (find_unlisted(path)) return -1;
   Place place;
   if (locate_existing(path, place) != kErrNone) return -1;
   return mark_unfinished_path(place.path);

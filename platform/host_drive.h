@@ -20,6 +20,7 @@
 
 #include "platform/drive.h"
 #include "platform/host_dir_cache.h"
+#include "platform/host_file.h"
 #include "platform/pseudo_file_systems.h"
 
 namespace dos {
@@ -101,6 +102,7 @@ class HostDrive final : public Drive {
   void note_change(const std::string& dir, std::string_view removed, std::string_view added);
   void forget_recent() {
     for (Located& seen : recent_) seen.valid = false;
+    opened_.path.clear();
   }
   struct Held;
   bool reuse_resolved(const std::string& key, std::string& dir, struct stat& st,
@@ -139,7 +141,7 @@ class HostDrive final : public Drive {
   // that closing the DOS handle loses nothing.
   struct Unlisted {
     std::string dos_path;
-    int fd = -1;
+    std::shared_ptr<SharedDescriptor> descriptor;  // shared with the open file
   };
   Unlisted* find_unlisted(std::string_view path);
   void drop_unlisted(const Unlisted* file);
@@ -193,6 +195,15 @@ class HostDrive final : public Drive {
   };
   std::array<Located, 2> recent_;
   std::size_t next_recent_ = 0;
+  // What the file this drive opened last in a hold is (from the open's
+  // own stat), by its DOS path: identity() asks no more during the hold.
+  struct Opened {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    unsigned hold = 0;
+  };
+  Opened opened_;
   // The host path of the new regular file this drive created last, and the
   // hold it was made in.
   std::string last_made_;

@@ -2,7 +2,8 @@
 // target directory (O_TMPFILE) and linked under its name only when it is
 // complete, so no listing shows it half written and nothing of it outlives
 // the program however it ends, SIGKILL included: the file system frees an
-// unnamed file with its last descriptor.
+// unnamed file with its last descriptor.  The drive shares the file's
+// descriptor with the open file, so closing the DOS handle loses nothing.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,9 +38,7 @@ constexpr int kLinkAttempts = 16;
 
 }  // namespace
 
-HostDrive::~HostDrive() {
-  for (const Unlisted& file : unlisted_) ::close(file.fd);
-}
+HostDrive::~HostDrive() = default;
 
 HostDrive::Unlisted* HostDrive::find_unlisted(std::string_view path) {
   for (Unlisted& file : unlisted_)
@@ -50,7 +49,6 @@ HostDrive::Unlisted* HostDrive::find_unlisted(std::string_view path) {
 void HostDrive::drop_unlisted(const Unlisted* file) {
   for (auto it = unlisted_.begin(); it != unlisted_.end(); ++it) {
     if (&*it != file) continue;
-    ::close(it->fd);
     unlisted_.erase(it);
     return;
   }
@@ -58,7 +56,7 @@ void HostDrive::drop_unlisted(const Unlisted* file) {
 
 std::string HostDrive::unlisted_path(const Unlisted& file) {
   char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", file.fd);
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", file.descriptor->fd);
   return path;
 }
 
@@ -72,18 +70,17 @@ std::unique_ptr<DriveFile> HostDrive::create_unlisted(std::string_view path, con
     return nullptr;
   }
   error = set_new_file_attributes(fd, dos_lower(place.leaf), attributes);
-  const int kept = error == kErrNone ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-  if (kept < 0) {
-    if (error == kErrNone) error = host_error(errno, HostOp::kWrite);
+  if (error != kErrNone) {
     ::close(fd);
     return nullptr;
   }
-  unlisted_.push_back({std::string(path), kept});
-  return make_host_file(fd);
+  auto descriptor = std::make_shared<SharedDescriptor>(fd);
+  unlisted_.push_back({std::string(path), descriptor});
+  return make_shared_host_file(std::move(descriptor));
 }
 
 int HostDrive::link_unlisted(const Unlisted& file, const std::string& target) {
-  if (::linkat(file.fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (::linkat(file.descriptor->fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
   // Linking by descriptor needs a privilege on older kernels; the path
   // through /proc does not.
   if (errno != ENOENT && errno != EPERM) return errno;

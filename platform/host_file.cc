@@ -16,6 +16,8 @@ namespace {
 // copy inside the medium can tell its end without asking the system.
 class HostFile final : public DriveFile {
  public:
+  explicit HostFile(std::shared_ptr<SharedDescriptor> shared)
+      : fd_(shared->fd), shared_(std::move(shared)) {}
   HostFile(int fd, const struct stat* opened) : fd_(fd) {
     if (opened == nullptr) return;
     size_ = static_cast<std::uint64_t>(opened->st_size);
@@ -23,7 +25,7 @@ class HostFile final : public DriveFile {
     sparse_ = static_cast<std::uint64_t>(opened->st_blocks) * 512 < size_;
   }
   ~HostFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && !shared_) ::close(fd_);
   }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -151,6 +153,15 @@ class HostFile final : public DriveFile {
     if (fd_ < 0) return {kErrBadHandle};
     const int fd = fd_;
     fd_ = -1;
+    if (shared_) {
+      // Another owner keeps it open: only this share goes.
+      if (shared_.use_count() > 1) {
+        shared_.reset();
+        return {};
+      }
+      shared_->fd = -1;
+      shared_.reset();
+    }
     // Linux releases the descriptor even when close fails, so never retry.
     if (::close(fd) != 0 && errno != EINTR) return {host_error(errno, HostOp::kWrite)};
     return {};
@@ -202,6 +213,7 @@ class HostFile final : public DriveFile {
   }
 
   int fd_;
+  std::shared_ptr<SharedDescriptor> shared_;  // when another owner keeps fd_ too
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;  // as opened
   bool sparse_ = false;
@@ -211,6 +223,14 @@ class HostFile final : public DriveFile {
 
 std::unique_ptr<DriveFile> make_host_file(int fd, const struct stat* opened) {
   return std::make_unique<HostFile>(fd, opened);
+}
+
+SharedDescriptor::~SharedDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::unique_ptr<DriveFile> make_shared_host_file(std::shared_ptr<SharedDescriptor> descriptor) {
+  return std::make_unique<HostFile>(std::move(descriptor));
 }
 
 }  // namespace dos

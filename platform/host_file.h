@@ -16,4 +16,17 @@ namespace dos {
 // file is taken to be empty.
 std::unique_ptr<DriveFile> make_host_file(int fd, const struct stat* opened = nullptr);
 
+// A descriptor two owners keep open (an unnamed file and the drive that
+// is to give it a name): closed with the last of them.
+struct SharedDescriptor {
+  int fd = -1;
+  explicit SharedDescriptor(int descriptor) : fd(descriptor) {}
+  ~SharedDescriptor();
+  SharedDescriptor(const SharedDescriptor&) = delete;
+  SharedDescriptor& operator=(const SharedDescriptor&) = delete;
+};
+// A new file over a shared descriptor: its close() gives up its share,
+// and closes the descriptor only when it holds the last one.
+std::unique_ptr<DriveFile> make_shared_host_file(std::shared_ptr<SharedDescriptor> descriptor);
+
 }  // namespace dos
