@@ -389,23 +389,26 @@ class FaultWorld {
     return tree;
   }
 
-  static bool same_but_protection(const ::test::HostTree& a, const ::test::HostTree& b,
-                                  const std::string& path) {
+  // Whether `path` is the same in both trees but for one field of the
+  // entry (the member pointer names it).
+  using Entry = ::test::HostEntry;
+  template <class Field>
+  static bool same_but(const ::test::HostTree& a, const ::test::HostTree& b,
+                       const std::string& path, Field Entry::*field) {
     const ::test::HostEntry* x = find(a, path);
     const ::test::HostEntry* y = find(b, path);
     if (x == y || !x || !y) return x == y;
-    ::test::HostEntry writable = *y;
-    writable.mode = x->mode;
-    return writable == *x;
+    ::test::HostEntry aligned = *x;
+    aligned.*field = y->*field;
+    return aligned == *y;
+  }
+  static bool same_but_protection(const ::test::HostTree& a, const ::test::HostTree& b,
+                                  const std::string& path) {
+    return same_but(a, b, path, &Entry::mode);
   }
   static bool same_but_date(const ::test::HostTree& a, const ::test::HostTree& b,
                             const std::string& path) {
-    const ::test::HostEntry* x = find(a, path);
-    const ::test::HostEntry* y = find(b, path);
-    if (x == y || !x || !y) return x == y;
-    ::test::HostEntry dated = *x;
-    dated.mtime = y->mtime;
-    return dated == *y;
+    return same_but(a, b, path, &Entry::mtime);
   }
   static std::multiset<std::string> listing(const filewin::FileWindow& w) {
     std::multiset<std::string> out;
