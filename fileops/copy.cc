@@ -192,11 +192,8 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   }
   if (copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
   switch (put_in_place(copy, destination, source, existing.ok())) {
-    case Placed::kDone:
-      break;
-    case Placed::kDeclined:
-      discard_temp(copy);
-      return false;
+    case Placed::kDone: break;
+    case Placed::kDeclined: discard_temp(copy); return false;
     case Placed::kFailed:
       discard_temp(copy);
       report_open_failure(destination);
@@ -259,10 +256,9 @@ bool same_file(std::string_view a, std::string_view b) {
   return second.known && first.device == second.device && first.inode == second.inode;
 }
 
-bool copy_one_file(std::string_view destination, std::string_view source,
-                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried,
-                   std::uint64_t listed) {
+bool copy_one_file(std::string_view destination, std::string_view source, std::uint8_t* buffer,
+                   std::uint16_t size, dos::DosDate date, dos::DosTime time,
+                   std::uint8_t attributes, CopyStamp* carried, std::uint64_t listed) {
   const bool device = names_device(destination);
   PathHold hold;
   // Only a destination that is there can be the source under another name.

@@ -71,10 +71,9 @@ struct CopyStamp {
 // (fileops/entry_check.h): the file opened is checked against it before
 // anything is asked or written, "File changed on disk: NAME" when it is
 // another.  True when the copy is complete.
-bool copy_one_file(std::string_view destination, std::string_view source,
-                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried = nullptr,
-                   std::uint64_t listed = 0);
+bool copy_one_file(std::string_view destination, std::string_view source, std::uint8_t* buffer,
+                   std::uint16_t size, dos::DosDate date, dos::DosTime time,
+                   std::uint8_t attributes, CopyStamp* carried = nullptr, std::uint64_t listed = 0);
 
 // Menu actions (copy_commands.cc).  copy_files copies the current file or
 // the tagged files, as the hot letter of its menu entry says.

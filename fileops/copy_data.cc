@@ -128,8 +128,8 @@ TempFile create_temp_beside(std::string_view destination, std::uint8_t attribute
     for (int digit = 4; digit >= 0; --digit) name += hex_digit(seed >> (digit * 4));
     name += ".TMP";
     const std::string path = prefix + name;
-    dos::DosResult<int> made = dos::dos().create_file_named(
-        path, attributes, dos::CreateMode::kTemporary, {}, &temp.mark);
+    dos::DosResult<int> made =
+        dos::dos().create_file_named(path, attributes, dos::CreateMode::kTemporary, {}, &temp.mark);
     // A medium that cannot keep the attributes still takes a plain file.
     temp.plain = !made.ok() && made.error != dos::kErrExists && attributes != 0;
     if (temp.plain)

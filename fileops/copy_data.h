@@ -51,11 +51,10 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
 
 // Creates a unique temporary file (CreateMode::kTemporary) in the
 // directory of `destination`, with `attributes` (those the finished copy
-// takes, so that nothing is set twice), and gives its path and handle; the handle is -1 and the last DOS
-// error set when no such file can be made.  `plain` tells that the medium
-// refused the attributes and the file has none.  The file is made marked
-// unfinished (`mark`, see Dos::create_file_named): whoever made it calls
-// mark_finished when it is in place or deleted.
+// takes, so that nothing is set twice), and gives its path and handle; the handle is -1 and the
+// last DOS error set when no such file can be made.  `plain` tells that the medium refused the
+// attributes and the file has none.  The file is made marked unfinished (`mark`, see
+// Dos::create_file_named): whoever made it calls mark_finished when it is in place or deleted.
 struct TempFile {
   std::string path;
   int handle = -1;

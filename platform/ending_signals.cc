@@ -5,7 +5,7 @@ namespace {
 
 constexpr int kClassic[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
                             SIGILL,    SIGTRAP, SIGSYS,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                            SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,     SIGPWR,  SIGSTKFLT};
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 SignalList make_list() {
   SignalList list;

@@ -122,8 +122,8 @@ DosStatus HostDos::place_file(std::string_view from, std::string_view to,
   return put_file(from, to, name_of, false);
 }
 
-DosStatus HostDos::put_file(std::string_view from, std::string_view to,
-                            std::string_view name_of, bool replacing) {
+DosStatus HostDos::put_file(std::string_view from, std::string_view to, std::string_view name_of,
+                            bool replacing) {
   DosResult<DosPath> source = resolve(from);
   if (!source.ok()) return fail(source.error);
   DosResult<DosPath> target = resolve(to);

@@ -151,10 +151,8 @@ class HostDrive final : public Drive {
                                              std::uint8_t attributes, int& error);
   // The unlisted file under the host path `target`, which must be free.
   int link_unlisted(const Unlisted& file, const std::string& target);
-  DosStatus rename_unlisted(const Unlisted& file, std::string_view to,
-                            std::string_view host_name);
-  DosStatus replace_unlisted(const Unlisted& file, std::string_view to,
-                             std::string_view host_name);
+  DosStatus rename_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
+  DosStatus replace_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
   // The host path by which the open file is reached (/proc/self/fd/N).
   static std::string unlisted_path(const Unlisted& file);
   std::vector<Unlisted> unlisted_;

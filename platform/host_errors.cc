@@ -19,8 +19,7 @@ constexpr ErrnoMapping kErrnoTable[] = {
     {EBUSY, kErrAccess},         {EEXIST, kErrExists},       {EXDEV, kErrCrossDevice},
     {EINVAL, kErrInvalid},       {ENAMETOOLONG, kErrInvalid}, {EMFILE, kErrTooManyOpen},
     {ENFILE, kErrTooManyOpen},   {ENOSPC, kErrNoSpace},      {EDQUOT, kErrNoSpace},
-    // Past the file-size limit (ulimit -f): as good as a full disk.
-    {EFBIG, kErrNoSpace},
+    {EFBIG, kErrNoSpace},  // past the file-size limit (ulimit -f): as a full disk
     {EDOM, kErrMath},            {ERANGE, kErrRange},
 };
 

@@ -1,10 +1,10 @@
 #include "platform/host_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"

@@ -10,8 +10,8 @@
 // FM_FAULT_TABLE=1 prints, per command and fault, how many injection
 // points were run and how they ended.
 #include <array>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 

@@ -251,8 +251,8 @@ class FaultWorld {
         // An erase makes a read-only file writable just before it removes
         // it; SIGKILL between the two leaves it whole but writable, with
         // no one left to give the bit back.
-        as_before = as_before && (same(after, before, p) ||
-                                  (killed_ && same_but_protection(after, before, p)));
+        as_before = as_before &&
+                    (same(after, before, p) || (killed_ && same_but_protection(after, before, p)));
         as_reference = as_reference && (g.written_now ? same_but_date(after, reference, p)
                                                       : same(after, reference, p));
         but_date = but_date && same_but_date(after, reference, p);
@@ -340,8 +340,8 @@ class FaultWorld {
       if (line.empty() || line.rfind("fsck.fat ", 0) == 0 || line.rfind("Checking", 0) == 0 ||
           line.find("unused cluster") != std::string::npos ||
           line.rfind("Leaving filesystem unchanged", 0) == 0 ||
-          line.find(" files, ") != std::string::npos ||
-          line.rfind("Perform changes", 0) == 0 || line.rfind("  ", 0) == 0)
+          line.find(" files, ") != std::string::npos || line.rfind("Perform changes", 0) == 0 ||
+          line.rfind("  ", 0) == 0)
         continue;
       return false;
     }

@@ -19,7 +19,11 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-constexpr const char kHostile[] = "\x1b]0;pwned\x07" "\x1b" "c" "\x1b[6n";
+constexpr const char kHostile[] =
+    "\x1b]0;pwned\x07"
+    "\x1b"
+    "c"
+    "\x1b[6n";
 
 TEST(ConsoleCopyE2E, ACopyToConIsRefusedAndNoByteOfItReachesTheTerminal) {
   e2e::LaunchOptions options;
@@ -52,7 +56,9 @@ TEST(ConsoleCopyE2E, ACopyToConIsRefusedAndNoByteOfItReachesTheTerminal) {
   const std::string& out = t.output();
   EXPECT_EQ(out.find("\x1b]0;"), std::string::npos);
   EXPECT_EQ(out.find("pwned"), std::string::npos);
-  EXPECT_EQ(out.find("\x1b" "c"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b"
+                     "c"),
+            std::string::npos);
   EXPECT_EQ(out.find("\x1b[6n"), std::string::npos);
   // Nothing came back as a key: the window stands as it was, and nothing
   // was copied anywhere.

@@ -43,8 +43,8 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
     ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Overwrite BIG.DAT"); })) << t.screen_text();
     t.send("y");
     std::string copy;
-    ASSERT_TRUE(t.wait_for([&] { return !(copy = e2e::copy_being_written(t.pid(), sub)).empty(); },
-                           30000))
+    ASSERT_TRUE(
+        t.wait_for([&] { return !(copy = e2e::copy_being_written(t.pid(), sub)).empty(); }, 30000))
         << t.screen_text();
     t.kill_with(SIGSTOP);
     if (typed)

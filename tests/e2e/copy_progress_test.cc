@@ -55,10 +55,13 @@ TEST(CopyProgressE2E, ALongCopyShowsItsNameAtOnceAndThenTheShareDone) {
   const std::regex with_share("copying BIG\\.DAT ([0-9]+)%");
   std::smatch share;
   std::string row;
-  ASSERT_TRUE(t.wait_for([&] {
-    row = t.row(status_row);
-    return std::regex_search(row, share, with_share);
-  }, 30000)) << t.screen_text();
+  ASSERT_TRUE(t.wait_for(
+      [&] {
+        row = t.row(status_row);
+        return std::regex_search(row, share, with_share);
+      },
+      30000))
+      << t.screen_text();
   t.kill_with(SIGSTOP);
   EXPECT_LT(std::stoi(share[1].str()), 100);
   EXPECT_LT(e2e::size_of(e2e::copy_being_written(t.pid(), sub)), static_cast<long long>(kSize));

@@ -56,7 +56,8 @@ TEST(FileSizeLimitE2E, WritesPastTheLimitFailAsOnAFullDiskAndTheProgramGoesOn) {
   t.send("w");
   ASSERT_TRUE(t.wait_for_text("enter target directory")) << t.screen_text();
   t.send("\r");
-  ASSERT_TRUE(t.wait_for_text("Can't write FM.CFG: No space left on device - parameters not written"))
+  ASSERT_TRUE(
+      t.wait_for_text("Can't write FM.CFG: No space left on device - parameters not written"))
       << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "Can't write"); }))

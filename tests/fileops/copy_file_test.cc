@@ -221,7 +221,8 @@ TEST_F(CopyFileTest, SparseFilesKeepTheirHoles) {
     ASSERT_EQ(::ftruncate(fd, kSize), 0);
     for (const Extent& e : c.data) {
       std::string bytes(e.length, '\0');
-      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (e.at + i) % 23);
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + (e.at + i) % 23);
       ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), e.at), static_cast<ssize_t>(bytes.size()));
     }
     ::close(fd);
@@ -245,7 +246,8 @@ TEST_F(CopyFileTest, SparseFilesKeepTheirHoles) {
     }
     for (off_t at : {off_t{4096 * 17}, off_t{1} << 30, off_t{4} << 30, kSize - 100001}) {
       bool in_data = false;
-      for (const Extent& e : c.data) in_data = in_data || (at >= e.at && at < e.at + off_t(e.length));
+      for (const Extent& e : c.data)
+        in_data = in_data || (at >= e.at && at < e.at + off_t(e.length));
       if (in_data) continue;
       char zero = 1;
       ASSERT_EQ(::pread(in, &zero, 1, at), 1);

@@ -150,7 +150,8 @@ TEST_F(CopyProgressTest, ARunOfSmallFilesWritesTheTerminalAFewTimesASecond) {
   for (int k = 0; k < 30; ++k) tmp.write_file("c/F" + std::to_string(k) + ".DAT", "small");
   filewin::reread_current_window();
   filewin::FileWindow& w = state().current;
-  for (int k = 0; k < 30; ++k) filewin::toggle_tag(index_of(w, ("F" + std::to_string(k) + ".DAT").c_str()));
+  for (int k = 0; k < 30; ++k)
+    filewin::toggle_tag(index_of(w, ("F" + std::to_string(k) + ".DAT").c_str()));
   feed({"SUB\r"});
   copy_files('T');
   // 30 files of two reads each: 6 s.

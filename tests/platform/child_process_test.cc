@@ -79,7 +79,8 @@ TEST(ChildProcess, TheChildFindsTheFileSizeSignalAsTheProgramFoundIt) {
   const unsigned long long xfsz_bit = 1ull << (SIGXFSZ - 1);
   for (const bool found_ignored : {false, true}) {
     SCOPED_TRACE(found_ignored ? "found ignored" : "found at its default");
-    struct sigaction found {}, previous {};
+    struct sigaction found {
+    }, previous{};
     found.sa_handler = found_ignored ? SIG_IGN : SIG_DFL;
     sigaction(SIGXFSZ, &found, &previous);
     ignore_file_size_signal();

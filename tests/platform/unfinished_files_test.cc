@@ -72,7 +72,8 @@ std::atomic<int> g_raised{0};
 void note_raised(int signal_number) { g_raised.store(signal_number); }
 
 TEST(UnfinishedFilesTest, AnEndingSignalDuringAHoldIsRaisedAgainWhenTheLastHoldEnds) {
-  struct sigaction noting {}, previous {};
+  struct sigaction noting {
+  }, previous{};
   noting.sa_handler = note_raised;
   sigemptyset(&noting.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &noting, &previous), 0);
