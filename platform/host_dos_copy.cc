@@ -29,14 +29,15 @@ DosResult<std::uint64_t> HostDos::entry_identity(std::string_view path) {
   if (find_device(where.value.path)) return {0, kErrNone};
   Drive* drive = medium(where.value.drive);
   if (!drive) return {0, kErrNoEntry};
-  // The identity and the host name are all it takes (no attributes); a
-  // drive that cannot tell them says why through a whole stat.
+  // The identity and the host name are all it takes (no attributes) where
+  // the drive keeps host names; elsewhere (an image lists its DOS names as
+  // theirs), or when it cannot tell, a whole stat says it as a listing does.
   const DirectoryIdentity id = drive->identity(where.value.path);
   if (id.known) {
     DirEntry found;
     found.host_name = drive->host_name(where.value.path);
     found.identity = {true, id.device, id.inode};
-    return {listed_identity(found), kErrNone};
+    if (!found.host_name.empty()) return {listed_identity(found), kErrNone};
   }
   DosResult<DirEntry> entry = drive->stat(where.value.path);
   if (!entry.ok()) return {0, is_critical(entry.error) ? critical_to_plain(entry.error) : entry.error};
