@@ -1,8 +1,8 @@
-// Program-wide flags that the main loop examines and the commands raise.
+// Program-wide requests that the main loop examines and the commands
+// raise.  Which mode has the screen is not kept here: that is the mode
+// stack's (app/modes.h).
 //
 // One record for the whole run; tests reset it with app_state_reset().
-// Each module that owns a flag changes it only through its own commands
-// (the tree window sets tree_mode, the viewer viewer_open, ...).
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,6 @@ struct AppState {
   // 0 until the first full screen has been drawn; status-line writers and
   // the Extra File Info heading write nothing while it is 0.
   bool screen_ready = false;
-
-  bool find_file_active = false;
-  bool tree_mode = false;
-  bool viewer_open = false;
-  bool colour_setup_active = false;
-  bool file_window_hidden = false;
 };
 
 AppState& app();

@@ -1,7 +1,6 @@
 // The main bar, the action slots and the marks of the main menu tree.
 #include "app/menu_tree.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/info_screen.h"
@@ -10,16 +9,12 @@
 
 namespace app {
 
-namespace {
 MenuTreeState g_menu_tree;
-}  // namespace
-
-MenuTreeState& menu_tree() { return g_menu_tree; }
 
 namespace menu_tables {
 namespace {
 
-ui::MenuItem main_bar[] = {
+constexpr ui::MenuItem main_bar[] = {
     pulldown("Dir", 'D', dir_menu, kActionNone, 0, ui::kMenuBarEntry),
     pulldown("Files", 'F', files_menu, kActionNone, 0, ui::kMenuBarEntry),
     command("Help", 'H', kActionHelp, 0, ui::kMenuBarEntry),
@@ -32,39 +27,16 @@ ui::MenuItem main_bar[] = {
     end_of_menu(),
 };
 
-// The shared attribute pull-down is reached twice; each visit is harmless
-// for the walkers below, which only set fields.
-void walk(ui::MenuItem* items, void (*visit)(ui::MenuItem&), int depth) {
-  if (!items || depth >= ui::kMaxMenuDepth) return;
-  for (ui::MenuItem* item = items; item->label; ++item) {
-    visit(*item);
-    walk(item->submenu, visit, depth + 1);
-  }
-}
-
-// A radio toggle flipped on its own would show a mark that its command
-// never set; until that command is attached, it only refuses.
 void refuse_unattached() { ui::tone_refused(); }
-
-void attach(ui::MenuItem& item) {
-  if (item.action == kActionNone) return;
-  ui::MenuHandler handler = g_menu_tree.actions[item.action];
-  if (!handler && item.kind == ui::kMenuToggle) handler = refuse_unattached;
-  item.handler = handler;
-}
 
 }  // namespace
 }  // namespace menu_tables
 
-ui::MenuItem* main_menu_bar() {
-  // The shared layer's own actions and the refusing radio toggles are in place
-  // before the bar is first used.
+const ui::MenuItem* main_menu_bar() {
+  // The shared layer's own actions and the Startup Defaults marks are in
+  // place before the bar is first used.
   if (!g_menu_tree.ready) menu_tree_reset();
   return menu_tables::main_bar;
-}
-
-void for_each_menu_item(void (*visit)(ui::MenuItem& item)) {
-  menu_tables::walk(menu_tables::main_bar, visit, 0);
 }
 
 void set_menu_action(MenuAction action, ui::MenuHandler handler) {
@@ -73,12 +45,17 @@ void set_menu_action(MenuAction action, ui::MenuHandler handler) {
   // not be wiped by it.
   if (!g_menu_tree.ready) menu_tree_reset();
   g_menu_tree.actions[action] = handler;
-  for_each_menu_item(menu_tables::attach);
 }
 
 ui::MenuHandler menu_action(MenuAction action) {
   if (action >= kActionCount) return nullptr;
   return g_menu_tree.actions[action];
+}
+
+ui::MenuHandler registered_handler(const ui::MenuItem& item) {
+  ui::MenuHandler handler = menu_action(static_cast<MenuAction>(item.action));
+  if (!handler && item.kind == ui::kMenuToggle) handler = menu_tables::refuse_unattached;
+  return handler;
 }
 
 void set_attribute_apply_label(std::string_view name) {
@@ -101,7 +78,6 @@ void menu_tree_reset() {
   set_attribute_apply_label("");
   g_menu_tree.actions[kActionInformation] = show_information_screen;
   g_menu_tree.actions[kActionWriteSetup] = settings_write;
-  for_each_menu_item(menu_tables::attach);
   sync_startup_marks();
 }
 

@@ -1,14 +1,16 @@
 // The main menu tree: the bar (Dir, Files, Help, Other, Sort, Tag/Untag,
-// Windows, Xecute, Quit) and every pull-down below it, as static tables for
-// the walker of ui/menu.h.
+// Windows, Xecute, Quit) and every pull-down below it, as constant tables
+// for the walker of ui/menu.h.
 //
 // Entries whose command lives in another subsystem carry an action number
-// and no handler; that subsystem attaches its function with
-// set_menu_action when it starts, so the tables never name its code.  An
-// entry still unattached does nothing (and menu_key reports it unused, so
-// the main loop beeps).  Toggles point straight at the settings bytes their
-// labels name; the marks of the attribute, selection and sort pull-downs
-// live in MenuTreeState for the commands that own them.
+// and no handler; that subsystem attaches its function to the number with
+// set_menu_action when it starts, and the walker looks it up in that
+// registry each time the entry runs, so the tables never name its code and
+// are never written.  An entry still unattached does nothing (and menu_key
+// reports it unused, so the main loop beeps); a toggle still unattached is
+// refused with the error tone.  Toggles point straight at the settings
+// bytes their labels name; the marks of the attribute, selection and sort
+// pull-downs live in MenuTreeState for the commands that own them.
 #pragma once
 
 #include <array>
@@ -89,7 +91,8 @@ enum MenuAction : std::uint16_t {
   kActionCount
 };
 
-// Marks shown by pull-downs whose commands keep their own state.
+// Marks shown by pull-downs whose commands keep their own state, and the
+// registry of the actions' handlers.
 struct MenuTreeState {
   // Set File Attributes: the change being prepared.
   std::uint8_t attrib_archive = 0, attrib_hidden = 0, attrib_readonly = 0, attrib_system = 0;
@@ -104,24 +107,32 @@ struct MenuTreeState {
   std::array<std::uint8_t, 2> extra_info_marks{};
   // "Change Attrib's for " and the file name or "Tagged Files".
   std::array<char, 48> attrib_label{};
+  // The handler of each action, looked up whenever one of its entries runs.
   std::array<ui::MenuHandler, kActionCount> actions{};
   // Set by the first reset; actions attached after it are kept.
   bool ready = false;
 };
 
-MenuTreeState& menu_tree();
+// At a fixed address, so that the constant tables can point at its marks
+// and its label; reach it through menu_tree().
+extern MenuTreeState g_menu_tree;
+constexpr MenuTreeState& menu_tree() { return g_menu_tree; }
 // Marks cleared, every action detached except this layer's own (information
 // screen, Write Setup To Disk), the Startup Defaults marks read from the
 // settings.  Safe to call again at any time.
 void menu_tree_reset();
 
 // The first entry of the main bar.
-ui::MenuItem* main_menu_bar();
+const ui::MenuItem* main_menu_bar();
 
-// Attaches (or with null detaches) the handler of every entry with the
-// action.
+// Registers (or with null removes) the handler of the action, which every
+// entry with the action runs from then on.
 void set_menu_action(MenuAction action, ui::MenuHandler handler);
 ui::MenuHandler menu_action(MenuAction action);
+// The walker's lookup for the tables' entries: the handler registered for
+// the entry's action; for an unattached toggle, the error tone (flipped on
+// its own, a radio toggle would show a mark its command never set).
+ui::MenuHandler registered_handler(const ui::MenuItem& item);
 
 // The attribute pull-down's apply entry: "Change Attrib's for " + name.
 void set_attribute_apply_label(std::string_view name);
@@ -129,8 +140,5 @@ void set_attribute_apply_label(std::string_view name);
 // The Startup Defaults marks from the settings' sort key, direction and
 // Extra File Info.
 void sync_startup_marks();
-
-// Calls `visit` on every entry of the tree once per place it is reached.
-void for_each_menu_item(void (*visit)(ui::MenuItem& item));
 
 }  // namespace app

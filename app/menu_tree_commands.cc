@@ -5,7 +5,7 @@
 
 namespace app::menu_tables {
 
-ui::MenuItem dir_menu[] = {
+constexpr ui::MenuItem dir_menu[] = {
     command("Login New Directory     Alt-L", 'L', kActionLoginDirectory, alt('L')),
     command("Login New Drive         Alt-G", 'D', kActionLoginDrive, alt('G')),
     command("Reread Current Dir      Alt-N", 'R', kActionRereadDirectory, alt('N')),
@@ -19,7 +19,7 @@ ui::MenuItem dir_menu[] = {
 };
 
 // The flags are the marks of the current key and direction.
-ui::MenuItem sort_menu[] = {
+constexpr ui::MenuItem sort_menu[] = {
     marked(command("by Name", 'N', kActionSort), &marks().sort_marks[0]),
     marked(command("by Ext", 'E', kActionSort), &marks().sort_marks[1]),
     marked(command("by Date", 'D', kActionSort), &marks().sort_marks[2]),
@@ -31,7 +31,7 @@ ui::MenuItem sort_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem tag_menu[] = {
+constexpr ui::MenuItem tag_menu[] = {
     command("Current file", 'C', kActionTagCurrent),
     command("Date/Time", 'D', kActionTagDateTime),
     command("Invert", 'I', kActionTagInvert),
@@ -44,7 +44,7 @@ ui::MenuItem tag_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem windows_menu[] = {
+constexpr ui::MenuItem windows_menu[] = {
     command("Open     F7", 'O', kActionWindowOpen, function_key(7)),
     command("Close    F8", 'C', kActionWindowClose, function_key(8)),
     command("Expand", 'E', kActionWindowExpand),
@@ -53,7 +53,7 @@ ui::MenuItem windows_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem xecute_menu[] = {
+constexpr ui::MenuItem xecute_menu[] = {
     command("Current File  Alt-X", 'C', kActionExecuteFile, alt('X')),
     command("DOS Command   Alt-D", 'D', kActionDosCommand, alt('D')),
     with_hot(command("DOS Shell", 'S', kActionDosShell), 4),  // the S of "Shell"

@@ -8,11 +8,12 @@ namespace app::menu_tables {
 namespace {
 
 // One pull-down shared by Current File and Tagged Files; the handler that
-// prepares it sets the apply entry's label.
-ui::MenuItem attribute_change_menu[] = {
+// prepares it sets the apply entry's label, whose hot letter is the C of
+// "Change".
+constexpr ui::MenuItem attribute_change_menu[] = {
     command("Quit W/O Changing Attrib's", 'Q', kActionAttribQuit),
     separator(),
-    command(marks().attrib_label.data(), 'C', kActionAttribApply),
+    command_hot_at(marks().attrib_label.data(), 0, kActionAttribApply),
     separator(),
     toggle("Archive", 'A', &marks().attrib_archive),
     toggle("Hidden", 'H', &marks().attrib_hidden),
@@ -21,13 +22,13 @@ ui::MenuItem attribute_change_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem attributes_menu[] = {
+constexpr ui::MenuItem attributes_menu[] = {
     pulldown("Current File  Alt-A", 'C', attribute_change_menu, kActionAttribPrepare, alt('A')),
     pulldown("Tagged Files  Alt-B", 'T', attribute_change_menu, kActionAttribPrepare, alt('B')),
     end_of_menu(),
 };
 
-ui::MenuItem copy_menu[] = {
+constexpr ui::MenuItem copy_menu[] = {
     command("Current File  Alt-C", 'C', kActionCopyFiles, alt('C')),
     command("Tagged Files  Alt-K", 'T', kActionCopyFiles, alt('K')),
     separator(),
@@ -36,19 +37,19 @@ ui::MenuItem copy_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem date_time_menu[] = {
+constexpr ui::MenuItem date_time_menu[] = {
     command("Current file", 'C', kActionSetDateTime),
     command("Tagged files", 'T', kActionSetDateTime),
     end_of_menu(),
 };
 
-ui::MenuItem erase_menu[] = {
+constexpr ui::MenuItem erase_menu[] = {
     command("Current File  Alt-E", 'C', kActionEraseFiles, alt('E')),
     command("Tagged Files  Alt-Y", 'T', kActionEraseFiles, alt('Y')),
     end_of_menu(),
 };
 
-ui::MenuItem rename_menu[] = {
+constexpr ui::MenuItem rename_menu[] = {
     command("Current File  Alt-R", 'C', kActionRenameFiles, alt('R')),
     command("Tagged Files  Alt-M", 'T', kActionRenameFiles, alt('M')),
     end_of_menu(),
@@ -56,7 +57,7 @@ ui::MenuItem rename_menu[] = {
 
 }  // namespace
 
-ui::MenuItem files_menu[] = {
+constexpr ui::MenuItem files_menu[] = {
     pulldown("Set File Attributes", 'A', attributes_menu),
     pulldown("Copy File(s)", 'C', copy_menu),
     pulldown("Set File Date/Time", 'D', date_time_menu),

@@ -8,7 +8,7 @@ namespace app::menu_tables {
 
 namespace {
 
-ui::MenuItem select_attribute_menu[] = {
+constexpr ui::MenuItem select_attribute_menu[] = {
     command("Quit W/O Changing Attrib's", 'Q', kActionSelectQuit),
     separator(),
     command("Change Attrib's as shown", 'C', kActionSelectApply),
@@ -22,7 +22,7 @@ ui::MenuItem select_attribute_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem selection_menu[] = {
+constexpr ui::MenuItem selection_menu[] = {
     pulldown("by Attribute", 'A', select_attribute_menu, kActionSelectPrepare),
     command("Reset to Defaults", 'R', kActionSelectReset),
     separator(),
@@ -32,7 +32,7 @@ ui::MenuItem selection_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem startup_attribs_menu[] = {
+constexpr ui::MenuItem startup_attribs_menu[] = {
     toggle("Normal (none of the following)", 'N', &s().select_normal),
     toggle("Archive", 'A', &s().select_archive),
     toggle("Directory", 'D', &s().select_directory),
@@ -44,7 +44,7 @@ ui::MenuItem startup_attribs_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem startup_sort_menu[] = {
+constexpr ui::MenuItem startup_sort_menu[] = {
     toggle("by Name", 'N', &marks().startup_sort_marks[0], kActionStartupSort),
     toggle("by Ext", 'E', &marks().startup_sort_marks[1], kActionStartupSort),
     toggle("by Date", 'D', &marks().startup_sort_marks[2], kActionStartupSort),
@@ -58,7 +58,7 @@ ui::MenuItem startup_sort_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem startup_menu[] = {
+constexpr ui::MenuItem startup_menu[] = {
     pulldown("Selection Attribs", 'A', startup_attribs_menu),
     pulldown("Sort Options", 'S', startup_sort_menu),
     separator(),
@@ -71,7 +71,7 @@ ui::MenuItem startup_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem copy_options_menu[] = {
+constexpr ui::MenuItem copy_options_menu[] = {
     toggle("Use DOS Verify", 'D', &s().dos_verify),
     toggle("Overwrite Check", 'O', &s().overwrite_check),
     separator(),
@@ -79,7 +79,7 @@ ui::MenuItem copy_options_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem tree_options_menu[] = {
+constexpr ui::MenuItem tree_options_menu[] = {
     command("Select Drives to Always Write", 'D', kActionTreeDrives),
     separator(),
     toggle("Prompt to Write when changes", 'P', &s().tree_write_prompt),
@@ -88,13 +88,13 @@ ui::MenuItem tree_options_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem hooks_menu[] = {
+constexpr ui::MenuItem hooks_menu[] = {
     command("File Editor", 'E', kActionProgramHook),
     command("File Viewer", 'V', kActionProgramHook),
     end_of_menu(),
 };
 
-ui::MenuItem view_options_menu[] = {
+constexpr ui::MenuItem view_options_menu[] = {
     toggle("Display 7-bit chars", '7', &s().view_7bit),
     toggle("Require Case Match", 'M', &s().find_case_match),
     toggle("Default to ASCII", 'A', &s().view_default_ascii, kActionViewDefault),
@@ -104,7 +104,7 @@ ui::MenuItem view_options_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem other_options_menu[] = {
+constexpr ui::MenuItem other_options_menu[] = {
     toggle("Display files as NAME    EXT", 'D', &s().name_ext_columns, kActionNameExt),
     toggle("Use EMS (if available)", 'E', &s().use_ems),
     toggle("Sound Effects", 'f', &s().sound_effects),
@@ -117,7 +117,7 @@ ui::MenuItem other_options_menu[] = {
     end_of_menu(),
 };
 
-ui::MenuItem setup_menu[] = {
+constexpr ui::MenuItem setup_menu[] = {
     command("Screen Colors", 'C', kActionScreenColors),
     command("# Files per Window", 'F', kActionFilesPerWindow),
     command("Point and Go Setup         Alt-P", 'P', kActionTableSetup, alt('P')),
@@ -136,7 +136,7 @@ ui::MenuItem setup_menu[] = {
 
 }  // namespace
 
-ui::MenuItem other_menu[] = {
+constexpr ui::MenuItem other_menu[] = {
     pulldown("Selection Criteria", 'C', selection_menu),
     command("Folimare 1.1 Information", 'I', kActionInformation),
     command("Set Volume Label", 'L', kActionVolumeLabel),

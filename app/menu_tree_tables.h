@@ -1,5 +1,5 @@
-// Builders for the menu tree tables and the pull-downs each table file
-// defines; shared by the app/menu_tree*.cc files only.
+// Builders for the menu tree's constant tables and the pull-downs each
+// table file defines; shared by the app/menu_tree*.cc files only.
 #pragma once
 
 #include <cstdint>
@@ -23,34 +23,44 @@ constexpr std::uint16_t alt(char letter) {
 }
 constexpr std::uint16_t function_key(int n) { return static_cast<std::uint16_t>(ui::kKeyF1 + n - 1); }
 
+// An entry whose handler is the one registered for its action, looked up
+// when it runs.
+constexpr ui::MenuItem registered(std::uint8_t kind, std::uint8_t hot, std::uint16_t key,
+                                  std::uint8_t* flag, const char* label,
+                                  const ui::MenuItem* submenu, MenuAction action) {
+  return ui::MenuItem{kind, hot, key, flag, label, nullptr, submenu, action, registered_handler};
+}
+
+// Runs the handler registered for the action.
 constexpr ui::MenuItem command(const char* label, char letter, MenuAction action,
                                std::uint16_t key = 0, std::uint8_t kind = ui::kMenuEntry) {
-  return ui::MenuItem{kind, hot_index(label, letter), key, nullptr, label, nullptr, nullptr, action};
+  return registered(kind, hot_index(label, letter), key, nullptr, label, nullptr, action);
+}
+
+// The same for a label filled in at run time, whose hot letter is given.
+constexpr ui::MenuItem command_hot_at(const char* label, std::uint8_t hot, MenuAction action) {
+  return registered(ui::kMenuEntry, hot, 0, nullptr, label, nullptr, action);
 }
 
 // Opens `submenu`, after running the action's handler when one is attached.
-constexpr ui::MenuItem pulldown(const char* label, char letter, ui::MenuItem* submenu,
+constexpr ui::MenuItem pulldown(const char* label, char letter, const ui::MenuItem* submenu,
                                 MenuAction action = kActionNone, std::uint16_t key = 0,
                                 std::uint8_t kind = ui::kMenuEntry) {
-  return ui::MenuItem{kind, hot_index(label, letter), key, nullptr, label, nullptr, submenu, action};
+  return registered(kind, hot_index(label, letter), key, nullptr, label, submenu, action);
 }
 
 // A toggle flips its flag, or runs the action's handler once attached.
 constexpr ui::MenuItem toggle(const char* label, char letter, std::uint8_t* flag,
                               MenuAction action = kActionNone) {
-  return ui::MenuItem{ui::kMenuToggle, hot_index(label, letter), 0, flag, label, nullptr, nullptr,
-                      action};
+  return registered(ui::kMenuToggle, hot_index(label, letter), 0, flag, label, nullptr, action);
 }
 
 // An entry that does nothing ("Press ESC to continue").
 constexpr ui::MenuItem inert(const char* label, char letter) {
-  return ui::MenuItem{ui::kMenuEntry, hot_index(label, letter), 0, nullptr, label, nullptr, nullptr,
-                      kActionNone};
+  return ui::MenuItem{ui::kMenuEntry, hot_index(label, letter), 0, nullptr, label};
 }
 
-constexpr ui::MenuItem separator() {
-  return ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, "", nullptr, nullptr, kActionNone};
-}
+constexpr ui::MenuItem separator() { return ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, ""}; }
 
 constexpr ui::MenuItem end_of_menu() { return ui::MenuItem{}; }
 
@@ -64,15 +74,15 @@ constexpr ui::MenuItem marked(ui::MenuItem item, std::uint8_t* flag) {
   return item;
 }
 
-inline Settings& s() { return settings(); }
-inline MenuTreeState& marks() { return menu_tree(); }
+constexpr Settings& s() { return settings(); }
+constexpr MenuTreeState& marks() { return menu_tree(); }
 
-extern ui::MenuItem dir_menu[];
-extern ui::MenuItem files_menu[];
-extern ui::MenuItem other_menu[];
-extern ui::MenuItem sort_menu[];
-extern ui::MenuItem tag_menu[];
-extern ui::MenuItem windows_menu[];
-extern ui::MenuItem xecute_menu[];
+extern const ui::MenuItem dir_menu[];
+extern const ui::MenuItem files_menu[];
+extern const ui::MenuItem other_menu[];
+extern const ui::MenuItem sort_menu[];
+extern const ui::MenuItem tag_menu[];
+extern const ui::MenuItem windows_menu[];
+extern const ui::MenuItem xecute_menu[];
 
 }  // namespace app::menu_tables

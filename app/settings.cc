@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/program_files.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
-#include "platform/program_file_write.h"
+#include "platform/program_files.h"
+#include "platform/write_beside.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -24,13 +24,6 @@ constexpr std::uint8_t kColorDefaults[kSchemeSize] = {0x0F, 0x20, 0x1E, 0x70, 0x
                                                       0x1A, 0x4F, 0x70, 0x0E, 0x0C};
 constexpr std::uint16_t kDefaultFilesPerWindow = 1000;
 constexpr int kTargetDirWidth = 65;
-
-struct SettingsState {
-  Settings record = settings_defaults();
-  DerivedSettings derived;
-};
-
-SettingsState g_settings;
 
 std::uint8_t* bytes_of(Settings& s) { return reinterpret_cast<std::uint8_t*>(&s); }
 
@@ -71,42 +64,85 @@ std::string settings_message(std::string_view before, std::string_view after) {
 // How writing the settings file went.
 enum class Written { kDone, kNotMade, kNotWritten };
 
-// The record into a new file beside the target, made exclusively and
-// marked unfinished; -1 and the mark -1 when no name is free.
-int create_beside(std::string_view directory, std::string& temp, int& mark) {
-  for (char digit = '0'; digit <= '9'; ++digit) {
-    temp = join_dos_path(directory, std::string("FMCFG$") + digit + ".TMP");
-    dos::DosResult<int> made =
-        dos::dos().create_file_named(temp, 0, dos::CreateMode::kExclusive, {}, &mark);
-    if (made.ok()) return made.value;
-    if (made.error != dos::kErrExists) return -1;
+// The bytes as the whole of the settings file at `target`, through a new
+// file beside it that takes its place once complete, so a failure changes
+// nothing (platform/write_beside.h).
+Written write_settings_file(dos::FileSpace space, std::string_view target,
+                            const std::vector<std::uint8_t>& contents) {
+  dos::BesideFile file = dos::begin_write_beside(space, target);
+  if (file.handle < 0) return Written::kNotMade;
+  const dos::DosResult<std::size_t> put =
+      dos::dos().write_file(file.handle, contents.data(), contents.size());
+  dos::DosStatus status{put.error};
+  if (status.ok() && put.value != contents.size()) status = {dos::kErrNoSpace};
+  if (!status.ok()) {
+    dos::set_dos_last_error(status.error);
+    dos::abandon_write_beside(file);
+    return Written::kNotWritten;
   }
-  return -1;
+  status = dos::finish_write_beside(file, target);
+  return status.ok() ? Written::kDone : Written::kNotWritten;
 }
 
-// Makes the settings file in a DOS directory through the DOS layer: the
-// record is written into a new file beside any settings file there, which
-// takes its place only when complete, so a failure changes nothing.
-Written create_settings_file(std::string_view directory, Settings& s) {
-  dos::Dos& d = dos::dos();
-  const std::string target = join_dos_path(directory, kSettingsFileName);
-  std::string temp;
-  int mark = -1;
-  const int handle = create_beside(directory, temp, mark);
-  if (handle < 0) return Written::kNotMade;
-  const dos::DosResult<std::size_t> put = d.write_file(handle, bytes_of(s), kSettingsSize);
-  dos::DosStatus status = {put.ok() ? dos::kErrNone : put.error};
-  if (status.ok() && put.value != kSettingsSize) status = {dos::kErrNoSpace};
-  const dos::DosStatus closed = d.close_file(handle);
-  if (status.ok()) status = closed;
-  // The finished file takes the place of any old one in one step.
-  if (status.ok()) status = d.replace_file(temp, target, {});
-  if (!status.ok()) {
-    (void)d.delete_file(temp);
-    dos::set_dos_last_error(status.error);
+// Reads up to `count` bytes from the handle, to its end.
+dos::DosResult<std::size_t> read_up_to(int handle, std::uint8_t* into, std::size_t count) {
+  std::size_t have = 0;
+  while (have < count) {
+    const dos::DosResult<std::size_t> got = dos::dos().read_file(handle, into + have, count - have);
+    if (!got.ok()) return {have, got.error};
+    if (got.value == 0) break;
+    have += got.value;
   }
-  d.mark_finished(mark);
-  return status.ok() ? Written::kDone : Written::kNotWritten;
+  return {have, dos::kErrNone};
+}
+
+// What the settings file holds past the record, to be written back.
+dos::DosStatus read_tail(int handle, std::vector<std::uint8_t>& contents) {
+  const dos::DosResult<std::uint64_t> at =
+      dos::dos().seek_file(handle, kSettingsSize, dos::SeekFrom::kStart);
+  if (!at.ok()) return {at.error};
+  std::uint8_t block[4096];
+  for (;;) {
+    const dos::DosResult<std::size_t> got = read_up_to(handle, block, sizeof block);
+    if (!got.ok()) return {got.error};
+    if (got.value == 0) return {};
+    contents.insert(contents.end(), block, block + got.value);
+  }
+}
+
+// The contents into the settings file found, else into a new one where
+// the next start looks first (FMFILES, or the settings directory where
+// Linux keeps them, made when missing); `ask` when there is no such
+// place.  The program's own file: a fault is reported, never asked about.
+Written write_program_settings(std::vector<std::uint8_t>& contents, bool& ask) {
+  const dos::CriticalErrorsPlain plain;
+  dos::Dos& d = dos::dos();
+  // Found for reading: a file on a read-only medium is still the one to
+  // report about, not taken for one that is missing.
+  std::string found;
+  const dos::DosResult<int> file = d.open_program_file(kSettingsFileName, found);
+  if (file.ok()) {
+    // Whatever the file holds past the record stays.
+    const dos::DosStatus tail = read_tail(file.value, contents);
+    (void)d.close_file(file.value);
+    if (!tail.ok()) {
+      dos::set_dos_last_error(tail.error);
+      return Written::kNotWritten;
+    }
+    // For a file that is there, a new one that cannot be made beside it
+    // is a failure to write it.
+    const Written result = write_settings_file(dos::FileSpace::kProgramFiles, found, contents);
+    return result == Written::kNotMade ? Written::kNotWritten : result;
+  }
+  if (file.error != dos::kErrNoEntry) {
+    dos::set_dos_last_error(file.error);
+    return Written::kNotWritten;
+  }
+  const std::string target =
+      platform::new_program_file_path(kSettingsFileName, platform::environment());
+  ask = target.empty();
+  if (ask) return Written::kNotMade;
+  return write_settings_file(dos::FileSpace::kProgramFiles, target, contents);
 }
 
 // "Can't write FM.CFG: " and the system's message for the last error.
@@ -125,6 +161,8 @@ void store_role_attributes(Settings& s) {
 }
 
 }  // namespace
+
+SettingsState g_settings;
 
 Settings settings_defaults() {
   Settings s;
@@ -145,8 +183,6 @@ Settings settings_defaults() {
   return s;
 }
 
-Settings& settings() { return g_settings.record; }
-DerivedSettings& derived_settings() { return g_settings.derived; }
 
 void settings_reset() { g_settings = SettingsState{}; }
 
@@ -193,19 +229,32 @@ void settings_derive() {
 
 void settings_load() {
   Settings& s = g_settings.record;
-  if (std::FILE* file = open_program_file(kSettingsFileName, "rb")) {
-    int version = std::fgetc(file);
-    if (version == kSettingsVersion) {
-      // A short file fills only the first part; the rest keeps its values.
-      Settings loaded = s;
-      std::size_t got = std::fread(bytes_of(loaded) + 1, 1, kSettingsSize - 1, file);
-      (void)got;
-      std::fclose(file);
+  // The program's own file: a fault is reported, never asked about.
+  const dos::CriticalErrorsPlain plain;
+  dos::Dos& d = dos::dos();
+  std::string found;
+  const dos::DosResult<int> file = d.open_program_file(kSettingsFileName, found);
+  if (file.ok() || file.error != dos::kErrNoEntry) {
+    // A short file fills only the first part; the rest keeps its values.
+    Settings loaded = s;
+    dos::DosResult<std::size_t> got{0, file.error};
+    if (file.ok()) {
+      got = read_up_to(file.value, bytes_of(loaded), kSettingsSize);
+      (void)d.close_file(file.value);
+    }
+    if (!got.ok()) {
+      // Not a record to use, and the user is told: a later Write Setup
+      // would put the defaults in place of the file.
+      dos::set_dos_last_error(got.error);
+      std::string text = settings_message("Error reading ", ": ");
+      text += ui::error_message(got.error);
+      text += " - defaults used";
+      app_dialogs().message(text);
+    } else if (got.value == 0 || loaded.version != kSettingsVersion) {
+      app_dialogs().message(settings_message("Unsupported version of ", " found, defaults used"));
+    } else {
       settings_sanitize(loaded);
       s = loaded;
-    } else {
-      std::fclose(file);
-      app_dialogs().message(settings_message("Unsupported version of ", " found, defaults used"));
     }
   }
   settings_derive();
@@ -213,72 +262,30 @@ void settings_load() {
 
 void settings_write() {
   Settings& s = g_settings.record;
-  // Found for reading: a file on a read-only medium is still the one to
-  // report about, not taken for one that is missing.
-  std::FILE* file = open_program_file(kSettingsFileName, "rb");
-  if (!file && !program_files_variable_set()) {
-    // Where Linux keeps a user's settings: no question to ask.
-    Settings written = s;
-    store_role_attributes(written);
-    std::FILE* created = create_user_program_file(kSettingsFileName, "w+b");
-    if (!created) {
-      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
-      return;
-    }
-    // The new file takes the record as any settings file does; one that
-    // cannot is not left behind empty, to be taken for a damaged one.
-    const dos::DosStatus status =
-        platform::rewrite_program_file(created, bytes_of(written), kSettingsSize);
-    if (!status.ok()) {
-      std::remove(join_host_path(program_files_directory(), kSettingsFileName).c_str());
-      dos::set_dos_last_error(status.error);
-      report_not_written();
-      return;
-    }
-    s = written;
-    return;
-  }
-  if (!file) {
+  // The record stays as it is when the file cannot be written, so the
+  // colours are stored into a copy first.
+  Settings written = s;
+  store_role_attributes(written);
+  std::vector<std::uint8_t> contents(bytes_of(written), bytes_of(written) + kSettingsSize);
+  bool ask = false;
+  Written result = write_program_settings(contents, ask);
+  if (ask) {
     // The current directory is the current window's path.
-    std::string offered = dos_current_path();
-    std::optional<std::string> answer = app_dialogs().input(
+    const std::string offered = dos_current_path();
+    const std::optional<std::string> answer = app_dialogs().input(
         settings_message("Can't find ", ", enter target directory (ENTER = current, ESC to quit):"),
         offered, kTargetDirWidth);
     if (!answer || answer->empty()) return;
-    // The record stays as it is when the file cannot be made, so the
-    // colours are stored into a copy first.
-    Settings written = s;
-    store_role_attributes(written);
-    switch (create_settings_file(*answer, written)) {
-      case Written::kDone:
-        s = written;
-        return;
-      case Written::kNotMade:
-        app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
-        return;
-      case Written::kNotWritten:
-        report_not_written();
-        return;
-    }
-    return;
+    result = write_settings_file(dos::FileSpace::kDrive, join_dos_path(*answer, kSettingsFileName),
+                                 contents);
   }
-  Settings written = s;
-  store_role_attributes(written);
-  // The record from the first byte; whatever the file holds past it stays.
-  std::vector<std::uint8_t> contents(bytes_of(written), bytes_of(written) + kSettingsSize);
-  if (std::fseek(file, kSettingsSize, SEEK_SET) == 0) {
-    std::uint8_t tail[4096];
-    for (std::size_t n; (n = std::fread(tail, 1, sizeof tail, file)) > 0;)
-      contents.insert(contents.end(), tail, tail + n);
+  switch (result) {
+    case Written::kDone: s = written; return;
+    case Written::kNotMade:
+      app_dialogs().message(settings_message("Can't open ", " - parameters not written"));
+      return;
+    case Written::kNotWritten: report_not_written(); return;
   }
-  const dos::DosStatus status =
-      platform::rewrite_program_file(file, contents.data(), contents.size());
-  if (!status.ok()) {
-    dos::set_dos_last_error(status.error);
-    report_not_written();
-    return;
-  }
-  s = written;
 }
 
 void settings_offer_write() {

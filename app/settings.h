@@ -139,9 +139,16 @@ struct DerivedSettings {
 // The record with its built-in defaults.
 Settings settings_defaults();
 
-// The one record of the run, and what was derived from it.
-Settings& settings();
-DerivedSettings& derived_settings();
+// The one record of the run, and what was derived from it.  They lie at a
+// fixed address, so that const tables (the menu toggles) can point at
+// settings bytes; reach them through the accessors.
+struct SettingsState {
+  Settings record = settings_defaults();
+  DerivedSettings derived;
+};
+extern SettingsState g_settings;
+constexpr Settings& settings() { return g_settings.record; }
+constexpr DerivedSettings& derived_settings() { return g_settings.derived; }
 // Defaults again, nothing derived, the active-path hook removed.
 void settings_reset();
 

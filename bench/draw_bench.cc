@@ -1,5 +1,8 @@
 // Bytes and time of drawing the screen through the terminal back end: a
-// full repaint of 80x25 and 80x50, and a one-cell change.  Median of many
+// full repaint of 80x25 and 80x50, and a one-cell change, of a busy
+// screen; then a full repaint of a screen shaped like the file windows
+// (frame lines, blank windows, bars) in UTF-8 and through the line-drawing
+// set, where the runs of equal cells decide the bytes.  Median of many
 // runs; the output goes nowhere but a string.
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,26 @@ void fill_busy_screen(int rows) {
   }
 }
 
+// The file windows' shape: a menu bar, frame lines of double and single
+// line glyphs, two windows of blanks between their borders, a status line.
+void fill_frame_screen() {
+  ui::ScreenState& s = ui::screen();
+  s.screen_rows = 25;
+  auto row_of = [](int r, std::uint8_t left, std::uint8_t fill, std::uint8_t right, std::uint8_t attr) {
+    ui::set_cell(r, 0, ui::make_cell(left, attr));
+    for (int c = 1; c < 79; ++c) ui::set_cell(r, c, ui::make_cell(fill, attr));
+    ui::set_cell(r, 79, ui::make_cell(right, attr));
+  };
+  row_of(0, ' ', ' ', ' ', 0x70);
+  row_of(1, 0xD5, 0xCD, 0xB8, 0x1A);
+  for (int r = 2; r < 6; ++r) row_of(r, 0xB3, ' ', 0xB3, 0x1A);
+  row_of(3, 0xC3, 0xC4, 0xB4, 0x1A);
+  row_of(6, 0xC6, 0xCD, 0xB5, 0x1A);
+  for (int r = 7; r < 24; ++r) row_of(r, 0xB3, ' ', 0xB3, 0x0F);
+  row_of(15, 0xC6, 0xCD, 0xB5, 0x1A);
+  row_of(24, 0xD4, 0xCD, 0xBE, 0x17);
+}
+
 struct Result {
   std::size_t bytes = 0;
   double median_us = 0;
@@ -47,7 +70,7 @@ Result measure(int runs, Step step) {
 }
 
 void report(const char* what, Result result) {
-  std::printf("%-28s %8zu bytes (median) %10.2f us\n", what, result.bytes, result.median_us);
+  std::printf("%-38s %8zu bytes (median) %10.2f us\n", what, result.bytes, result.median_us);
 }
 
 }  // namespace
@@ -78,6 +101,26 @@ int main() {
     });
     std::snprintf(label, sizeof label, "one-cell change 80x%d", rows);
     report(label, one);
+  }
+  struct Description {
+    const char* name;
+    bool utf8;
+  };
+  for (const Description& t : {Description{"UTF-8", true}, Description{"line-drawing set", false}}) {
+    ui::screen_reset();
+    fill_frame_screen();
+    ui::DisplayState display;
+    display.utf8 = t.utf8;
+    display.acsc = "llkkmmjjqqxxttuuvvwwnn";
+    display.enter_acs = "\x1b(0";
+    display.exit_acs = "\x1b(B";
+    Result frame = measure(kRuns, [&](int) {
+      ui::display_invalidate(display);
+      return ui::display_render(display, ui::screen()).size();
+    });
+    char label[48];
+    std::snprintf(label, sizeof label, "frame redraw 80x25, %s", t.name);
+    report(label, frame);
   }
   return 0;
 }

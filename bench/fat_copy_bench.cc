@@ -8,7 +8,13 @@
 // 2. Listing the root of a 32 MB FAT16 image holding 512 entries, against
 //    listing a host directory of 512 files, both through find first /
 //    find next of the DOS layer as a window reads them.
-// FM_FAT_BENCH_PART=copy or =list runs one part alone (for profiling).
+// 3. The first copy into an image after the drive is opened, which walks
+//    every directory to check the disk before it writes: a 32 MB FAT16
+//    image holding 64 directories of 32 files each, against a copy that
+//    follows it (no walk) and against `mcopy` of the same file, which
+//    reads only the FAT and the target directory.
+// FM_FAT_BENCH_PART=copy, =list or =check runs one part alone (for
+// profiling).
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +72,65 @@ int list(const std::string& pattern) {
        s = dos::dos().find_next(data))
     ++count;
   return count;
+}
+
+// Part 3: a populated FAT16 image, then per round a fresh drive whose
+// first copy walks the disk, a second copy that does not, and mcopy.
+bool first_copy_after_opening(const fs::path& root, int rounds) {
+  constexpr int kDirectories = 64;
+  constexpr int kFilesEach = 32;
+  const std::string disk = (root / "full.img").string();
+  if (!run(mkfs() + " -F 16 -C '" + disk + "' 32768 >/dev/null")) return false;
+  {
+    dos::FatImageDrive drive(disk);
+    const std::string text(2000, 'f');
+    for (int d = 0; d < kDirectories; ++d) {
+      const std::string dir = "\\D" + std::to_string(d);
+      if (!drive.make_directory(dir).ok()) return false;
+      for (int k = 0; k < kFilesEach; ++k) {
+        auto file = drive.create(dir + "\\" + file_name(k), 0, dos::CreateMode::kExclusive);
+        if (!file.ok() || file.value->write(text.data(), text.size()).value != text.size())
+          return false;
+      }
+    }
+  }
+  const std::string source = (root / "src" / file_name(0)).string();
+  std::vector<double> first_times, next_times, mcopy_times;
+  fileops::CopyBuffer buffer;
+  for (int round = -1; round < rounds; ++round) {
+    const std::string first = "A:\\FIRST" + std::to_string(round + 1) + ".DAT";
+    const std::string next = "A:\\NEXT" + std::to_string(round + 1) + ".DAT";
+    dos::HostDos host(dos::mount_host_drives({{0, disk}, {2, (root / "src").string()}}), 8192);
+    dos::set_dos(&host);
+    buffer = fileops::allocate_copy_buffer();
+    auto start = Clock::now();
+    bool copied = fileops::copy_one_file(first, "C:\\" + file_name(0), buffer.memory, buffer.size,
+                                         0x5821, 0x6000, 0x20);
+    const double first_time = seconds_since(start);
+    start = Clock::now();
+    copied = copied && fileops::copy_one_file(next, "C:\\" + file_name(0), buffer.memory,
+                                              buffer.size, 0x5821, 0x6000, 0x20);
+    const double next_time = seconds_since(start);
+    fileops::free_copy_buffer(buffer);
+    dos::set_dos(nullptr);
+    if (!copied) {
+      std::fprintf(stderr, "copy into the full image failed\n");
+      return false;
+    }
+    start = Clock::now();
+    run("mcopy -i '" + disk + "' '" + source + "' ::/M" + std::to_string(round + 1) + ".DAT");
+    const double mcopy_time = seconds_since(start);
+    if (round < 0) continue;
+    first_times.push_back(first_time);
+    next_times.push_back(next_time);
+    mcopy_times.push_back(mcopy_time);
+  }
+  std::printf(
+      "first copy into a 32 MB image of %d files   %7.1f us   next copy %7.1f us   "
+      "mcopy %7.1f us\n",
+      kDirectories * kFilesEach, median(first_times) * 1e6, median(next_times) * 1e6,
+      median(mcopy_times) * 1e6);
+  return true;
 }
 
 }  // namespace
@@ -133,6 +198,11 @@ int main() {
         *std::max_element(ratios.begin(), ratios.end()));
 
   if (only == "copy") {
+    fs::remove_all(root);
+    return 0;
+  }
+  if (only != "list" && !first_copy_after_opening(root, rounds)) return 1;
+  if (only == "check") {
     fs::remove_all(root);
     return 0;
   }

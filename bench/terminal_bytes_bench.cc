@@ -1,7 +1,9 @@
-// Bytes build/fm writes to an 80x25 terminal for single cursor movements
-// after its first frame over 2,500 files: what the diffing screen flush
-// costs on a slow line.  Beside it, the same movements in mc (`mc -u`, when
-// it is installed) over the same directory.
+// Bytes build/fm writes to an 80x25 terminal: its whole first frame over
+// 2,500 files on the terminal descriptions users run it under (each
+// renderer shortcut is used only where the description has it), then
+// single cursor movements after the first frame, which is what the diffing
+// screen flush costs on a slow line.  Beside it, the same movements in mc
+// (`mc -u`, when it is installed) over the same directory.
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +21,31 @@ bool cursor_at(const e2e::Terminal& t, int row, int column) {
   return t.cell(row, column).background == 2 && t.cell(row, column - 1).background != 2;
 }
 
+// The terminal descriptions of the first-frame figures.
+struct FrameCase {
+  const char* term;
+  const char* lang;
+};
+constexpr FrameCase kFrameCases[] = {
+    {"xterm-256color", "C.UTF-8"}, {"tmux-256color", "C.UTF-8"}, {"screen-256color", "C.UTF-8"},
+    {"xterm-256color", "C"},       {"tmux-256color", "C"},       {"linux", "C"},
+};
+
+// Every byte written from the start until the first frame has settled.
+long first_frame_bytes(const bench::PtyFixture& fixture, const FrameCase& c) {
+  e2e::LaunchOptions options = bench::launch(fixture);
+  options.term = c.term;
+  options.lang = c.lang;
+  e2e::Terminal t(options);
+  if (!t.wait_for([&] { return bench::first_frame(t); }, 30000)) return -1;
+  long bytes = bench::bytes_for_key(t, "", [] { return true; });
+  if (bytes < 0) return -1;
+  long total = static_cast<long>(t.output().size());
+  t.send(e2e::keys::alt('q'));
+  t.wait_exit(30000);
+  return total;
+}
+
 struct Move {
   const char* name;
   std::string_view key;
@@ -34,6 +61,13 @@ int main() {
     std::fprintf(stderr, "cannot prepare the files\n");
     return 1;
   }
+  int status = 0;
+  for (const FrameCase& c : kFrameCases) {
+    long bytes = first_frame_bytes(fixture, c);
+    if (bytes < 0) status = 1;
+    std::printf("bytes of the first frame, TERM=%s LANG=%s: %ld\n", c.term, c.lang, bytes);
+  }
+
   e2e::Terminal t(bench::launch(fixture));
   if (!t.wait_for([&] { return bench::first_frame(t); }, 30000)) {
     std::fprintf(stderr, "no first frame:\n%s", t.screen_text().c_str());
@@ -46,7 +80,6 @@ int main() {
       {"Left", k::kLeft, 8, 1, "FILE0000.DAT"},
       {"Up", k::kUp, 7, 1, "FILE0000.DAT"},
   };
-  int status = 0;
   for (const Move& m : moves) {
     long bytes = bench::bytes_for_key(t, m.key, [&] {
       return cursor_at(t, m.row, m.column) && t.text(7, 3, 12) == m.first_shown;

@@ -3,14 +3,11 @@
 // commands are refused.
 #include "core/mode_table.h"
 
-#include "app/app_state.h"
 #include "setup/colour_setup.h"
 
 namespace core {
 
 namespace {
-
-bool colour_setup_shown() { return app::app().colour_setup_active; }
 
 // Left, Right, Up, Down, PgUp and PgDn; the other cursor keys are refused.
 LoopStep colour_key(ui::KeyCode code) {
@@ -20,26 +17,25 @@ LoopStep colour_key(ui::KeyCode code) {
 
 LoopStep colour_escape(ui::KeyCode) {
   setup::setup_colors_exit(setup::ColourExit::kQuit);
-  return LoopStep::kGoOn;
+  return main_bar_again();
 }
 
 }  // namespace
 
 const ModeRow kColourSetupMode = {
     "Screen Colors setup",
-    colour_setup_shown,
     {
-        refuse,         // kEnter
-        refuse,         // kTag
-        refuse,         // kFindFile
-        colour_key,     // kCursor
-        refuse,         // kParent
-        refuse,         // kRoot
-        refuse,         // kOpen
-        refuse,         // kTagged
-        refuse,         // kUserKey
-        ignore,         // kMousePress
-        colour_escape,  // kEscape
+        refuse,           // kEnter
+        refuse,           // kTag
+        refuse,           // kFindFile
+        colour_key,       // kCursor
+        refuse,           // kParent
+        refuse,           // kRoot
+        refuse,           // kOpen
+        refuse,           // kTagged
+        refuse_user_key,  // kUserKey
+        ignore,           // kMousePress
+        colour_escape,    // kEscape
     },
 };
 

@@ -1,9 +1,9 @@
-// The file windows as a mode of the main loop: the last row of the mode
-// table, which decides every kind of key, and the row of the covered file
-// windows (help, or a mode that hides them) that refuses their commands.
+// The file windows as a mode of the main loop: the bottom of the mode
+// stack, whose row decides every kind of key, and the row of the covered
+// file windows (under the tree, the viewer, help or the picker) that
+// refuses their commands.
 #include "core/mode_table.h"
 
-#include "app/app_state.h"
 #include "app/settings.h"
 #include "core/mouse_dispatch.h"
 #include "core/open_directory.h"
@@ -79,55 +79,65 @@ LoopStep tagged_keys(ui::KeyCode code) {
 LoopStep escape_key(ui::KeyCode) {
   if (ui::bar_mode()) {
     ui::set_bar_mode(false);
-    return LoopStep::kGoOn;
+  } else if (app::settings().esc_exits != 0) {
+    return LoopStep::kLeave;
+  } else {
+    confirm_quit();
   }
-  if (app::settings().esc_exits != 0) return LoopStep::kLeave;
-  confirm_quit();
-  return LoopStep::kGoOn;
+  return main_bar_again();
 }
 
-bool always() { return true; }
+LoopStep leave_loop(ui::KeyCode) { return LoopStep::kLeave; }
 
-bool covered() {
-  const app::AppState& a = app::app();
-  return a.file_window_hidden;
+// Releasing the left button on the bar runs the entry under it; any drag
+// ends with the release.
+LoopStep bar_click_or_release(ui::KeyCode code) {
+  click_on_bar(code);
+  if (code == ui::kMouseLeftRelease) mouse_release(code);
+  return LoopStep::kGoOn;
 }
 
 }  // namespace
 
-const ModeRow kFileWindowMode = {
+const ModeRow kFileWindowsMode = {
     "file windows",
-    always,
     {
-        enter_key,        // kEnter
-        tag_keys,         // kTag
-        find_file_start,  // kFindFile
-        cursor_keys,      // kCursor
-        parent_key,       // kParent
-        root_key,         // kRoot
-        open_key,         // kOpen
-        tagged_keys,      // kTagged
-        user_key,         // kUserKey
-        mouse_press,      // kMousePress
-        escape_key,       // kEscape
+        enter_key,             // kEnter
+        tag_keys,              // kTag
+        find_file_start,       // kFindFile
+        cursor_keys,           // kCursor
+        parent_key,            // kParent
+        root_key,              // kRoot
+        open_key,              // kOpen
+        tagged_keys,           // kTagged
+        user_key,              // kUserKey
+        mouse_press,           // kMousePress
+        escape_key,            // kEscape
+        leave_loop,            // kQuit
+        toggle_bar_focus,      // kBarToggle
+        step_along_bar,        // kBarStep
+        bar_click_or_release,  // kBarClick
+        mouse_release,         // kMouseRelease
+        ignore,                // kMouseIdle
+        to_menu,               // kMenu
     },
 };
 
+// The file windows' own commands are refused; the bar, the menu, Esc,
+// Alt-Q and the releases stay theirs.
 const ModeRow kCoveredMode = {
     "covered file windows",
-    covered,
     {
-        refuse,   // kEnter
-        refuse,   // kTag
-        refuse,   // kFindFile
-        refuse,   // kCursor
-        refuse,   // kParent
-        refuse,   // kRoot
-        refuse,   // kOpen
-        refuse,   // kTagged
-        refuse,   // kUserKey
-        ignore,   // kMousePress
-        nullptr,  // kEscape: the file windows' own
+        refuse,           // kEnter
+        refuse,           // kTag
+        refuse,           // kFindFile
+        refuse,           // kCursor
+        refuse,           // kParent
+        refuse,           // kRoot
+        refuse,           // kOpen
+        refuse,           // kTagged
+        refuse_user_key,  // kUserKey
+        ignore,           // kMousePress
     },
 };
 

@@ -1,7 +1,6 @@
-// What one key does once the main loop has dealt with Alt-Q and Find File:
-// "*" in every mode, the menu bar in bar mode, the mouse on the menu bar
-// and the borders, and otherwise the mode that handles the key's kind
-// (mode_table.h); codes of no kind go to the menu tree.
+// What one key does: it is sorted into its kind where it happens and
+// handed to the mode that takes that kind (core/mode_table.h), from the
+// top of the mode stack down.
 #pragma once
 
 #include "ui/keys.h"
@@ -26,7 +25,7 @@ void dispatch_reset();
 // A refused key: the error tone and nothing else.
 void refuse_key();
 
-// One key in the current mode.
+// One key in the modes as they are now.
 LoopStep dispatch_key(ui::KeyCode code);
 
 }  // namespace core

@@ -2,7 +2,9 @@
 
 #include "app/app_state.h"
 #include "app/settings.h"
-#include "filewin/cursor_moves.h"
+#include "core/display_rows.h"
+#include "core/mode_stack.h"
+#include "core/mode_table.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
 #include "filewin/status_line.h"
@@ -19,9 +21,10 @@ bool mouse_in_use() { return app::settings().use_mouse != 0; }
 }  // namespace
 
 void prepare_pass() {
+  redraw_windows_laid_out_while_covered();
   app::AppState& a = app::app();
   // Covered windows keep their redraw until they are shown again.
-  if (!a.file_window_hidden) {
+  if (!file_windows_covered()) {
     if (a.redraw_request < 0) {
       filewin::refresh_windows(false);
     } else if (a.redraw_request > 0) {
@@ -35,25 +38,16 @@ void prepare_pass() {
     ui::cursor_to_position();
     a.cursor_update_request = false;
   }
-  filewin::show_status(filewin::StatusField::kLeft,
-                       {ui::bar_mode() ? "Make selection" : "Ready!"});
+  filewin::show_status(filewin::StatusField::kLeft, {ui::bar_mode() ? "Make selection" : "Ready!"});
   if (mouse_in_use()) ui::show_mouse_cell(true);
 }
 
 LoopStep handle_event(ui::KeyCode code) {
-  if (code == ui::kKeyAltQ) return LoopStep::kLeave;
+  // Alt-Q leaves at once, whatever the mode.
+  if (code == ui::kKeyAltQ) return dispatch_key(code);
   if (mouse_in_use()) ui::show_mouse_cell(false);
   // A break pressed while the program waited for a key is forgotten.
   ui::clear_breaks();
-  if (app::app().find_file_active) {
-    int result = filewin::find_file_key(code);
-    if (result == 0) return LoopStep::kGoOn;
-    if (result < 0) {
-      refuse_key();
-      return LoopStep::kGoOn;
-    }
-    code = result;
-  }
   return dispatch_key(code);
 }
 
@@ -62,7 +56,24 @@ void main_loop() {
   for (;;) {
     prepare_pass();
     ui::screen_flush();
-    if (handle_event(ui::get_event()) == LoopStep::kLeave) return;
+    ui::KeyCode code = ui::kKeyNone;
+    if (!ui::get_event_or_rows_change(code)) {
+      follow_display_rows();
+      continue;
+    }
+    if (handle_event(code) == LoopStep::kLeave) return;
+  }
+}
+
+void run_short_loop(app::Mode mode) {
+  if (!mode_rule(mode).short_loop) return;
+  const ModeRow& row = mode_row(mode);
+  while (mode_on_stack(mode)) {
+    if (mouse_in_use()) ui::show_mouse_cell(true);
+    const ui::KeyCode code = ui::get_event();
+    if (mouse_in_use()) ui::show_mouse_cell(false);
+    (void)dispatch_key(code);
+    if (row.after_key != nullptr) row.after_key();
   }
 }
 

@@ -3,8 +3,6 @@
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
-#include "ui/menu.h"
-#include "ui/screen.h"
 
 namespace core {
 
@@ -13,26 +11,10 @@ namespace {
 // Rows 1 to 5 are the status frame; row 6, its bottom line, holds the
 // mouse bar of a single window, which point_to_entry maps.
 constexpr int kMouseBarRow = 6;
-constexpr int kRightBorder = 79;
-
-bool opens_bar(ui::KeyCode code) {
-  return code == ui::kMouseLeftPress || code == ui::kMouseLeftDouble ||
-         code == ui::kMouseLeftHeld;
-}
 
 int cursor_entry() { return filewin::current_window().cursor; }
 
 }  // namespace
-
-bool mouse_press_outside_modes(ui::KeyCode code) {
-  int row = 0, column = 0;
-  ui::get_mouse_cell(row, column);
-  if (row == 0) {
-    if (opens_bar(code)) ui::bar_click(column, code);
-    return true;
-  }
-  return row == ui::screen().screen_rows - 1 || column == 0 || column == kRightBorder;
-}
 
 LoopStep mouse_press(ui::KeyCode code) {
   int row = 0, column = 0;
@@ -65,12 +47,7 @@ LoopStep mouse_press(ui::KeyCode code) {
   return LoopStep::kGoOn;
 }
 
-LoopStep mouse_release(ui::KeyCode code) {
-  if (code == ui::kMouseLeftRelease) {
-    int row = 0, column = 0;
-    ui::get_mouse_cell(row, column);
-    if (row == 0) ui::bar_click(column, code);
-  }
+LoopStep mouse_release(ui::KeyCode) {
   dispatch_state().dragging = false;
   return LoopStep::kGoOn;
 }

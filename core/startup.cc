@@ -7,23 +7,23 @@
 #include <new>
 
 #include "app/app_state.h"
-#include "core/command_line.h"
 #include "app/info_screen.h"
-#include "core/main_loop.h"
 #include "app/memory.h"
 #include "app/menu_tree.h"
-#include "core/quit.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
+#include "core/command_line.h"
+#include "core/main_loop.h"
+#include "core/mode_stack.h"
+#include "core/quit.h"
 #include "core/usage.h"
 #include "exec/commands.h"
 #include "fileops/copy.h"
-#include "filewin/directory_change.h"
 #include "fileops/drive_commands.h"
 #include "fileops/drives.h"
-#include "filewin/window_drive.h"
 #include "fileops/file_commands.h"
 #include "filewin/cursor_moves.h"
+#include "filewin/directory_change.h"
 #include "filewin/directory_read.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -31,16 +31,18 @@
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
+#include "filewin/window_drive.h"
 #include "filewin/window_menu_commands.h"
 #include "filewin/window_ring.h"
 #include "help/help_viewer.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
-#include "tree/tree_commands.h"
-#include "tree/tree_window.h"
+#include "platform/environment.h"
 #include "platform/host_dos.h"
 #include "platform/terminal.h"
 #include "setup/setup_commands.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_window.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -191,6 +193,7 @@ bool error_return_point(const std::function<void()>& step) {
     return true;
   } catch (const ui::AbandonCommand&) {
     ui::screen_unwind_to(depth);
+    unwind_short_loops();
     ui::cursor_hide();
     ui::select_role(ui::kRoleNormal);
     return false;
@@ -218,6 +221,7 @@ void heap_exhausted() {
 }  // namespace
 
 void attach_commands() {
+  attach_mode_stack();
   app::set_menu_action(app::kActionQuit, confirm_quit);
   filewin::install_window_commands();
   filewin::install_file_window_menu_commands();
@@ -262,9 +266,9 @@ int program_main(int argc, char** argv) {
       std::fputs("Folimare must be run in a terminal.\n", stderr);
       return 1;
     case ui::DisplayStart::kNotAddressable: {
-      const char* term_name = std::getenv("TERM");
+      const std::string term_name = platform::value_or(platform::environment().term, "");
       std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
-                   term_name ? term_name : "");
+                   term_name.c_str());
       return 1;
     }
   }

@@ -28,8 +28,9 @@ struct StartupState {
 StartupState& startup_state();
 void startup_reset();
 
-// Attaches the menu commands and hooks of every subsystem to the menu
-// tree's action numbers (start-up does it before the first key).
+// Attaches the mode stack, and the menu commands and hooks of every
+// subsystem to the menu tree's action numbers (start-up does it before
+// the first key).
 void attach_commands();
 
 // The process exit code; returns only for --help and --version (and when
@@ -54,8 +55,9 @@ bool enter_start_directory(const std::string& directory);
 
 // The recovery point of start-up: runs the step; when a message box
 // abandons the command, control comes back here, every box and saved
-// screen opened since is closed, the cursor hidden and the role set back
-// to NORMAL TEXT, and false is returned.
+// screen opened since is closed, the modes of the short loops it left
+// come off the mode stack, the cursor is hidden and the role set back to
+// NORMAL TEXT, and false is returned.
 bool error_return_point(const std::function<void()>& step);
 
 }  // namespace core

@@ -1,9 +1,11 @@
-// The directory tree window as a mode of the main loop: its keys move the
-// highlight, Enter and F4 log in, Esc leaves, and presses below the status
-// frame's path rows go to the tree; the file windows' own keys are refused.
+// The directory tree as modes: the tree window of the main loop, whose
+// keys move the highlight, Enter and F4 log in, Esc leaves, and presses
+// below the status frame's path rows go to the tree (the file windows'
+// own keys are refused); and the directory picker of a line editor field,
+// whose short loop takes the same moves and presses, Enter to choose and
+// Esc to choose nothing, and passes over every other key.
 #include "core/mode_table.h"
 
-#include "app/app_state.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_window.h"
 #include "ui/keys.h"
@@ -13,8 +15,6 @@ namespace core {
 namespace {
 
 constexpr int kFirstTreeMouseRow = 3;
-
-bool tree_shown() { return app::app().tree_mode; }
 
 LoopStep tree_keys(ui::KeyCode code) {
   tree::tree_key(code);
@@ -28,11 +28,11 @@ LoopStep login(ui::KeyCode) {
 
 LoopStep leave(ui::KeyCode) {
   tree::tree_leave();
-  return LoopStep::kGoOn;
+  return main_bar_again();
 }
 
 // Left and right presses, double clicks and held buttons; a left double
-// click on a node logs into it with the next pass.
+// click on a node chooses it with the next key read.
 LoopStep tree_mouse(ui::KeyCode code) {
   const bool taken = (code >= ui::kMouseLeftPress && code <= ui::kMouseRightDouble) ||
                      code == ui::kMouseLeftHeld || code == ui::kMouseRightHeld;
@@ -46,11 +46,20 @@ LoopStep tree_mouse(ui::KeyCode code) {
   return LoopStep::kGoOn;
 }
 
+LoopStep choose(ui::KeyCode) {
+  tree::tree_picker_done(true);
+  return LoopStep::kGoOn;
+}
+
+LoopStep choose_nothing(ui::KeyCode) {
+  tree::tree_picker_done(false);
+  return LoopStep::kGoOn;
+}
+
 }  // namespace
 
 const ModeRow kTreeMode = {
     "directory tree",
-    tree_shown,
     {
         login,       // kEnter
         refuse,      // kTag
@@ -64,6 +73,32 @@ const ModeRow kTreeMode = {
         tree_mouse,  // kMousePress
         leave,       // kEscape
     },
+};
+
+const ModeRow kPickerMode = {
+    "directory picker",
+    {
+        choose,          // kEnter
+        ignore,          // kTag
+        ignore,          // kFindFile
+        tree_keys,       // kCursor
+        tree_keys,       // kParent
+        tree_keys,       // kRoot
+        ignore,          // kOpen
+        ignore,          // kTagged
+        ignore,          // kUserKey
+        tree_mouse,      // kMousePress
+        choose_nothing,  // kEscape
+        ignore,          // kQuit
+        ignore,          // kBarToggle
+        tree_keys,       // kBarStep: Left and Right are the tree's, the picker has no bar
+        ignore,          // kBarClick
+        ignore,          // kMouseRelease
+        ignore,          // kMouseIdle
+        ignore,          // kMenu
+    },
+    nullptr,
+    tree::tree_picker_abandoned,
 };
 
 }  // namespace core

@@ -3,7 +3,6 @@
 // mouse below the menu bar does nothing.
 #include "core/mode_table.h"
 
-#include "app/app_state.h"
 #include "viewer/view_find.h"
 #include "viewer/view_page.h"
 #include "viewer/viewer.h"
@@ -11,8 +10,6 @@
 namespace core {
 
 namespace {
-
-bool viewer_shown() { return app::app().viewer_open; }
 
 LoopStep page_down(ui::KeyCode) {
   viewer::view_next_page();
@@ -31,14 +28,13 @@ LoopStep find_keys(ui::KeyCode code) {
 
 LoopStep close_viewer(ui::KeyCode) {
   viewer::view_quit();
-  return LoopStep::kGoOn;
+  return main_bar_again();
 }
 
 }  // namespace
 
 const ModeRow kViewerMode = {
     "file viewer",
-    viewer_shown,
     {
         page_down,     // kEnter
         nullptr,       // kTag

@@ -10,6 +10,7 @@
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
 #include "platform/dos_devices.h"
+#include "platform/write_beside.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 
@@ -136,20 +137,23 @@ bool copy_to_device(std::string_view destination, std::string_view source, int f
 enum class Placed { kDone, kDeclined, kFailed };
 
 // The finished copy takes its name: in the place of the file asked over,
-// or as a new entry.  A file another program made under the name since it
-// was looked for is asked over as any existing file.
-Placed put_in_place(const TempFile& copy, std::string_view destination, std::string_view source,
-                    bool replacing) {
-  dos::Dos& d = dos::dos();
+// or as a new name that nothing holds.  A file another program made under
+// the name since it was looked for is asked over as any existing file.
+// Any end but the copy in place leaves no temporary file.
+Placed put_in_place(dos::BesideFile& copy, std::string_view destination,
+                    std::string_view source, bool replacing) {
   if (!replacing) {
-    const dos::DosStatus placed = d.place_file(copy.path, destination, source);
+    const dos::DosStatus placed = dos::place_write_beside(copy, destination, source);
     if (placed.ok()) return Placed::kDone;
     if (placed.error != dos::kErrExists) return Placed::kFailed;
-    const dos::DosResult<std::uint8_t> now = d.get_attributes(destination);
-    if (!now.ok()) return Placed::kFailed;
-    if (!may_replace(destination, now.value)) return Placed::kDeclined;
+    const dos::DosResult<std::uint8_t> now = dos::dos().get_attributes(destination);
+    if (!now.ok() || !may_replace(destination, now.value)) {
+      dos::abandon_write_beside(copy);
+      return now.ok() ? Placed::kDeclined : Placed::kFailed;
+    }
   }
-  return d.replace_file(copy.path, destination, source).ok() ? Placed::kDone : Placed::kFailed;
+  return dos::finish_write_beside(copy, destination, source).ok() ? Placed::kDone
+                                                                   : Placed::kFailed;
 }
 
 // A copy to a file is written under a temporary name beside the
@@ -163,7 +167,8 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & dos::kAttrCopied) | dos::kAttrArchive);
-  TempFile copy = create_temp_beside(destination, final_attributes);
+  dos::BesideFile copy =
+      dos::begin_write_beside(dos::FileSpace::kDrive, destination, final_attributes);
   if (copy.handle < 0) {
     report_open_failure(destination);
     return false;
@@ -186,18 +191,14 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
   copy.handle = -1;
   if (outcome.ok() && !closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
   if (!outcome.ok()) {
-    discard_temp(copy);
+    dos::abandon_write_beside(copy);
     report_fault(outcome, destination, source, false);
     return false;
   }
-  if (copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
   switch (put_in_place(copy, destination, source, existing.ok())) {
     case Placed::kDone: break;
-    case Placed::kDeclined: discard_temp(copy); return false;
-    case Placed::kFailed:
-      discard_temp(copy);
-      report_open_failure(destination);
-      return false;
+    case Placed::kDeclined: return false;
+    case Placed::kFailed: report_open_failure(destination); return false;
   }
   if (date_refused != dos::kErrNone) {
     dos::set_dos_last_error(date_refused);

@@ -9,9 +9,6 @@
 namespace fileops {
 namespace {
 
-// How many temporary names are tried before giving up.
-constexpr int kTempAttempts = 64;
-
 // Reads until `count` bytes or the end of the file.
 dos::DosResult<std::size_t> read_full(int handle, std::uint8_t* buffer, std::size_t count) {
   std::size_t have = 0;
@@ -44,13 +41,6 @@ CopyOutcome buffer_block(int from, int to, std::uint8_t* buffer, std::size_t siz
   if (got.value == 0) return {};
   return write_block(to, buffer, got.value);
 }
-
-std::string directory_prefix(std::string_view destination) {
-  std::size_t cut = destination.find_last_of("\\/:");
-  return cut == std::string_view::npos ? std::string() : std::string(destination.substr(0, cut + 1));
-}
-
-char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 // Whether the user stops the copy now: a break waiting is asked about at
 // once rather than after the file.
@@ -117,44 +107,6 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
   }
   (void)dos::dos().close_file(reader.value);
   return outcome;
-}
-
-TempFile create_temp_beside(std::string_view destination, std::uint8_t attributes) {
-  TempFile temp;
-  const std::string prefix = directory_prefix(destination);
-  unsigned seed = static_cast<unsigned>(dos::dos().now()) * 40503u + dos::dos().today();
-  for (int attempt = 0; attempt < kTempAttempts; ++attempt, seed += 7919u) {
-    std::string name = "~FM";
-    for (int digit = 4; digit >= 0; --digit) name += hex_digit(seed >> (digit * 4));
-    name += ".TMP";
-    const std::string path = prefix + name;
-    dos::DosResult<int> made =
-        dos::dos().create_file_named(path, attributes, dos::CreateMode::kTemporary, {}, &temp.mark);
-    // A medium that cannot keep the attributes still takes a plain file.
-    temp.plain = !made.ok() && made.error != dos::kErrExists && attributes != 0;
-    if (temp.plain)
-      made = dos::dos().create_file_named(path, 0, dos::CreateMode::kTemporary, {}, &temp.mark);
-    if (made.ok()) {
-      temp.path = path;
-      temp.handle = made.value;
-      return temp;
-    }
-    if (made.error != dos::kErrExists) return temp;
-  }
-  dos::set_dos_last_error(dos::kErrExists);
-  return temp;
-}
-
-void discard_temp(TempFile& temp) {
-  if (temp.handle >= 0) (void)dos::dos().close_file(temp.handle);
-  temp.handle = -1;
-  if (temp.path.empty()) return;
-  // The last error belongs to the failure being reported, not to this.
-  const int reported = dos::dos_last_error();
-  (void)dos::dos().set_attributes(temp.path, 0);
-  (void)dos::dos().delete_file(temp.path);
-  dos::set_dos_last_error(reported);
-  temp.path.clear();
 }
 
 }  // namespace fileops

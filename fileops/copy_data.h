@@ -1,7 +1,7 @@
 // Moving the bytes of one copy: the data path under copy_one_file.
 //
 // Every copy to a file is written under a temporary name beside its
-// destination (CreateMode::kTemporary: on most host file systems a file
+// destination (platform/write_beside.h; on most host file systems a file
 // with no name at all) and takes its own name only when complete, so a
 // failed copy never touches the file it was to replace and no file ever
 // holds its name half written.  The bytes go through the DOS read and
@@ -48,22 +48,5 @@ inline constexpr std::size_t kInMediumChunk = std::size_t{8} << 20;
 // blocks is treated as in copy_handle_data.
 CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* buffer,
                               std::size_t size);
-
-// Creates a unique temporary file (CreateMode::kTemporary) in the
-// directory of `destination`, with `attributes` (those the finished copy
-// takes, so that nothing is set twice), and gives its path and handle; the handle is -1 and the
-// last DOS error set when no such file can be made.  `plain` tells that the medium refused the
-// attributes and the file has none.  The file is made marked unfinished (`mark`, see
-// Dos::create_file_named): whoever made it calls mark_finished when it is in place or deleted.
-struct TempFile {
-  std::string path;
-  int handle = -1;
-  bool plain = false;
-  int mark = -1;
-};
-TempFile create_temp_beside(std::string_view destination, std::uint8_t attributes);
-
-// Closes (if open) and deletes a temporary copy.
-void discard_temp(TempFile& temp);
 
 }  // namespace fileops

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -82,7 +83,7 @@ void find_status(const char* text) {
 }
 
 int end_find_file(int result) {
-  app::app().find_file_active = false;
+  app::leave_mode(app::Mode::kFindFile);
   app::app().screen_ready = true;
   draw_status_line(kLineStyleBottom);
   return result;
@@ -179,9 +180,11 @@ int find_file_key(ui::KeyCode key) {
   key = dos::to_upper(key);
   app::AppState& app = app::app();
   if (key == '=') {
+    // A second "=" starts the search again, in the mode already entered.
+    if (!app::mode_entered(app::Mode::kFindFile) && !app::enter_mode(app::Mode::kFindFile))
+      return -1;
     g_cursor_moves.find_length = 0;
     g_cursor_moves.find_text[0] = '\0';
-    app.find_file_active = true;
     app.screen_ready = true;
     draw_status_line(kLineStyleBottom);
     find_status("");

@@ -33,9 +33,10 @@ void move_cursor(ui::KeyCode key);
 // Asks the main loop to put the hardware cursor on the cursor entry.
 void place_text_cursor();
 
-// One key of the Find File speed search ("=" starts it): 0 when the key
-// was taken, -1 when it is refused (the caller beeps), or the key itself
-// when it ends the search and the caller is to handle it.
+// One key of the Find File speed search ("=" starts it, entering its mode
+// of app/modes.h; the end of the search leaves it): 0 when the key was
+// taken, -1 when it is refused (the caller beeps), or the key itself when
+// it ends the search and the caller is to handle it.
 int find_file_key(ui::KeyCode key);
 
 // Extra File Info: the display mode goes 0 -> 1 -> 2 -> 0; the heading row

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/app_state.h"
+#include "app/modes.h"
 #include "platform/dos.h"
 #include "ui/screen.h"
 
@@ -68,7 +69,7 @@ void draw_status_line(int style) {
   if (!help.empty()) {
     int column = 40 - static_cast<int>(help.size()) / 2;
     ui::put_string_at(help, row, column < 0 ? 0 : column);
-  } else if (app::app().find_file_active) {
+  } else if (app::mode_entered(app::Mode::kFindFile)) {
     ui::put_string_at(kFindFileHint, row, 28);
   } else {
     ui::put_string_at(kHelpHint, row, 30);

@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the image drive as a disk image (bytes past
-// the end of the input read as zeros, so a few kilobytes make a volume),
-// walks everything it lists, reads every file, then tries each kind of
-// change.  Checks: no call crashes or hangs; a volume whose FAT was damaged
-// from the start gets no byte written; a sound volume stays sound after
-// the drive's own changes.
+// Feeds arbitrary bytes to the image drive as a disk image, walks
+// everything it lists, reads every file, then tries each kind of change.
+// When the first byte is odd (as the jump of a boot sector is) the image
+// file is lengthened with zeros to the size its boot sector gives, so a
+// few kilobytes make a whole volume; otherwise it stays as cut as it is.
+// Checks: no call crashes or hangs; a volume damaged from the start (its
+// FAT, or what the walk of its directories before a change finds) gets no
+// byte written; a sound volume stays sound after the drive's own changes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,14 +14,19 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "platform/fat_check.h"
 #include "platform/fat_drive.h"
 #include "platform/fat_volume.h"
 
 namespace {
 
 std::string g_image;
+// Lengthened images stay sparse and small on the disk; larger volumes
+// are left cut.
+constexpr std::uint64_t kMostLengthened = std::uint64_t{64} << 20;
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
@@ -90,12 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(g_image, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  if (size > 0 && (data[0] & 1) != 0) {
+    const std::optional<dos::FatGeometry> geometry = dos::parse_boot_sector(data, size);
+    if (geometry && geometry->volume_bytes > size && geometry->volume_bytes <= kMostLengthened)
+      check(::truncate(g_image.c_str(), static_cast<off_t>(geometry->volume_bytes)) == 0);
+  }
+  const std::string before = image_bytes();
   bool damaged_at_start = false;
   bool ready = false;
   {
     dos::FatVolume volume(g_image);
     ready = volume.refresh() == dos::kErrNone;
-    damaged_at_start = ready && volume.damaged();
+    damaged_at_start = ready && dos::check_volume_writable(volume) != dos::kErrNone;
   }
   dos::FatImageDrive drive(g_image);
   check(drive.ready() == ready);
@@ -106,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string after = image_bytes();
   if (!ready || damaged_at_start) {
-    check(after.size() == size && std::memcmp(after.data(), data, size) == 0);
+    check(after == before);
   } else {
     dos::FatVolume volume(g_image);
-    check(volume.refresh() == dos::kErrNone && !volume.damaged());
+    check(volume.refresh() == dos::kErrNone && dos::check_volume_writable(volume) == dos::kErrNone);
   }
   return 0;
 }

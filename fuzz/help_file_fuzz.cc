@@ -3,23 +3,29 @@
 // bytes are keystrokes (each picks a key from a fixed table: topic letters,
 // bar mode, Left, Right, Enter, F1); the rest is the file.  Every topic the
 // reader returns must be within its limits, and the viewer must end with
-// the file closed and the screen given back, by Esc once the keys run out,
-// by Quit, or by abandoning the command after a read error.
+// the file closed, its mode left and the screen given back, by Esc once
+// the keys run out, by Quit, or by abandoning the command after a read
+// error.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
+#include "app/modes.h"
 #include "app/settings.h"
+#include "core/mode_stack.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/host_dos.h"
 #include "platform/tty_input.h"
 #include "ui/keyboard.h"
 #include "ui/keys.h"
@@ -35,6 +41,7 @@ void check(bool ok) {
 }
 
 std::string g_file;
+std::unique_ptr<dos::HostDos> g_host;
 std::string g_keys;  // terminal bytes still to hand out
 int g_messages = 0;
 
@@ -51,7 +58,7 @@ term::ReadResult fuzz_read(std::uint8_t* buffer, std::size_t capacity, int) {
 }
 
 // The reader alone: the top topic and every topic reachable from it.
-void walk_topics(std::FILE* f) {
+void walk_topics(help::HelpReader& f) {
   std::vector<std::uint32_t> todo{0};
   for (int visited = 0; visited < 64 && !todo.empty(); ++visited) {
     std::uint32_t at = todo.back();
@@ -76,8 +83,12 @@ void walk_topics(std::FILE* f) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/fm-help-fuzz-XXXXXX";
   if (!::mkdtemp(dir)) return 1;
-  ::setenv("FMFILES", dir, 1);
+  platform::Environment environment;
+  environment.fmfiles = dir;
+  platform::set_environment(environment);
   g_file = std::string(dir) + "/" + help::kHelpFileName;
+  g_host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, dir}}), 4096);
+  dos::set_dos(g_host.get());
   return 0;
 }
 
@@ -94,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file_size) std::fwrite(file, 1, file_size, out);
   std::fclose(out);
 
-  if (std::FILE* in = std::fopen(g_file.c_str(), "rb")) {
-    walk_topics(in);
-    std::fclose(in);
+  std::string found;
+  const dos::DosResult<int> in = dos::dos().open_program_file(help::kHelpFileName, found);
+  if (in.ok()) {
+    help::HelpReader reader(in.value);
+    walk_topics(reader);
+    (void)dos::dos().close_file(in.value);
   }
 
   ui::screen_reset();
@@ -104,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::settings_reset();
   app::app_state_reset();
   help::help_reset();
+  // The file windows alone on the mode stack, which answers help's requests.
+  core::mode_stack_reset();
   ui::keyboard_reset();
   ui::mouse_reset();
   ui::set_hangup_hook([] {});
@@ -117,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     help::open_help();
   } catch (const ui::AbandonCommand&) {
   }
-  check(!help::help_state().active);
-  check(help::help_state().file == nullptr);
+  check(!app::mode_entered(app::Mode::kHelp));
+  check(core::mode_stack().depth == 1);
+  check(help::help_state().handle == -1);
   check(ui::screen().saved_screens.empty());
   check(ui::screen().cells == cells);
   return 0;

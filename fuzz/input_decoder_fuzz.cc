@@ -39,13 +39,14 @@ term::ReadResult fuzz_read(std::uint8_t* buffer, std::size_t capacity, int) {
 
 struct HungUp {};
 
-void check_decoder(std::span<const std::uint8_t> input, std::span<const ui::KeyString> strings) {
+void check_decoder(std::span<const std::uint8_t> input, std::span<const ui::KeyString> strings,
+                   bool eighth_bit_meta = false) {
   while (!input.empty()) {
-    ui::Decoded d = ui::decode_input(input, false, strings);
+    ui::Decoded d = ui::decode_input(input, false, strings, eighth_bit_meta);
     if (d.answer == ui::DecodeAnswer::kNeedMore) {
       CHECK(d.length == 0);
       CHECK(input.size() < ui::kMaxSequenceLength);
-      d = ui::decode_input(input, true, strings);
+      d = ui::decode_input(input, true, strings, eighth_bit_meta);
       CHECK(d.answer != ui::DecodeAnswer::kNeedMore);
     }
     CHECK(d.length >= 1 && d.length <= input.size());
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {{"kf1", "\x1b[99~"}, {"khome", "\x1bOw"}, {"kLFT5", "\x1b[1;5D"}});
   check_decoder({data, size}, {});
   check_decoder({data, size}, strings);
+  check_decoder({data, size}, strings, true);
 
   // The same bytes through the key reader, with a mouse attached.
   ui::keyboard_reset();

@@ -6,15 +6,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "platform/environment.h"
+#include "platform/host_dos.h"
 #include "ui/screen.h"
 
 namespace {
 
 std::string g_file;
+std::unique_ptr<dos::HostDos> g_host;
 int g_messages = 0;
 
 void count_message(std::string_view) { ++g_messages; }
@@ -28,9 +32,13 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/fm-settings-fuzz-XXXXXX";
   if (!::mkdtemp(dir)) return 1;
-  ::setenv("FMFILES", dir, 1);
-  ::setenv("PATH", dir, 1);
+  platform::Environment environment;
+  environment.fmfiles = dir;
+  environment.path = dir;
+  platform::set_environment(environment);
   g_file = std::string(dir) + "/FM.CFG";
+  g_host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, dir}}), 1024);
+  dos::set_dos(g_host.get());
   return 0;
 }
 

@@ -1,41 +1,68 @@
 #include "help/help_file.h"
 
 #include <array>
+#include <cstring>
+#include <new>
+
+#include "platform/dos.h"
 
 namespace help {
 
+HelpReader::HelpReader(int handle)
+    : handle_(handle),
+      buffer_(new (std::nothrow) unsigned char[kBufferSize]),
+      capacity_(buffer_ ? kBufferSize : 1) {}
+
+bool HelpReader::seek(std::uint32_t offset) {
+  at_ = size_ = 0;
+  failed_ = false;
+  const dos::DosResult<std::uint64_t> at =
+      dos::dos().seek_file(handle_, offset, dos::SeekFrom::kStart);
+  if (!at.ok()) failed_ = true;
+  return at.ok();
+}
+
+int HelpReader::get() {
+  if (at_ == size_) {
+    if (failed_) return -1;
+    unsigned char* into = buffer_ ? buffer_.get() : &one_;
+    const dos::DosResult<std::size_t> got = dos::dos().read_file(handle_, into, capacity_);
+    if (!got.ok()) failed_ = true;
+    if (!got.ok() || got.value == 0) return -1;
+    at_ = 0;
+    size_ = got.value;
+  }
+  return (buffer_ ? buffer_.get() : &one_)[at_++];
+}
+
+bool HelpReader::take(unsigned char* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int c = get();
+    if (c < 0) return false;
+    out[i] = static_cast<unsigned char>(c);
+  }
+  return true;
+}
+
 namespace {
 
-bool read_byte(std::FILE* file, std::uint8_t& value) {
-  int c = std::fgetc(file);
-  if (c == EOF) return false;
+bool read_byte(HelpReader& file, std::uint8_t& value) {
+  const int c = file.get();
+  if (c < 0) return false;
   value = static_cast<std::uint8_t>(c);
   return true;
 }
 
-bool read_offset(std::FILE* file, std::uint32_t& offset) {
+bool read_offset(HelpReader& file, std::uint32_t& offset) {
   std::array<unsigned char, 4> bytes{};
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+  if (!file.take(bytes.data(), bytes.size())) return false;
   offset = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return true;
 }
 
-}  // namespace
-
-bool read_help_line(std::FILE* file, std::string& line) {
-  line.clear();
-  for (int count = 0; count < kHelpLineLimit; ++count) {
-    int c = std::fgetc(file);
-    if (c == EOF) return count > 0;
-    if (c == '\n') return true;
-    line.push_back(static_cast<char>(c));
-  }
-  return true;
-}
-
-std::optional<HelpTopic> read_help_topic(std::FILE* file, std::uint32_t offset, int max_lines) {
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return std::nullopt;
+std::optional<HelpTopic> read_topic(HelpReader& file, std::uint32_t offset, int max_lines) {
+  if (!file.seek(offset)) return std::nullopt;
   std::string line;
   if (!read_help_line(file, line) || line.empty() || line[0] != '#') return std::nullopt;
   std::size_t blank = line.find(' ');
@@ -62,6 +89,26 @@ std::optional<HelpTopic> read_help_topic(std::FILE* file, std::uint32_t offset, 
     if (!read_help_line(file, line)) break;
     topic.lines.push_back(line);
   }
+  return topic;
+}
+
+}  // namespace
+
+bool read_help_line(HelpReader& file, std::string& line) {
+  line.clear();
+  for (int count = 0; count < kHelpLineLimit; ++count) {
+    const int c = file.get();
+    if (c < 0) return count > 0;
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+std::optional<HelpTopic> read_help_topic(HelpReader& file, std::uint32_t offset, int max_lines) {
+  std::optional<HelpTopic> topic = read_topic(file, offset, max_lines);
+  // A topic cut short by a failing medium is not shown as if whole.
+  if (file.failed()) return std::nullopt;
   return topic;
 }
 

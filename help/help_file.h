@@ -16,11 +16,13 @@
 // Lines end with a line feed and are read at most 79 bytes at a time, the
 // line feed included; a longer line comes back in pieces, none of its
 // bytes lost.  Every read stays inside the file: a damaged record gives an
-// error, never more than the file holds.
+// error, never more than the file holds.  The file is read through its DOS
+// handle, as every file is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,13 +44,40 @@ struct HelpTopic {
   std::vector<std::string> lines;          // the text lines read
 };
 
+// Buffered reading of the help file by offset, through an open DOS handle
+// (which stays the caller's to close).  Without memory for the buffer it
+// reads a byte at a time.
+class HelpReader {
+ public:
+  static constexpr std::size_t kBufferSize = 4096;
+  explicit HelpReader(int handle);
+
+  // Moves to the offset; false when the file cannot be positioned there.
+  bool seek(std::uint32_t offset);
+  // The next byte, or -1 at the end of the file or after a failed read.
+  int get();
+  // The next `n` bytes; false when the file ends first.
+  bool take(unsigned char* out, std::size_t n);
+  // Whether a read failed (not merely reached the end).
+  bool failed() const { return failed_; }
+
+ private:
+  int handle_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char one_ = 0;
+  std::size_t capacity_;
+  std::size_t at_ = 0, size_ = 0;
+  bool failed_ = false;
+};
+
 // One line without its line feed; false when the file ends before a byte.
-bool read_help_line(std::FILE* file, std::string& line);
+bool read_help_line(HelpReader& file, std::string& line);
 
 // The topic at the offset, with at most `max_lines` text lines read.
 // Nothing when the offset cannot be reached, the header line is missing,
-// does not begin with "#" or holds no blank, or the references are cut
-// short.  A text shorter than its count ends early without an error.
-std::optional<HelpTopic> read_help_topic(std::FILE* file, std::uint32_t offset, int max_lines);
+// does not begin with "#" or holds no blank, the references are cut
+// short, or a read fails.  A text shorter than its count ends early
+// without an error.
+std::optional<HelpTopic> read_help_topic(HelpReader& file, std::uint32_t offset, int max_lines);
 
 }  // namespace help

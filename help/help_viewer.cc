@@ -2,12 +2,10 @@
 
 #include <new>
 
-#include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/menu_tree.h"
-#include "app/program_files.h"
-#include "app/settings.h"
-#include "app/shutdown.h"
+#include "app/modes.h"
+#include "platform/dos.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -95,38 +93,31 @@ void show_message(std::string_view first) {
   if (app::app_dialogs().message != nullptr) app::app_dialogs().message(text);
 }
 
-bool mouse_in_use() { return app::settings().use_mouse != 0; }
-
-void help_key(ui::KeyCode code) {
-  switch (code) {
-    case ui::kKeyEsc:
-      close_help();
-      return;
-    case '*':
-      ui::set_bar_mode(!ui::bar_mode());
-      return;
-    case ui::kKeyLeft:
-    case ui::kKeyRight:
-      if (ui::bar_mode())
-        ui::select_bar_entry(ui::menu_state().bar.selected + (code == ui::kKeyLeft ? -1 : 1));
-      return;
-    case ui::kKeyAltQ:
-      app::shutdown(0);
-    case ui::kMouseLeftPress:
-    case ui::kMouseLeftDouble:
-    case ui::kMouseLeftRelease:
-    case ui::kMouseLeftHeld: {
-      int row = 0, column = 0;
-      ui::get_mouse_cell(row, column);
-      if (row == ui::menu_state().bar_row) ui::bar_click(column, code);
-      return;
-    }
-    default:
-      // The other mouse events mean nothing here; a key that selects no
-      // entry is passed over without a tone.
-      if (code >= ui::kMouseLeftPress) return;
-      ui::menu_key(code);
+// Closes the help file, if open.
+void close_help_file() {
+  HelpState& h = g_help;
+  h.reader.reset();
+  if (h.handle >= 0 && dos::dos_installed()) {
+    const dos::CriticalErrorsPlain plain;
+    (void)dos::dos().close_file(h.handle);
   }
+  h.handle = -1;
+}
+
+// What the viewer holds besides the screen: the file, the menu state and
+// role it found, the topic's labels.
+void give_back() {
+  HelpState& h = g_help;
+  close_help_file();
+  ui::restore_menu_state(h.saved_menu);
+  ui::menu_state().current = h.saved_current;
+  ui::select_role(h.saved_role);
+  h.close_requested = false;
+  for (std::string& label : h.labels) label.clear();
+  h.menu = {};
+  h.reference_entries = 0;
+  h.status.clear();
+  show_status_text("");
 }
 
 }  // namespace
@@ -134,8 +125,7 @@ void help_key(ui::KeyCode code) {
 HelpState& help_state() { return g_help; }
 
 void help_reset() {
-  if (g_help.file != nullptr) std::fclose(g_help.file);
-  g_help.file = nullptr;
+  close_help_file();
   g_help = HelpState{};
 }
 
@@ -147,25 +137,26 @@ void attach_help_commands(HelpStatusHook status_hook) {
 
 void open_help() {
   HelpState& h = g_help;
-  if (h.active) return;
-  h.active = true;
+  if (!app::enter_mode(app::Mode::kHelp)) return;
   h.saved_role = ui::select_role(ui::kRoleNormal);
   h.history_depth = 0;
   h.current = 0;
   h.close_requested = false;
-  h.file = app::open_program_file(kHelpFileName, "rb");
-  if (h.file == nullptr) {
+  std::string found;
+  dos::DosResult<int> file{-1, dos::kErrNoEntry};
+  {
+    const dos::CriticalErrorsPlain plain;
+    file = dos::dos().open_program_file(kHelpFileName, found);
+  }
+  if (!file.ok()) {
     show_message(std::string("Can't open ") + kHelpFileName);
-    h.active = false;
+    app::leave_mode(app::Mode::kHelp);
     ui::select_role(h.saved_role);
     return;
   }
-  h.buffer.reset(new (std::nothrow) char[kHelpBufferSize]);
-  if (h.buffer) std::setvbuf(h.file, h.buffer.get(), _IOFBF, kHelpBufferSize);
+  h.handle = file.value;
+  h.reader = std::make_unique<HelpReader>(h.handle);
 
-  app::AppState& a = app::app();
-  h.saved_file_window_hidden = a.file_window_hidden;
-  a.file_window_hidden = true;
   h.saved_menu = ui::save_menu_state();
   h.saved_current = ui::menu_state().current;
   ui::menu_state().bar.bar_mode = false;
@@ -174,40 +165,30 @@ void open_help() {
   ui::cursor_hide();
 
   show_help_topic(0);
-  while (h.active) {
-    if (mouse_in_use()) ui::show_mouse_cell(true);
-    ui::KeyCode code = ui::get_event();
-    if (mouse_in_use()) ui::show_mouse_cell(false);
-    help_key(code);
-    if (h.close_requested) close_help();
-  }
+  app::run_mode(app::Mode::kHelp);
 }
 
 void close_help() {
-  HelpState& h = g_help;
-  if (!h.active) return;
-  if (h.file != nullptr) std::fclose(h.file);
-  h.file = nullptr;
-  h.buffer.reset();
-  ui::restore_menu_state(h.saved_menu);
-  ui::menu_state().current = h.saved_current;
-  ui::select_role(h.saved_role);
-  h.active = false;
-  h.close_requested = false;
-  app::app().file_window_hidden = h.saved_file_window_hidden;
-  for (std::string& label : h.labels) label.clear();
-  h.menu = {};
-  h.reference_entries = 0;
-  h.status.clear();
-  show_status_text("");
+  if (!app::leave_mode(app::Mode::kHelp)) return;
+  give_back();
   ui::screen_pop();
   ui::cursor_restore();
 }
 
+void help_close_if_quit_chosen() {
+  if (g_help.close_requested) close_help();
+}
+
+void help_abandoned() { give_back(); }
+
 void show_help_topic(std::uint32_t offset) {
   HelpState& h = g_help;
-  if (h.file == nullptr) return;
-  std::optional<HelpTopic> topic = read_help_topic(h.file, offset, ui::screen().screen_rows - 2);
+  if (!h.reader) return;
+  std::optional<HelpTopic> topic;
+  {
+    const dos::CriticalErrorsPlain plain;
+    topic = read_help_topic(*h.reader, offset, ui::screen().screen_rows - 2);
+  }
   if (!topic) {
     show_message("Error reading help file");
     close_help();

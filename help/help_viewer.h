@@ -6,13 +6,14 @@
 // It opens from the Help entry of the main bar and from F1 wherever a key
 // is read (the key reader's help hook), and gives the screen, the menu bar,
 // the colour role and the cursor back as it found them, so whatever was
-// waiting for a key goes on waiting.  It does not nest.  A topic that
-// cannot be read closes the viewer and abandons the running command.
+// waiting for a key goes on waiting.  It is a mode with a short loop of
+// its own (app/modes.h): its keys are the mode table's (core/), which call
+// back here; as a mode it does not nest.  A topic that cannot be read
+// closes the viewer and abandons the running command.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,15 +27,13 @@ inline constexpr const char* kHelpFileName = "fm.hlp";
 inline constexpr int kHelpHistoryDepth = 10;
 // The references, "Prev", "Quit" and the end mark.
 inline constexpr int kTopicMenuSize = kMaxTopicReferences + 3;
-inline constexpr std::size_t kHelpBufferSize = 4096;
 
 // Shows a topic's title in the status line; "" when the viewer closes.
 using HelpStatusHook = void (*)(std::string_view text);
 
 struct HelpState {
-  bool active = false;
-  std::FILE* file = nullptr;
-  std::unique_ptr<char[]> buffer;  // the stream's buffer, when there was memory for it
+  int handle = -1;                     // the help file, open while the viewer is
+  std::unique_ptr<HelpReader> reader;  // reading it
   std::uint32_t current = 0;       // offset of the topic shown
   std::array<std::uint32_t, kTopicMenuSize> entry_offsets{};
   std::array<std::uint32_t, kHelpHistoryDepth> history{};
@@ -47,9 +46,8 @@ struct HelpState {
 
   // What was in force when the viewer opened.
   int saved_role = 0;
-  bool saved_file_window_hidden = false;
   ui::MenuBarState saved_menu;
-  ui::MenuItem* saved_current = nullptr;
+  const ui::MenuItem* saved_current = nullptr;
 
   HelpStatusHook status_hook = nullptr;
 };
@@ -66,6 +64,13 @@ void attach_help_commands(HelpStatusHook status_hook);
 void open_help();
 // Ends the viewer and restores what it found (Esc, "Quit", a read error).
 void close_help();
+// After each key of the viewer: "Quit" closes it once the menu walker is
+// done with the entry, so the walker's last redraw of the bar lands on the
+// help screen and not on the screen given back.
+void help_close_if_quit_chosen();
+// The viewer's loop was left by an abandoned command, the screens saved
+// since already closed: the file, the menu state and the role go back.
+void help_abandoned();
 // Reads and shows the topic at the offset: text, title, topic menu.
 void show_help_topic(std::uint32_t offset);
 // Action of a topic entry: the current topic goes on the history (not

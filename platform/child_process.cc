@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -162,8 +163,9 @@ ChildOutcome run_child(const ChildCommand& command) {
 }
 
 std::string command_interpreter() {
-  for (const char* name : {"COMSPEC", "SHELL"})
-    if (const char* value = std::getenv(name); value && *value) return value;
+  const platform::Environment& environment = platform::environment();
+  for (const std::optional<std::string>* value : {&environment.comspec, &environment.shell})
+    if (*value && !(*value)->empty()) return **value;
   return ::access("/bin/sh", X_OK) == 0 ? "/bin/sh" : "";
 }
 
@@ -213,6 +215,12 @@ void wait_for_any_key(void (*show_prompt)()) {
     unsigned char rest[64];
     while (::poll(&input, 1, 50) > 0 && ::read(STDIN_FILENO, rest, sizeof rest) > 0) {
     }
+  }
+  // The key ends the prompt's line, so what the user's screen shows next
+  // (another child's output, the shell's prompt after the exit) starts on
+  // a line of its own.
+  static constexpr char kLineEnd[] = "\r\n";
+  while (::write(STDOUT_FILENO, kLineEnd, sizeof kLineEnd - 1) < 0 && errno == EINTR) {
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

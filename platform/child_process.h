@@ -62,9 +62,10 @@ std::string host_working_directory();
 
 // Drops the keys typed so far and stops echoing, then calls `show_prompt`
 // (which may write the question), waits for one key on the terminal and
-// reads it whole (the rest of an escape sequence with it).  Every key
-// typed after the prompt's first byte counts.  The terminal is left in
-// the mode it had.  Without a terminal only the prompt is shown.
+// reads it whole (the rest of an escape sequence with it), and ends the
+// prompt's line.  Every key typed after the prompt's first byte counts.
+// The terminal is left in the mode it had.  Without a terminal only the
+// prompt is shown.
 void wait_for_any_key(void (*show_prompt)());
 
 }  // namespace dos

@@ -67,6 +67,18 @@ enum : int {
   kErrUnknown = 37,       // anything else
 };
 
+// Error numbers of this layer's own, beside the message table: a reason the
+// host tells exactly where DOS would give a number of the table that says
+// less.  Each has a system message of its own (ui::error_message); code
+// that asks only whether a call failed takes them as any other error.
+enum : int {
+  kErrNotEmpty = 64,  // remove_directory: the directory still holds entries
+  // A disk image whose own structure is damaged (a FAT chain that loops or
+  // joins another, a zeroed FAT, an image cut inside its data): every
+  // change is refused with it, and a read that meets the damage fails.
+  kErrDamaged = 65,
+};
+
 struct [[nodiscard]] DosStatus {
   int error = kErrNone;
   bool ok() const { return error == kErrNone; }
@@ -152,6 +164,23 @@ struct DirectoryIdentity {
 };
 using CriticalErrorHook = CriticalAnswer (*)(const CriticalError&);
 
+// What an open file is now (host extension): its size and the times of its
+// last changes, so that whoever keeps bytes read from it can tell when they
+// may no longer be the file's.  The times count in the drive's own units
+// (a host drive: nanoseconds since the epoch).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // the last change of the data
+  std::int64_t changed = 0;   // the last change of the data or of the entry
+  // False while the last change is so recent that a further one could
+  // leave the same times (platform/change_times.h): the stamp cannot then
+  // vouch for the bytes.
+  bool settled = false;
+  bool same_as(const FileStamp& other) const {
+    return size == other.size && modified == other.modified && changed == other.changed;
+  }
+};
+
 // What a file is on its medium (host extension), so that a copy can tell
 // when source and destination are one file under two names (links,
 // aliases, ".."); `known` is false when the drive cannot tell.
@@ -180,7 +209,9 @@ class Dos {
   virtual DosResult<std::string> current_directory(int drive) = 0;
   virtual DosStatus change_directory(std::string_view path) = 0;  // 3Bh
   virtual DosStatus make_directory(std::string_view path) = 0;    // 39h
-  virtual DosStatus remove_directory(std::string_view path) = 0;  // 3Ah
+  // 3Ah: kErrNotEmpty for a directory that holds entries, 13 for the root,
+  // a drive's current directory or one the medium refuses to remove.
+  virtual DosStatus remove_directory(std::string_view path) = 0;
 
   // 4Eh / 4Fh.  The pattern's last component may hold * and ?.  Entries
   // with hidden, system or directory bits are found only when the mask
@@ -205,6 +236,11 @@ class Dos {
   // 5700h / 5701h.
   virtual DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) = 0;
   virtual DosStatus set_file_date_time(int handle, DosDate date, DosTime time) = 0;
+  // The stamp of an open file (host extension, see FileStamp): two settled
+  // stamps are the same exactly when neither the data nor the entry changed
+  // between them.  22 for a device; critical errors are not offered to the
+  // hook here (the read that follows meets them).
+  virtual DosResult<FileStamp> file_stamp(int handle) = 0;
 
   virtual DosStatus delete_file(std::string_view path) = 0;  // 41h
   // 56h: never replaces an existing name (17).  Both names on one drive.
@@ -317,6 +353,29 @@ class Dos {
   virtual void hold_paths(bool on) = 0;
   // The file marked by create_file_named is finished (or gone): it stays.
   virtual void mark_finished(int mark) = 0;
+
+  // The program's own files (FM.CFG, fm.hlp; platform/program_files.h):
+  // host files named by host path, as they may lie under no drive.  Their
+  // handles read, seek, write and close like any other.  A medium fault on
+  // them is a plain error (13 for a write-protected disk, 37 for an I/O
+  // error), never offered to the critical-error hook: Retry cannot help a
+  // read-only medium, and Abort would end the program over a file the user
+  // never named.
+  //
+  // Finds `name` in the program files' search order and opens it for
+  // reading; `found` takes its host path, links resolved (where it is
+  // replaced).  Error 2 when no place holds one.
+  virtual DosResult<int> open_program_file(std::string_view name, std::string& found) = 0;
+  // Creates the host file for writing, exclusively (17 when the name
+  // exists), after the directories above it that are missing (mode 0700:
+  // they hold one user's settings), and marks it unfinished as
+  // create_file_named does.
+  virtual DosResult<int> create_program_file(std::string_view host_path, int* unfinished) = 0;
+  // Puts the host file `from` in the place of `to` in one step, once its
+  // bytes are on the disk.  An existing `to` must be a regular file the
+  // user may write (13), and lends `from` its permissions.
+  virtual DosStatus replace_program_file(std::string_view from, std::string_view to) = 0;
+  virtual DosStatus delete_program_file(std::string_view host_path) = 0;
 };
 
 // The one instance in use; set at start-up (or by tests).
@@ -332,5 +391,21 @@ void set_dos_last_error(int error);
 // The critical-error hook; null while the handlers are removed.
 void set_critical_error_hook(CriticalErrorHook hook);
 CriticalErrorHook critical_error_hook();
+
+// For its lifetime no critical error is offered to the hook: each comes
+// back as its plain error (13 write protected, 2 not ready, 37 a fault).
+// For writes of the program's own files (the tree file), which a medium
+// may refuse for good: there the box would leave only Retry, which cannot
+// help, or Abort, which ends the program.
+class CriticalErrorsPlain {
+ public:
+  CriticalErrorsPlain() : saved_(critical_error_hook()) { set_critical_error_hook(nullptr); }
+  ~CriticalErrorsPlain() { set_critical_error_hook(saved_); }
+  CriticalErrorsPlain(const CriticalErrorsPlain&) = delete;
+  CriticalErrorsPlain& operator=(const CriticalErrorsPlain&) = delete;
+
+ private:
+  CriticalErrorHook saved_;
+};
 
 }  // namespace dos

@@ -14,6 +14,7 @@
 
 #include "platform/dos_time.h"
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/host_errors.h"
 
 extern char** environ;
@@ -72,6 +73,8 @@ class DeviceFile final : public DriveFile {
     return {};
   }
   DosStatus set_date_time(DosDate, DosTime) override { return {}; }
+  // A device's bytes are never the same twice: it has no stamp to keep.
+  DosResult<FileStamp> stamp() override { return {{}, kErrInvalid}; }
   DosStatus sync() override { return {}; }
 
   DosStatus close() override {
@@ -94,8 +97,7 @@ class DeviceFile final : public DriveFile {
 };
 
 std::vector<std::string> print_command() {
-  const char* text = std::getenv("FMPRINT");
-  std::string command = text && *text ? text : "lp";
+  const std::string command = platform::value_or(platform::environment().fmprint, "lp");
   std::vector<std::string> words;
   std::size_t start = 0;
   while (start < command.size()) {

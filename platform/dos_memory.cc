@@ -4,13 +4,14 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include "platform/environment.h"
 
 namespace dos {
 
 std::uint32_t arena_paragraphs_from_environment() {
   std::uint32_t kb = kDefaultArenaKb;
-  if (const char* text = std::getenv("FMDOSMEM")) {
-    std::string_view value(text);
+  if (const std::optional<std::string>& text = platform::environment().fmdosmem) {
+    std::string_view value(*text);
     std::uint32_t parsed = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     if (error == std::errc() && end == value.data() + value.size() && parsed >= 1 &&

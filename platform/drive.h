@@ -76,6 +76,8 @@ class DriveFile {
   virtual DosResult<std::uint64_t> seek(std::int64_t offset, SeekFrom from) = 0;
   virtual DosStatus get_date_time(DosDate& date, DosTime& time) = 0;
   virtual DosStatus set_date_time(DosDate date, DosTime time) = 0;
+  // See Dos::file_stamp.
+  virtual DosResult<FileStamp> stamp() = 0;
   // Flushes what was written to the medium (used while verify is on).
   virtual DosStatus sync() = 0;
   // Copies up to `count` bytes from this file's position into `target` at

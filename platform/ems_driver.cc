@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "platform/environment.h"
 
 namespace dos {
 namespace {
@@ -151,8 +152,9 @@ constexpr DriverEntry kFunctions[] = {
 }  // namespace
 
 int ems_pages_from_environment() {
-  const char* text = std::getenv("FMEMSPAGES");
-  if (!text || !*text) return kEmsDefaultPages;
+  const std::optional<std::string>& variable = platform::environment().fmemspages;
+  if (!variable || variable->empty()) return kEmsDefaultPages;
+  const char* text = variable->c_str();
   long value = 0;
   for (const char* p = text; *p; ++p) {
     if (*p < '0' || *p > '9') return kEmsDefaultPages;

@@ -17,7 +17,18 @@ bool is_dot_entry(const std::uint8_t* entry) {
 
 }  // namespace
 
-int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
+namespace {
+
+int read_area(FatVolume& volume, std::uint64_t offset, std::uint8_t* bytes, std::size_t count,
+              PendingView view) {
+  if (int error = volume.read_directory_area(offset, bytes, count); error != kErrNone) return error;
+  if (view.shown) volume.show_pending(offset, bytes, count, view.except);
+  return kErrNone;
+}
+
+}  // namespace
+
+int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir, PendingView view) {
   const FatGeometry& g = volume.geometry();
   dir = FatDir{};
   dir.cluster = cluster;
@@ -25,7 +36,7 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
     dir.block_bytes = static_cast<std::size_t>(g.root_bytes());
     dir.blocks.push_back(g.root_offset);
     dir.bytes.resize(dir.block_bytes);
-    return volume.read_directory_area(g.root_offset, dir.bytes.data(), dir.bytes.size());
+    return read_area(volume, g.root_offset, dir.bytes.data(), dir.bytes.size(), view);
   }
   std::vector<std::uint32_t> clusters;
   if (!volume.fat().chain(cluster, clusters)) volume.mark_damaged();
@@ -37,8 +48,9 @@ int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir) {
   for (std::size_t i = 0; i < clusters.size();) {
     std::size_t run = 1;
     while (i + run < clusters.size() && clusters[i + run] == clusters[i] + run) ++run;
-    const int error = volume.read_directory_area(g.cluster_offset(clusters[i]),
-                                  dir.bytes.data() + i * g.cluster_bytes, run * g.cluster_bytes);
+    const int error =
+        read_area(volume, g.cluster_offset(clusters[i]), dir.bytes.data() + i * g.cluster_bytes,
+                  run * g.cluster_bytes, view);
     if (error != kErrNone) return error;
     for (std::size_t k = 0; k < run; ++k) dir.blocks.push_back(g.cluster_offset(clusters[i + k]));
     i += run;
@@ -165,7 +177,7 @@ int take_slot(FatVolume& volume, FatDir& dir, std::size_t& slot) {
   const std::uint32_t added = found[0];
   std::vector<std::uint32_t> clusters;
   (void)fat.chain(dir.cluster, clusters);
-  if (clusters.empty()) return kErrAccess;
+  if (clusters.empty()) return kErrDamaged;
   fat.set(added, fat.end_mark());
   fat.set(clusters.back(), added);
   // The cleared cluster goes in before the FAT links it.
@@ -181,6 +193,15 @@ int take_slot(FatVolume& volume, FatDir& dir, std::size_t& slot) {
   dir.bytes.resize(dir.bytes.size() + g.cluster_bytes, 0);
   dir.blocks.push_back(g.cluster_offset(added));
   return kErrNone;
+}
+
+int free_chain(FatVolume& volume, std::uint32_t first) {
+  if (first == 0) return kErrNone;
+  FatTable& fat = volume.fat();
+  std::vector<std::uint32_t> clusters;
+  (void)fat.chain(first, clusters);
+  for (std::uint32_t c : clusters) fat.set(c, 0);
+  return volume.flush_fat();
 }
 
 }  // namespace dos

@@ -43,9 +43,16 @@ struct FatFound {
   FatRecord record;
 };
 
+// Which entries of pending files (fat_volume.h) a directory read shows in
+// their slots: all, all but one, or none (the image as it stands).
+struct PendingView {
+  bool shown = true;
+  const FatNode* except = nullptr;
+};
+
 // Reads the directory whose first cluster is `cluster` (0: the root).
 // kErrNone or a critical read error; a damaged chain marks the volume.
-int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir);
+int load_directory(FatVolume& volume, std::uint32_t cluster, FatDir& dir, PendingView view = {});
 
 // Calls `visit` for every short entry in order (deleted slots, long-name
 // slots, the volume label and "." / ".." left out) until it returns false.
@@ -67,6 +74,10 @@ int free_slots(FatVolume& volume, FatDir& dir, std::size_t first, std::size_t la
 // subdirectory grows by one cleared cluster; a full root gives
 // kErrNoSpace, as does a disk without a free cluster.
 int take_slot(FatVolume& volume, FatDir& dir, std::size_t& slot);
+
+// Frees the chain from `first` (0: none), as far as it is sound, and
+// flushes the FAT.
+int free_chain(FatVolume& volume, std::uint32_t first);
 
 // --- template definition ---
 

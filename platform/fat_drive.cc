@@ -4,6 +4,9 @@
 
 #include "platform/dos_names.h"
 #include "platform/dos_time.h"
+#include "platform/fat_check.h"
+#include "platform/fat_commit.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 namespace {
@@ -146,24 +149,33 @@ std::string FatImageDrive::host_name(std::string_view path) {
 int FatImageDrive::check_chain_owned(std::uint32_t first) {
   if (first == 0 || volume_->fat().is_chain_head(first)) return kErrNone;
   volume_->mark_damaged();
-  return kErrAccess;
+  return kErrDamaged;
 }
 
-int FatImageDrive::free_chain(std::uint32_t first) {
-  if (first == 0) return kErrNone;
-  FatTable& fat = volume_->fat();
-  std::vector<std::uint32_t> clusters;
-  (void)fat.chain(first, clusters);
-  for (std::uint32_t c : clusters) fat.set(c, 0);
-  return volume_->flush_fat();
+std::shared_ptr<FatNode> FatImageDrive::pending_node(const Place& place) {
+  if (!place.entry) return nullptr;
+  std::shared_ptr<FatNode> node = volume_->find_node(place.dir.slot_offset(place.entry->slot));
+  return node && node->pending ? node : nullptr;
 }
 
-int FatImageDrive::remove_entry(Place& place) {
+int FatImageDrive::commit_before_move(std::string_view path, Place& place) {
+  std::shared_ptr<FatNode> node = pending_node(place);
+  if (!node) return kErrNone;
+  if (int error = commit_pending(*volume_, *node); error != kErrNone) return error;
+  return locate_existing(path, place);
+}
+
+int FatImageDrive::remove_entry(Place& place, std::uint32_t first_cluster) {
   const FatFound& found = *place.entry;
+  const std::uint64_t offset = place.dir.slot_offset(found.slot);
+  // A file being written whose undo is armed is removed whole here; its
+  // undo must not reach whatever takes the slot or the clusters next.
+  const EndingSignalsHeld held;
+  volume_->disarm_undo_at(offset);
   const int error = free_slots(*volume_, place.dir, found.first_slot, found.slot);
   if (error != kErrNone) return error;
-  volume_->drop_node(place.dir.slot_offset(found.slot));
-  const int freed = free_chain(found.record.first_cluster);
+  volume_->drop_node(offset);
+  const int freed = free_chain(*volume_, first_cluster);
   volume_->note_written();
   return freed;
 }
@@ -174,10 +186,24 @@ DosStatus FatImageDrive::remove(std::string_view path) {
   if (place.leaf.empty()) return {kErrAccess};
   const std::uint8_t attributes = place.entry->record.attributes;
   if (attributes & (kAttrDirectory | kAttrReadOnly)) return {kErrAccess};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
-  if (int error = check_chain_owned(place.entry->record.first_cluster); error != kErrNone)
-    return {error};
-  return {remove_entry(place)};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
+  std::uint32_t first = place.entry->record.first_cluster;
+  if (std::shared_ptr<FatNode> pending = pending_node(place)) {
+    const std::uint64_t offset = place.dir.slot_offset(place.entry->slot);
+    // Nothing of a new file is on the image yet: letting go of it is all.
+    if (!pending->replaces) {
+      volume_->drop_node(offset);
+      return {};
+    }
+    // The older file it was to replace goes as any other.
+    first = pending->replaced_first;
+    volume_->drop_node(offset);
+    if (int error = volume_->read(offset, place.dir.slot(place.entry->slot), kFatEntryBytes);
+        error != kErrNone)
+      return {error};
+  }
+  if (int error = check_chain_owned(first); error != kErrNone) return {error};
+  return {remove_entry(place, first)};
 }
 
 DiskSpace FatImageDrive::space() {

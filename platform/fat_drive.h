@@ -13,7 +13,11 @@
 // Every change is written in the order that leaves the image consistent
 // whenever the program is stopped between two writes: new data clusters
 // first, then every FAT copy, then the directory entry; a removal clears
-// the entry before it frees the clusters.
+// the entry before it frees the clusters.  A new file reaches the image
+// only when its writer closes it, whole (fat_commit.h).
+//
+// A damaged disk (fat_check.h) reads as far as its chains go and refuses
+// every change with kErrDamaged.
 //
 // While the image is missing, unreadable or holds no valid FAT12 or FAT16
 // boot sector, every call fails with kCritical + kCriticalNotReady; while
@@ -68,9 +72,10 @@ class FatImageDrive final : public Drive {
   // no cluster, gives the place of its directory entry instead (with the
   // top bit set, so it meets no cluster number).
   DirectoryIdentity identity(std::string_view path) override;
-  // The undo is the entry's first byte set to E5h (deleted), written to the
-  // image at the end; the clusters the file took stay allocated, as lost
-  // clusters, which a disk check frees.
+  // The undo (fat_volume.h, FatUndo) does nothing while the file is
+  // pending, as nothing of it is on the image; once its entry is written,
+  // it takes the entry out and frees its clusters, unless the entry has
+  // moved or gone meanwhile.
   int mark_unfinished(std::string_view path) override;
 
   const std::string& image() const { return volume_->image_path(); }
@@ -89,14 +94,18 @@ class FatImageDrive final : public Drive {
   // A new name in `place`: kErrAccess for the root, kErrInvalid for no
   // 8.3 name, kErrExists when it is taken.
   static int check_new_name(const Place& place);
-  // Removes an entry with its long-name slots, then frees its clusters.
-  int remove_entry(Place& place);
+  // Removes an entry with its long-name slots, then frees its clusters
+  // from `first_cluster`.
+  int remove_entry(Place& place, std::uint32_t first_cluster);
   // kErrNone when the chain from `first` belongs to its entry alone
   // (nothing else links to its start); else the volume is damaged and the
-  // answer is kErrAccess.
+  // answer is kErrDamaged.
   int check_chain_owned(std::uint32_t first);
-  // Frees a chain of clusters and flushes the FAT.
-  int free_chain(std::uint32_t first);
+  // The node of a pending file at `place`'s entry, or null.
+  std::shared_ptr<FatNode> pending_node(const Place& place);
+  // Puts a pending file at `path` on the image before it is renamed or
+  // moved, and finds the path again.
+  int commit_before_move(std::string_view path, Place& place);
   // Stamp of now, as a new or changed entry takes it.
   static void now_stamp(DosDate& date, DosTime& time);
   // The identity of an entry of `dir` (fat_drive_identity.cc).

@@ -9,7 +9,6 @@ namespace dos {
 namespace {
 
 constexpr std::uint64_t kSlotIdentity = std::uint64_t{1} << 63;
-constexpr std::uint8_t kDeletedEntry = 0xE5;
 
 }  // namespace
 
@@ -30,8 +29,12 @@ DirectoryIdentity FatImageDrive::identity(std::string_view path) {
 int FatImageDrive::mark_unfinished(std::string_view path) {
   Place place;
   if (locate_existing(path, place) != kErrNone || place.leaf.empty()) return -1;
-  const std::uint64_t offset = place.dir.slot_offset(place.entry->slot);
-  return mark_unfinished_patch(volume_->descriptor(), offset, &kDeletedEntry, 1);
+  std::shared_ptr<FatNode> node = pending_node(place);
+  if (!node) return -1;
+  FatUndo* undo = volume_->new_undo();
+  undo->mark = mark_unfinished_undo(undo_image_file, undo);
+  node->mark = undo->mark;
+  return undo->mark;
 }
 
 }  // namespace dos

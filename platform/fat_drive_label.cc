@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/dos_time.h"
+#include "platform/fat_check.h"
 #include "platform/fat_drive.h"
 
 namespace dos {
@@ -44,7 +45,7 @@ DosStatus FatImageDrive::set_label(std::string_view label) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (!valid_label(text)) return {kErrInvalid};
   if (int error = volume_->refresh(); error != kErrNone) return {error};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   FatDir root;
   if (int error = load_directory(*volume_, 0, root); error != kErrNone) return {error};
   std::optional<FatFound> found = find_label(root);

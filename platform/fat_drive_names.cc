@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "platform/dos_names.h"
+#include "platform/fat_check.h"
 #include "platform/fat_drive.h"
+#include "platform/unfinished_files.h"
 
 namespace dos {
 namespace {
@@ -18,6 +20,10 @@ bool same_entry(const FatImageDrive::Place& a, const FatImageDrive::Place& b) {
 int move_entry(FatVolume& volume, FatImageDrive::Place& from, FatImageDrive::Place& to) {
   const FatFound& found = *from.entry;
   const std::uint64_t old_offset = from.dir.slot_offset(found.slot);
+  // The file now stands under its new name: what would undo it as an
+  // unfinished file goes in the same step.
+  const EndingSignalsHeld held;
+  volume.disarm_undo_at(old_offset);
   if (from.dir.cluster == to.dir.cluster) {
     // Long-name slots go first: they would no longer match the name.
     if (found.first_slot < found.slot) {
@@ -59,13 +65,20 @@ DosStatus FatImageDrive::rename(std::string_view from, std::string_view to,
   if ((source.entry->record.attributes & kAttrDirectory) &&
       source.dir.cluster != target.dir.cluster)
     return {kErrAccess};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
+  if (pending_node(source)) {
+    if (int error = commit_before_move(from, source); error != kErrNone) return {error};
+    if (int error = locate(to, target); error != kErrNone) return {error};
+  }
   return {move_entry(*volume_, source, target)};
 }
 
-// An existing target takes the source's entry under its own name, then the
-// source's slots are cleared, then the target's old clusters are freed: a
-// stop on the way leaves the new data reachable.
+// An existing target takes the source's entry under its own name: the
+// source's slots are cleared first, then the target's entry takes the new
+// data, then the old clusters are freed.  A stop on the way (SIGKILL, a
+// power cut) leaves the target as it was or as it is to be, and at worst
+// one of the two chains lost (never two entries on one chain).  Every
+// caller replaces from a temporary copy, which such a stop may lose.
 DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
                                  std::string_view host_name) {
   (void)host_name;
@@ -78,26 +91,43 @@ DosStatus FatImageDrive::replace(std::string_view from, std::string_view to,
   if (target.leaf.empty()) return {kErrAccess};
   if (!target.entry) {
     if (int error = check_new_name(target); error != kErrNone) return {error};
-    if (int error = volume_->check_writable(); error != kErrNone) return {error};
+    if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
+    if (pending_node(source)) {
+      if (int error = commit_before_move(from, source); error != kErrNone) return {error};
+      if (int error = locate(to, target); error != kErrNone) return {error};
+    }
     return {move_entry(*volume_, source, target)};
   }
   if (target.entry->record.attributes & (kAttrDirectory | kAttrReadOnly)) return {kErrAccess};
   if (same_entry(source, target)) return {};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
+  if (pending_node(source) || pending_node(target)) {
+    if (int error = commit_before_move(from, source); error != kErrNone) return {error};
+    if (int error = commit_before_move(to, target); error != kErrNone) return {error};
+    if (int error = locate_existing(from, source); error != kErrNone) return {error};
+  }
   if (int error = check_chain_owned(target.entry->record.first_cluster); error != kErrNone)
     return {error};
+  const EndingSignalsHeld held;
+  volume_->disarm_undo_at(source.dir.slot_offset(source.entry->slot));
+  volume_->disarm_undo_at(target.dir.slot_offset(target.entry->slot));
   const std::size_t slot = target.entry->slot;
   std::uint8_t* entry = target.dir.slot(slot);
   std::memcpy(entry + 11, source.dir.slot(source.entry->slot) + 11, kFatEntryBytes - 11);
-  if (int error = store_slot(*volume_, target.dir, slot); error != kErrNone) return {error};
   const FatFound& found = *source.entry;
   if (int error = free_slots(*volume_, source.dir, found.first_slot, found.slot); error != kErrNone)
     return {error};
+  if (int error = store_slot(*volume_, target.dir, slot); error != kErrNone) {
+    // The source is gone: its clusters are given back, the target stays.
+    volume_->drop_node(source.dir.slot_offset(found.slot));
+    (void)free_chain(*volume_, found.record.first_cluster);
+    return {error};
+  }
   const std::uint64_t target_offset = target.dir.slot_offset(slot);
   volume_->move_node(source.dir.slot_offset(found.slot), target_offset);
   if (std::shared_ptr<FatNode> node = volume_->find_node(target_offset))
     std::memcpy(node->entry, entry, sizeof node->entry);
-  const int freed = free_chain(target.entry->record.first_cluster);
+  const int freed = free_chain(*volume_, target.entry->record.first_cluster);
   volume_->note_written();
   return {freed};
 }
@@ -107,7 +137,7 @@ DosStatus FatImageDrive::make_directory(std::string_view path, std::string_view 
   Place place;
   if (int error = locate(path, place); error != kErrNone) return {error};
   if (int error = check_new_name(place); error != kErrNone) return {error};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   std::size_t slot = 0;
   if (int error = take_slot(*volume_, place.dir, slot); error != kErrNone) return {error};
   FatTable& fat = volume_->fat();
@@ -148,23 +178,28 @@ DosStatus FatImageDrive::remove_directory(std::string_view path) {
     FatDir inside;
     if (int error = load_directory(*volume_, record.first_cluster, inside); error != kErrNone)
       return {error};
-    if (!directory_empty(inside)) return {kErrAccess};
+    if (!directory_empty(inside)) return {kErrNotEmpty};
   }
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   if (int error = check_chain_owned(record.first_cluster); error != kErrNone) return {error};
-  return {remove_entry(place)};
+  return {remove_entry(place, record.first_cluster)};
 }
 
 DosStatus FatImageDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
   Place place;
   if (int error = locate_existing(path, place); error != kErrNone) return {error};
   if (place.leaf.empty()) return {kErrAccess};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   std::uint8_t* entry = place.dir.slot(place.entry->slot);
   // The directory bit stays as the entry has it; the label bit is no
   // attribute of a file.
   constexpr std::uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
   entry[11] = static_cast<std::uint8_t>((attributes & kSettable) | (entry[11] & kAttrDirectory));
+  // A file still being made takes them with its entry.
+  if (std::shared_ptr<FatNode> pending = pending_node(place)) {
+    pending->entry[11] = entry[11];
+    return {};
+  }
   const int error = store_slot(*volume_, place.dir, place.entry->slot);
   volume_->note_written();
   return {error};

@@ -4,15 +4,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos_names.h"
 #include "platform/dos_time.h"
-#include "platform/fat_drive.h"
+#include "platform/fat_check.h"
+#include "platform/fat_commit.h"
 
 namespace dos {
 namespace {
 
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
-constexpr std::uint8_t kKeptAttributes = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
 DosStamp now() { return host_to_dos_time(std::time(nullptr)); }
 
@@ -20,6 +19,10 @@ DosStamp now() { return host_to_dos_time(std::time(nullptr)); }
 
 FatFile::FatFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatNode> node, OpenMode mode)
     : volume_(std::move(volume)), node_(std::move(node)), mode_(mode) {}
+
+FatFile::~FatFile() {
+  if (open_) (void)close();
+}
 
 int FatFile::begin() {
   if (!open_) return kErrBadHandle;
@@ -45,7 +48,7 @@ int FatFile::through_chain(std::uint64_t position, std::size_t count, Io io) {
   while (done < count) {
     const std::size_t index = static_cast<std::size_t>(position / g.cluster_bytes);
     const std::size_t offset = static_cast<std::size_t>(position % g.cluster_bytes);
-    if (index >= chain.size()) return kErrUnknown;  // the chain ends before the file
+    if (index >= chain.size()) return kErrDamaged;  // the chain ends before the file
     // Clusters that follow each other on the disk go in one call.
     std::size_t run = 1;
     while (index + run < chain.size() && chain[index + run] == chain[index] + run) ++run;
@@ -67,7 +70,7 @@ DosResult<std::size_t> FatFile::read(void* buffer, std::size_t count) {
   load_chain();
   // A chain shorter than the file gives what it holds, then an error.
   const std::uint64_t held = std::uint64_t{node_->chain.size()} * volume_->geometry().cluster_bytes;
-  if (position_ >= held) return {0, kErrUnknown};
+  if (position_ >= held) return {0, kErrDamaged};
   const std::size_t part =
       static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held - position_));
   auto* out = static_cast<std::uint8_t*>(buffer);
@@ -96,59 +99,100 @@ int FatFile::write_zeros(std::uint64_t from, std::uint64_t to) {
 }
 
 int FatFile::update_entry(bool data_changed, DosDate date, DosTime time) {
+  FatNode& node = *node_;
   std::uint8_t entry[kFatEntryBytes];
-  std::memcpy(entry, node_->entry, sizeof entry);
+  std::memcpy(entry, node.entry, sizeof entry);
   if (data_changed) {
-    set_entry_data(entry, node_->first_cluster, node_->size);
+    set_entry_data(entry, node.first_cluster, node.size);
     entry[11] |= kAttrArchive;
   }
   set_entry_stamp(entry, date, time);
-  const int error = volume_->write_entry(node_->entry_offset, entry);
+  if (node.pending) {
+    std::memcpy(node.entry, entry, sizeof entry);
+    return kErrNone;
+  }
+  const int error = volume_->write_entry(node.entry_offset, entry);
   volume_->note_written();
   return error;
+}
+
+int FatFile::extend_chain(std::uint64_t start, std::uint64_t& end) {
+  FatNode& node = *node_;
+  FatTable& fat = volume_->fat();
+  const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes;
+  const std::size_t had = node.chain.size();
+  std::size_t need = static_cast<std::size_t>((end + cluster_bytes - 1) / cluster_bytes);
+  if (need <= had) return kErrNone;
+  std::vector<std::uint32_t> fresh = fat.find_free(static_cast<std::uint32_t>(need - had));
+  if (fresh.size() < need - had) {
+    // A full disk takes what fits.
+    end = std::min<std::uint64_t>(end, std::uint64_t{had + fresh.size()} * cluster_bytes);
+    if (end <= start) return kErrNoSpace;
+    need = static_cast<std::size_t>((end + cluster_bytes - 1) / cluster_bytes);
+    fresh.resize(need - had);
+  }
+  if (node.pending) {
+    for (std::uint32_t c : fresh) fat.reserve(c);
+  } else {
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      fat.set(fresh[i], i + 1 < fresh.size() ? fresh[i + 1] : fat.end_mark());
+    if (had > 0) fat.set(node.chain.back(), fresh.front());
+  }
+  node.chain.insert(node.chain.end(), fresh.begin(), fresh.end());
+  return kErrNone;
+}
+
+int FatFile::check_clusters(std::uint64_t from, std::uint64_t end) {
+  // A file already on the image has its new clusters among the FAT's
+  // changes; a pending one checks every cluster it writes into, since
+  // the image's FAT shows them all free.
+  if (!node_->pending) return volume_->check_fat_unchanged();
+  const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes;
+  const std::vector<std::uint32_t>& chain = node_->chain;
+  const std::size_t first = static_cast<std::size_t>(from / cluster_bytes);
+  const std::size_t last =
+      std::min(chain.size(), static_cast<std::size_t>((end - 1) / cluster_bytes) + 1);
+  if (first >= last) return kErrNone;
+  const auto [low, high] = std::minmax_element(chain.begin() + static_cast<std::ptrdiff_t>(first),
+                                               chain.begin() + static_cast<std::ptrdiff_t>(last));
+  return volume_->check_fat_entries_unchanged(*low, *high);
+}
+
+void FatFile::undo_extension(std::size_t kept) {
+  FatNode& node = *node_;
+  if (node.pending) {
+    for (std::size_t i = kept; i < node.chain.size(); ++i) volume_->fat().release(node.chain[i]);
+  } else {
+    // Nothing links the new clusters on the image yet: they stay free.
+    volume_->discard_fat_changes();
+  }
+  node.chain.resize(kept);
 }
 
 DosResult<std::size_t> FatFile::write(const void* buffer, std::size_t count) {
   if (int error = begin(); error != kErrNone) return {0, error};
   if (mode_ == OpenMode::kRead) return {0, kErrAccess};
-  if (int error = volume_->check_writable(); error != kErrNone) return {0, error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {0, error};
   if (count == 0) return {0};
   FatNode& node = *node_;
   const std::uint64_t start = position_;
   if (start >= kMaxFileSize) return {0, kErrNoSpace};
   std::uint64_t end = std::min<std::uint64_t>(start + count, kMaxFileSize);
   load_chain();
-  FatTable& fat = volume_->fat();
-  const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes;
+  if (volume_->damaged()) return {0, kErrDamaged};
   const std::size_t had = node.chain.size();
-  std::size_t need = static_cast<std::size_t>((end + cluster_bytes - 1) / cluster_bytes);
-  if (need > had) {
-    std::vector<std::uint32_t> fresh = fat.find_free(static_cast<std::uint32_t>(need - had));
-    if (fresh.size() < need - had) {
-      // A full disk takes what fits.
-      end = std::min<std::uint64_t>(end, std::uint64_t{had + fresh.size()} * cluster_bytes);
-      if (end <= start) return {0, kErrNoSpace};
-      need = static_cast<std::size_t>((end + cluster_bytes - 1) / cluster_bytes);
-      fresh.resize(need - had);
-    }
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-      fat.set(fresh[i], i + 1 < fresh.size() ? fresh[i + 1] : fat.end_mark());
-    if (had > 0) fat.set(node.chain.back(), fresh.front());
-    node.chain.insert(node.chain.end(), fresh.begin(), fresh.end());
-  }
+  if (int error = extend_chain(start, end); error != kErrNone) return {0, error};
   const std::size_t part = static_cast<std::size_t>(end - start);
-  int error = volume_->check_fat_unchanged();
+  int error = check_clusters(std::min<std::uint64_t>(start, node.size), end);
   if (error == kErrNone && start > node.size) error = write_zeros(node.size, start);
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   if (error == kErrNone)
     error = through_chain(start, part, [&](std::uint64_t at, std::size_t done, std::size_t n) {
       return volume_->write(at, in + done, n);
     });
-  if (error == kErrNone) error = volume_->flush_fat();
+  if (error == kErrNone && !node.pending) error = volume_->flush_fat();
   if (error != kErrNone) {
-    // Nothing links the new clusters yet: they stay free.
-    volume_->discard_fat_changes();
-    node.chain.resize(had);
+    undo_extension(had);
     return {0, error};
   }
   node.first_cluster = node.chain.empty() ? 0 : node.chain.front();
@@ -178,10 +222,21 @@ DosStatus FatFile::get_date_time(DosDate& date, DosTime& time) {
   return {};
 }
 
+DosResult<FileStamp> FatFile::stamp() {
+  if (int error = begin(); error != kErrNone) return {{}, error};
+  const FatRecord record = decode_entry(node_->entry);
+  FileStamp stamp;
+  stamp.size = node_->size;
+  stamp.modified = (std::int64_t{record.date} << 16) | record.time;
+  stamp.changed = volume_->image_changed();
+  stamp.settled = !volume_->image_recent();
+  return {stamp};
+}
+
 DosStatus FatFile::set_date_time(DosDate date, DosTime time) {
   if (int error = begin(); error != kErrNone) return {error};
   if (!dos_to_host_time(date, time)) return {kErrInvalid};
-  if (int error = volume_->check_writable(); error != kErrNone) return {error};
+  if (int error = check_volume_writable(*volume_); error != kErrNone) return {error};
   return {update_entry(false, date, time)};
 }
 
@@ -198,73 +253,19 @@ DosResult<std::size_t> FatFile::copy_to(DriveFile& target, std::size_t count) {
 DosStatus FatFile::close() {
   if (!open_) return {kErrBadHandle};
   open_ = false;
-  return {};
-}
-
-// --- opening and creating, on the drive ---
-
-DosResult<std::unique_ptr<DriveFile>> FatImageDrive::open(std::string_view path, OpenMode mode) {
-  Place place;
-  if (int error = locate_existing(path, place); error != kErrNone) return {nullptr, error};
-  if (place.leaf.empty()) return {nullptr, kErrAccess};
-  const FatRecord& record = place.entry->record;
-  if (record.attributes & kAttrDirectory) return {nullptr, kErrAccess};
-  if (mode != OpenMode::kRead) {
-    if (record.attributes & kAttrReadOnly) return {nullptr, kErrAccess};
-    if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
-  }
-  const std::size_t slot = place.entry->slot;
-  auto node = volume_->open_node(place.dir.slot_offset(slot), place.dir.slot(slot));
-  return {std::make_unique<FatFile>(volume_, std::move(node), mode)};
-}
-
-DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view path,
-                                                            std::uint8_t attributes,
-                                                            CreateMode mode,
-                                                            std::string_view host_name) {
-  (void)host_name;
-  Place place;
-  if (int error = locate(path, place); error != kErrNone) return {nullptr, error};
-  if (place.leaf.empty()) return {nullptr, kErrAccess};
-  const std::uint8_t wanted =
-      static_cast<std::uint8_t>((attributes & kKeptAttributes) | kAttrArchive);
-  DosDate date;
-  DosTime time;
-  now_stamp(date, time);
-  std::size_t slot = 0;
-  if (place.entry) {
-    const FatRecord& record = place.entry->record;
-    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
-    if (record.attributes & (kAttrDirectory | kAttrReadOnly)) return {nullptr, kErrAccess};
-    if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
-    if (int error = check_chain_owned(record.first_cluster); error != kErrNone)
-      return {nullptr, error};
-    // The entry lets go of the clusters before they are freed.
-    slot = place.entry->slot;
-    std::uint8_t* entry = place.dir.slot(slot);
-    entry[11] = wanted;
-    set_entry_data(entry, 0, 0);
-    set_entry_stamp(entry, date, time);
-    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone)
-      return {nullptr, error};
-    if (std::shared_ptr<FatNode> open = volume_->find_node(place.dir.slot_offset(slot))) {
-      open->first_cluster = 0;
-      open->size = 0;
-      open->chain_known = false;
+  int error = kErrNone;
+  if (mode_ != OpenMode::kRead && node_->pending && !node_->removed) {
+    error = volume_->refresh();
+    if (error == kErrNone) {
+      volume_->renew_node(*node_);
+      error = node_->removed ? kErrAccess : commit_pending(*volume_, *node_);
     }
-    if (int error = free_chain(record.first_cluster); error != kErrNone) return {nullptr, error};
-  } else {
-    if (int error = check_new_name(place); error != kErrNone) return {nullptr, error};
-    if (int error = volume_->check_writable(); error != kErrNone) return {nullptr, error};
-    if (int error = take_slot(*volume_, place.dir, slot); error != kErrNone)
-      return {nullptr, error};
-    encode_entry(place.dir.slot(slot), place.leaf, wanted, 0, 0, date, time);
-    if (int error = store_slot(*volume_, place.dir, slot); error != kErrNone)
-      return {nullptr, error};
   }
-  volume_->note_written();
-  auto node = volume_->open_node(place.dir.slot_offset(slot), place.dir.slot(slot));
-  return {std::make_unique<FatFile>(volume_, std::move(node), OpenMode::kReadWrite)};
+  // A pending file whose last handle goes was never put on the image: it
+  // is given up, its clusters free again.
+  if (node_->pending && !node_->removed && node_.use_count() == 1)
+    volume_->drop_node(node_->entry_offset);
+  return {error};
 }
 
 }  // namespace dos

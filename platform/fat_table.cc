@@ -5,6 +5,12 @@
 namespace dos {
 
 void FatTable::load(std::vector<std::uint8_t> bytes, int bits, std::uint32_t cluster_count) {
+  // The reservations of files being written outlive a reading of the same
+  // volume; whoever holds them checks they are still free.
+  if (cluster_count != cluster_count_) {
+    reserved_.assign(cluster_count + 2, 0);
+    reserved_count_ = 0;
+  }
   bytes_ = std::move(bytes);
   base_ = bytes_;
   bits_ = bits;
@@ -13,8 +19,29 @@ void FatTable::load(std::vector<std::uint8_t> bytes, int bits, std::uint32_t clu
   next_search_ = 2;
   dirty_begin_ = dirty_end_ = 0;
   free_ = 0;
-  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
-    if (get(c) == 0) ++free_;
+  links_to_.assign(cluster_count_ + 2, 0);
+  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c) {
+    const std::uint32_t value = get(c);
+    if (value == 0) ++free_;
+    count_link(value, 1);
+  }
+}
+
+void FatTable::count_link(std::uint32_t value, int change) {
+  if (!valid_cluster(value)) return;
+  links_to_[value] = static_cast<std::uint16_t>(links_to_[value] + change);
+}
+
+void FatTable::reserve(std::uint32_t cluster) {
+  if (!valid_cluster(cluster) || reserved_[cluster]) return;
+  reserved_[cluster] = 1;
+  ++reserved_count_;
+}
+
+void FatTable::release(std::uint32_t cluster) {
+  if (!valid_cluster(cluster) || !reserved_[cluster]) return;
+  reserved_[cluster] = 0;
+  --reserved_count_;
 }
 
 void FatTable::clear_dirty() {
@@ -47,6 +74,8 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
   const std::uint32_t old = get(cluster);
   if (old == 0 && value != 0) --free_;
   if (old != 0 && value == 0) ++free_;
+  count_link(old, -1);
+  count_link(value, 1);
   std::size_t at;
   if (bits_ == 16) {
     at = std::size_t{cluster} * 2;
@@ -77,7 +106,7 @@ std::vector<std::uint32_t> FatTable::find_free(std::uint32_t count) {
   if (!valid_cluster(next_search_)) next_search_ = 2;
   std::uint32_t c = next_search_;
   for (std::uint32_t seen = 0; seen < cluster_count_ && found.size() < count; ++seen) {
-    if (get(c) == 0) found.push_back(c);
+    if (get(c) == 0 && !reserved_[c] && in_image(c)) found.push_back(c);
     c = c + 1 < cluster_count_ + 2 ? c + 1 : 2;
   }
   next_search_ = c;
@@ -86,39 +115,40 @@ std::vector<std::uint32_t> FatTable::find_free(std::uint32_t count) {
 
 bool FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
   out.clear();
-  std::uint32_t c = first;
-  while (out.size() <= cluster_count_) {
-    if (!valid_cluster(c)) return false;
-    out.push_back(c);
+  // Each cluster after the first has one link, from the one before, and is
+  // not the first again.  The first may be linked only from its own chain
+  // looping back to it; a link from elsewhere makes it part of another
+  // file's chain, none of it this entry's.  The bound is only a guard.
+  for (std::uint32_t c = first; out.size() <= cluster_count_;) {
+    if (!valid_cluster(c) || !in_image(c)) return false;
+    if (c != first && links_to_[c] != 1) return false;
     const std::uint32_t next = get(c);
-    if (is_end(next)) return true;
     if (next == 0 || is_bad(next)) return false;
+    out.push_back(c);
+    if (is_end(next)) {
+      if (links_to_[first] == 0) return true;
+      out.clear();
+      return false;
+    }
+    if (next == first) return false;
     c = next;
   }
-  return false;  // longer than the disk: it loops
-}
-
-bool FatTable::is_chain_head(std::uint32_t cluster) const {
-  if (!valid_cluster(cluster)) return false;
-  for (std::uint32_t c = 2; c < cluster_count_ + 2; ++c)
-    if (get(c) == cluster) return false;
-  return true;
+  return false;
 }
 
 bool FatTable::consistent() const {
   const std::uint32_t limit = cluster_count_ + 2;
-  std::vector<std::uint8_t> incoming(limit, 0);
   for (std::uint32_t c = 2; c < limit; ++c) {
     const std::uint32_t next = get(c);
     if (next == 0 || is_bad(next) || is_end(next)) continue;
-    if (!valid_cluster(next) || get(next) == 0 || incoming[next]++ != 0) return false;
+    if (!valid_cluster(next) || get(next) == 0 || links_to_[next] != 1) return false;
   }
   // With no cluster reached twice, every chain is a path from a head (a
   // cluster nothing points to) or a loop; clusters no head reaches loop.
   std::vector<bool> reached(limit, false);
   for (std::uint32_t c = 2; c < limit; ++c) {
     const std::uint32_t v = get(c);
-    if (incoming[c] != 0 || v == 0 || is_bad(v)) continue;
+    if (links_to_[c] != 0 || v == 0 || is_bad(v)) continue;
     for (std::uint32_t at = c; valid_cluster(at) && !reached[at];) {
       reached[at] = true;
       const std::uint32_t next = get(at);

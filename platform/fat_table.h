@@ -3,10 +3,20 @@
 // The table is the bytes of the first FAT copy as stored; entries are read
 // and written in place (12-bit entries share bytes).  The byte range that
 // changed since the last flush is tracked, so a write puts only those
-// sectors back on every copy.  Chains are walked with a bound of the
-// cluster count, so a damaged table can never make a walk go on forever.
+// sectors back on every copy.
+//
+// Beside the bytes the table counts, for each cluster, the entries that
+// link to it.  A sound chain starts at a cluster nothing links to and
+// every later cluster has exactly one link, from the one before: so a walk
+// that meets a second link has met a loop or a chain that joins another,
+// and stops there, never giving a cluster twice.
+//
+// Clusters may also be reserved: free in the table (and on the image) but
+// taken by a file being written, whose chain is linked only when the file
+// is complete; no search for free clusters gives them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,26 +35,41 @@ class FatTable {
   bool valid_cluster(std::uint32_t cluster) const {
     return cluster >= 2 && cluster < cluster_count_ + 2;
   }
+  // Clusters from `first` on lie past the end of the image file (a cut
+  // image): a chain that reaches one is broken there.
+  void set_clusters_in_image(std::uint32_t first_past_end) { past_image_ = first_past_end; }
+  bool in_image(std::uint32_t cluster) const { return cluster < past_image_; }
   bool is_end(std::uint32_t value) const { return value >= end_mark_ - 7; }
   bool is_bad(std::uint32_t value) const { return value == end_mark_ - 8; }
   // The end-of-chain value this table writes (FFFh or FFFFh).
   std::uint32_t end_mark() const { return end_mark_; }
-  std::uint32_t free_count() const { return free_; }
+  // Free clusters that no file being written has reserved.
+  std::uint32_t free_count() const { return free_ - std::min(free_, reserved_count_); }
   std::uint32_t cluster_count() const { return cluster_count_; }
 
-  // Up to `count` free clusters, searched from where the last search
-  // ended; fewer when the disk has fewer.  They are not taken yet.
+  // Up to `count` free clusters that are not reserved, searched from where
+  // the last search ended; fewer when the disk has fewer.  They are not
+  // taken yet.
   std::vector<std::uint32_t> find_free(std::uint32_t count);
 
+  void reserve(std::uint32_t cluster);
+  void release(std::uint32_t cluster);
+  bool reserved(std::uint32_t cluster) const {
+    return valid_cluster(cluster) && reserved_[cluster] != 0;
+  }
+
   // The clusters of the chain from `first` into `out`.  False when the
-  // chain leaves the disk, meets a free or bad cluster, or does not end
-  // within the cluster count; `out` then holds the clusters up to there.
+  // chain leaves the disk or the image, meets a free or bad cluster, a
+  // cluster linked from elsewhere too (a loop, a join) or a start that
+  // something links to; `out` then holds the sound clusters before that.
   bool chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
 
   // True when no cluster of the table links to `cluster`: the start of a
   // chain of its own (a directory entry that points into another file's
   // chain must not free that file's clusters).
-  bool is_chain_head(std::uint32_t cluster) const;
+  bool is_chain_head(std::uint32_t cluster) const {
+    return valid_cluster(cluster) && links_to_[cluster] == 0;
+  }
 
   // True when no entry points outside the disk or into a free cluster, no
   // two chains share a cluster and no chain loops.
@@ -62,8 +87,15 @@ class FatTable {
   void revert();
 
  private:
+  void count_link(std::uint32_t value, int change);
+
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint8_t> base_;
+  // Per cluster: the entries that link to it, and whether it is reserved.
+  std::vector<std::uint16_t> links_to_;
+  std::vector<std::uint8_t> reserved_;
+  std::uint32_t reserved_count_ = 0;
+  std::uint32_t past_image_ = 0xFFFFFFFFu;
   int bits_ = 12;
   std::uint32_t cluster_count_ = 0;
   std::uint32_t end_mark_ = 0xFFF;

@@ -8,28 +8,17 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/change_times.h"
 #include "platform/drive.h"
 
 namespace dos {
-namespace {
-
-// A change seen within this long after it was made may hide a second one
-// in the same tick of the file system's clock.
-constexpr long kTrustNanoseconds = 50'000'000;
-
-bool same_time(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-long long nanoseconds(const struct timespec& t) {
-  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
-}  // namespace
 
 FatVolume::FatVolume(std::string image_path) : path_(std::move(image_path)) {}
 
-FatVolume::~FatVolume() { close_image(); }
+FatVolume::~FatVolume() {
+  forget_undos();
+  close_image();
+}
 
 void FatVolume::close_image() {
   if (fd_ >= 0) ::close(fd_);
@@ -46,9 +35,12 @@ void FatVolume::record(const struct stat& st) {
   recorded_ = st;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const long long changed = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-  recent_ = nanoseconds(now) - changed < kTrustNanoseconds;
+  // A change seen this soon after it was made may hide a second one in the
+  // same tick of the file system's clock.
+  recent_ = !changed_well_before(st.st_mtim, now) || !changed_well_before(st.st_ctim, now);
 }
+
+std::int64_t FatVolume::image_changed() const { return nanoseconds_of(recorded_.st_ctim); }
 
 std::uint64_t FatVolume::image_number() const {
   const auto device = static_cast<std::uint64_t>(recorded_.st_dev);
@@ -90,6 +82,18 @@ int FatVolume::refresh() {
   return kErrNone;
 }
 
+namespace {
+
+// The clusters whose bytes lie wholly inside an image file of `size`
+// bytes: those from the returned number on lie past its end.
+std::uint32_t clusters_in_image(const FatGeometry& g, std::uint64_t size) {
+  if (size <= g.data_offset) return 2;
+  const std::uint64_t whole = (size - g.data_offset) / g.cluster_bytes;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, g.cluster_count) + 2);
+}
+
+}  // namespace
+
 // Reads the boot sector and the FAT; when they match what is held, only
 // the time stamps are taken.
 bool FatVolume::load(const struct stat& st) {
@@ -99,7 +103,9 @@ bool FatVolume::load(const struct stat& st) {
   if (read(0, head.data(), head.size()) != kErrNone) return false;
   std::vector<std::uint8_t> boot(head.begin(), head.begin() + kFatBootBytes);
   std::optional<FatGeometry> geometry = parse_boot_sector(boot.data(), boot.size());
-  if (!geometry) return false;
+  // An image cut before its data area has lost part of its FATs or its
+  // root directory: there is no disk to read.
+  if (!geometry || static_cast<std::uint64_t>(st.st_size) < geometry->data_offset) return false;
   std::vector<std::uint8_t> table(geometry->fat_used_bytes);
   if (head.size() >= geometry->fat_offset + table.size()) {
     std::copy(head.begin() + static_cast<std::ptrdiff_t>(geometry->fat_offset),
@@ -108,7 +114,8 @@ bool FatVolume::load(const struct stat& st) {
   } else if (read(geometry->fat_offset, table.data(), table.size()) != kErrNone) {
     return false;
   }
-  if (ready_ && boot == boot_ && table == fat_.bytes()) {
+  const bool cut = static_cast<std::uint64_t>(st.st_size) < geometry->volume_bytes;
+  if (ready_ && boot == boot_ && table == fat_.bytes() && !cut && st.st_size == recorded_.st_size) {
     record(st);
     return true;
   }
@@ -116,7 +123,8 @@ bool FatVolume::load(const struct stat& st) {
   boot_ = std::move(boot);
   held_areas_.clear();
   fat_.load(std::move(table), geometry_.fat_bits, geometry_.cluster_count);
-  damaged_ = !fat_.consistent();
+  fat_.set_clusters_in_image(clusters_in_image(geometry_, static_cast<std::uint64_t>(st.st_size)));
+  damaged_ = cut || !fat_.consistent();
   ++generation_;
   ready_ = true;
   record(st);
@@ -125,7 +133,8 @@ bool FatVolume::load(const struct stat& st) {
 
 int FatVolume::check_writable() const {
   if (!writable_) return kCritical + kCriticalWriteProtected;
-  return damaged_ ? kErrAccess : kErrNone;
+  if (damaged_) return kErrDamaged;
+  return kErrNone;
 }
 
 int FatVolume::read(std::uint64_t offset, void* buffer, std::size_t count) {
@@ -169,7 +178,7 @@ int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count
       // Part of it may be on the image: held areas are read again.
       const int failure = errno;
       held_areas_.clear();
-      // Past the file-size limit (ulimit -f) is as good as a full disk.
+      // A file-size limit (EFBIG) stops the image file as a full disk would.
       if (failure == ENOSPC || failure == EDQUOT || failure == EFBIG) return kErrNoSpace;
       if (failure == EROFS || failure == EBADF) return kCritical + kCriticalWriteProtected;
       return kCritical + kCriticalWriteFault;
@@ -193,11 +202,6 @@ int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count
 
 namespace {
 
-struct SectorRange {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-
 SectorRange dirty_sectors(const FatTable& fat, std::size_t sector) {
   return {fat.dirty_begin() / sector * sector,
           std::min(fat.bytes().size(), (fat.dirty_end() + sector - 1) / sector * sector)};
@@ -207,7 +211,20 @@ SectorRange dirty_sectors(const FatTable& fat, std::size_t sector) {
 
 int FatVolume::check_fat_unchanged() {
   if (fat_.dirty_begin() == fat_.dirty_end()) return kErrNone;
-  const SectorRange range = dirty_sectors(fat_, geometry_.bytes_per_sector);
+  return check_fat_range(dirty_sectors(fat_, geometry_.bytes_per_sector));
+}
+
+int FatVolume::check_fat_entries_unchanged(std::uint32_t low, std::uint32_t high) {
+  const auto entry_at = [&](std::uint32_t cluster) {
+    return geometry_.fat_bits == 16 ? std::size_t{cluster} * 2 : std::size_t{cluster} + cluster / 2;
+  };
+  const std::size_t sector = geometry_.bytes_per_sector;
+  return check_fat_range(
+      {entry_at(low) / sector * sector,
+       std::min(fat_.bytes().size(), (entry_at(high) + 2 + sector - 1) / sector * sector)});
+}
+
+int FatVolume::check_fat_range(SectorRange range) {
   std::vector<std::uint8_t> on_image(range.end - range.begin);
   if (int error = read(geometry_.fat_offset + range.begin, on_image.data(), on_image.size());
       error != kErrNone) {
@@ -277,72 +294,6 @@ int FatVolume::sync() {
     return kCritical + kCriticalWriteFault;
   }
   return kErrNone;
-}
-
-std::shared_ptr<FatNode> FatVolume::find_node(std::uint64_t entry_offset) {
-  auto it = nodes_.find(entry_offset);
-  if (it == nodes_.end()) return nullptr;
-  std::shared_ptr<FatNode> node = it->second.lock();
-  if (!node) nodes_.erase(it);
-  return node;
-}
-
-std::shared_ptr<FatNode> FatVolume::open_node(std::uint64_t entry_offset,
-                                              const std::uint8_t* entry) {
-  if (std::shared_ptr<FatNode> node = find_node(entry_offset)) return node;
-  for (auto it = nodes_.begin(); it != nodes_.end();)
-    it = it->second.expired() ? nodes_.erase(it) : std::next(it);
-  auto node = std::make_shared<FatNode>();
-  node->entry_offset = entry_offset;
-  std::memcpy(node->entry, entry, sizeof node->entry);
-  const FatRecord record = decode_entry(entry);
-  node->first_cluster = record.first_cluster;
-  node->size = record.size;
-  node->generation = generation_;
-  nodes_[entry_offset] = node;
-  return node;
-}
-
-void FatVolume::move_node(std::uint64_t from, std::uint64_t to) {
-  std::shared_ptr<FatNode> node = find_node(from);
-  if (!node) return;
-  nodes_.erase(from);
-  drop_node(to);
-  node->entry_offset = to;
-  nodes_[to] = node;
-}
-
-void FatVolume::drop_node(std::uint64_t entry_offset) {
-  if (std::shared_ptr<FatNode> node = find_node(entry_offset)) {
-    node->removed = true;
-    nodes_.erase(entry_offset);
-  }
-}
-
-void FatVolume::renew_node(FatNode& node) {
-  if (node.removed || node.generation == generation_) return;
-  node.generation = generation_;
-  node.chain_known = false;
-  std::uint8_t entry[kFatEntryBytes];
-  if (read(node.entry_offset, entry, sizeof entry) != kErrNone ||
-      std::memcmp(entry, node.entry, 11) != 0 || is_long_name_entry(entry) ||
-      (entry[11] & (kAttrDirectory | kAttrVolume)) != 0) {
-    node.removed = true;
-    nodes_.erase(node.entry_offset);
-    return;
-  }
-  std::memcpy(node.entry, entry, sizeof entry);
-  const FatRecord record = decode_entry(entry);
-  node.first_cluster = record.first_cluster;
-  node.size = record.size;
-}
-
-int FatVolume::write_entry(std::uint64_t offset, const std::uint8_t* entry) {
-  const int error = write(offset, entry, kFatEntryBytes);
-  if (error == kErrNone && entry[0] != kEntryFree)
-    if (std::shared_ptr<FatNode> node = find_node(offset))
-      std::memcpy(node->entry, entry, sizeof node->entry);
-  return error;
 }
 
 }  // namespace dos

@@ -12,17 +12,27 @@
 //
 // An image with no write bit for anyone (even for root), or one the host
 // refuses to open for writing (a read-only file system), is write
-// protected.  A volume whose FAT is damaged (a chain that loops, crosses
-// another or points outside the disk) is readable as far as it goes and
-// refuses every change.
+// protected.  An image cut short of its system areas (boot sector, FATs,
+// root directory) is not ready.  A damaged volume (a FAT chain that loops,
+// crosses another or points outside the disk, a directory entry whose
+// chain is not its own, an image cut inside the data area) is readable as
+// far as it goes and refuses every change with kErrDamaged; before the
+// first change after the FAT is read, the drive walks every directory to
+// find out (fat_check.h).
 //
 // Files open on the volume share one node per directory entry, so two
 // handles of one file (a writer and the verify reader) see one size and
 // one chain, and moving or removing an entry reaches its open files.
+//
+// A file being created is pending until it is complete (fat_commit.h):
+// its directory slot and clusters are kept in memory only, its entry is
+// shown to the program's own listings and lookups, and nothing of it is on
+// the image, whose FAT still shows its clusters free.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +54,44 @@ struct FatNode {
   bool chain_known = false;
   std::uint64_t generation = 0;  // of the volume when the fields were read
   bool removed = false;          // its entry is gone: the handles do nothing
+  // Pending: the entry and the chain are not on the image yet; the chain's
+  // clusters are reserved in the FAT.  `replaces` tells that the slot
+  // holds an older entry on the image (a create over an existing file),
+  // whose clusters from `replaced_first` go when the new one is written.
+  bool pending = false;
+  bool replaces = false;
+  std::uint32_t replaced_first = 0;
+  std::uint32_t dir_cluster = 0;  // the directory of the entry (0: the root)
+  int mark = -1;                  // of unfinished_files.h, -1 when none
+};
+
+// What takes a file written into the image out of it again, should the
+// program end before the file is finished (a fatal signal's handler runs
+// it: see undo_image_file).  Armed once the file's entry and chain are on
+// the image; disarmed when the entry moves or goes.
+struct FatUndo {
+  volatile std::sig_atomic_t armed = 0;
+  int mark = -1;
+  const int* descriptor = nullptr;  // the volume's own
+  std::uint64_t entry_offset = 0;
+  std::uint8_t name[11] = {};
+  std::uint32_t first_cluster = 0;
+  std::vector<std::uint32_t> chain;
+  int fat_bits = 12;
+  std::uint64_t fat_offset = 0;
+  std::uint64_t fat_bytes = 0;
+  std::uint32_t fat_count = 0;
+};
+
+// Carries out a FatUndo: when the image still holds the entry as written,
+// marks it deleted, then frees its chain on every FAT copy, and syncs.
+// Async-signal-safe: pread(2), pwrite(2) and fdatasync(2) only.
+void undo_image_file(const void* record);
+
+// A range of bytes of a FAT copy, whole sectors.
+struct SectorRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
 class FatVolume {
@@ -57,23 +105,28 @@ class FatVolume {
   // The image file's device and inode as one number (0 before the first
   // refresh), the device part of the identities of its entries.
   std::uint64_t image_number() const;
-  // The descriptor the image is open on (-1 when it is not), for the
-  // patches that undo an unfinished file (unfinished_files.h).
-  int descriptor() const { return fd_; }
 
   // Brings the volume up to date with the image: kErrNone, or kCritical +
   // kCriticalNotReady.
   int refresh();
-  // kErrNone when the volume may be changed; kCritical +
-  // kCriticalWriteProtected, or kErrAccess for a damaged volume.
+  // kErrNone when the volume may be changed as far as is known; kCritical
+  // + kCriticalWriteProtected, or kErrDamaged for a damaged volume.
+  // fat_check.h adds the walk of every directory.
   int check_writable() const;
   bool damaged() const { return damaged_; }
   void mark_damaged() { damaged_ = true; }
+  // Whether every directory was walked since the FAT was last read.
+  bool tree_checked() const { return tree_checked_ == generation_; }
+  void set_tree_checked() { tree_checked_ = generation_; }
 
   const FatGeometry& geometry() const { return geometry_; }
   FatTable& fat() { return fat_; }
   // Grows by one every time the FAT and geometry are read anew.
   std::uint64_t generation() const { return generation_; }
+  // The image file's change time as last looked at (nanoseconds), and
+  // whether it was then too recent to tell of every later change.
+  std::int64_t image_changed() const;
+  bool image_recent() const { return recent_; }
 
   // Reads `count` bytes at `offset`; bytes past the end of the image read
   // as zeros.  kErrNone or kCritical + kCriticalReadError.
@@ -92,6 +145,9 @@ class FatVolume {
   // (Retry works on the new FAT).  Called before data goes into clusters
   // just taken, so no other program's clusters are written over.
   int check_fat_unchanged();
+  // The same for the FAT entries of the clusters `low` to `high` (the
+  // reserved clusters a pending file writes into), changed in memory or not.
+  int check_fat_entries_unchanged(std::uint32_t low, std::uint32_t high);
   // Puts the changed FAT sectors on every FAT copy, first copy first,
   // after check_fat_unchanged.
   int flush_fat();
@@ -118,11 +174,35 @@ class FatVolume {
   void move_node(std::uint64_t from, std::uint64_t to);
   // The file of that entry is gone; its handles fail from now on.
   void drop_node(std::uint64_t entry_offset);
-  // Reads the node's entry again when the FAT was reloaded since.
+  // Reads the node's entry again when the FAT was reloaded since; a
+  // pending node checks instead that its reserved clusters are still free.
   void renew_node(FatNode& node);
+  // Lets go of a pending node's chain (its reservations) and empties it.
+  void release_chain(FatNode& node);
+  // Writes the entries of the pending files whose slots lie in the area
+  // of the image [offset, offset + count) over `bytes`, that area's bytes
+  // as read, leaving out `except`.
+  void show_pending(std::uint64_t offset, std::uint8_t* bytes, std::size_t count,
+                    const FatNode* except = nullptr);
+  // Directory areas read in the hold are read again from the image.
+  void forget_held_areas() { held_areas_.clear(); }
+
+  // The undo of a file being written, for its mark of unfinished_files.h:
+  // new_undo gives a record that stays while the mark is live; arm_undo
+  // fills it from a node just written to the image and arms it;
+  // disarm_undo_at disarms whatever record holds the entry at an offset.
+  FatUndo* new_undo();
+  FatUndo* undo_of(int mark);
+  void arm_undo(const FatNode& node);
+  void disarm_undo_at(std::uint64_t entry_offset);
+  // Clears the marks of every record (the volume is going: nothing may
+  // read its records any more).
+  void forget_undos();
 
  private:
   bool load(const struct stat& st);
+  // check_fat_unchanged for the sectors of `range`.
+  int check_fat_range(SectorRange range);
   bool open_image(const struct stat& st);
   void close_image();
   bool same_as_recorded(const struct stat& st) const;
@@ -144,7 +224,9 @@ class FatVolume {
   bool checked_in_hold_ = false;
   bool wrote_in_hold_ = false;
   bool force_check_ = false;
+  std::uint64_t tree_checked_ = 0;  // generation of the last walk
   std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
+  std::vector<std::unique_ptr<FatUndo>> undos_;
   // Directory areas read during the hold, by image offset.
   std::map<std::uint64_t, std::vector<std::uint8_t>> held_areas_;
 };

@@ -9,26 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/change_times.h"
 #include "platform/parallel_slices.h"
 
 namespace dos {
 namespace {
 
-// Longer than one tick of the kernel's coarse file time stamps.
-constexpr long kRacyNanoseconds = 50'000'000;
 // Directories kept at once; the cache starts again when it is full.
 constexpr std::size_t kCachedDirectories = 64;
-
-bool same_time(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// True when `change` lies a safe margin before `start`.
-bool well_before(const struct timespec& change, const struct timespec& start) {
-  const long long delta = (static_cast<long long>(start.tv_sec) - change.tv_sec) * 1'000'000'000LL +
-                          (start.tv_nsec - change.tv_nsec);
-  return delta > kRacyNanoseconds;
-}
 
 }  // namespace
 
@@ -149,8 +137,8 @@ std::shared_ptr<const DirIndex> DirIndexCache::store(const HostDirScan& scan) {
   // its clock tick (or only one made at the same instant).
   const bool own = slot.own_change && same_time(slot.own_mtime, slot.mtime) &&
                    same_time(slot.own_ctime, slot.ctime);
-  slot.trusted = own || (well_before(slot.mtime, scan.started) &&
-                         well_before(slot.ctime, scan.started));
+  slot.trusted = own || (changed_well_before(slot.mtime, scan.started) &&
+                         changed_well_before(slot.ctime, scan.started));
   slot.index = index;
   return index;
 }

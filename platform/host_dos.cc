@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dos_devices.h"
 #include "platform/dos_failure.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
@@ -82,13 +83,14 @@ void HostDos::print_string(std::string_view text) {
 }
 
 void HostDos::terminate(int code) {
+  // A normal end has finished every file; an Abort or a fatal error may
+  // not.  Deleted through their drives first, so a disk image gets its
+  // clusters back (and one still being written never reaches the image);
+  // what a drive refuses, its mark undoes.
+  delete_unfinished();
   // Closing the handles lets a print command see the end of its input.
   for (int i = 0; i < kHandleCount; ++i)
     if (i < static_cast<int>(handles_.size()) && handles_[i]) (void)close_file(i + kFirstHandle);
-  // A normal end has finished every file; an Abort or a fatal error may
-  // not.  Deleted through their drives first, so a disk image gets its
-  // clusters back; what a drive refuses, its mark undoes.
-  delete_unfinished();
   remove_unfinished_files();
   std::fflush(nullptr);
   std::exit(code);
@@ -134,7 +136,10 @@ DosStatus HostDos::make_directory(std::string_view path) {
   DosResult<DosPath> where = resolve(path);
   if (!where.ok()) return fail(where.error);
   const DosPath& target = where.value;
-  if (target.path == "\\") return fail(kErrAccess);
+  // A path ending in a device's name (CON, LPT1.TXT, ...) means the device,
+  // so a directory of that name could never be entered or removed: DOS
+  // refuses to make one.
+  if (target.path == "\\" || find_device(target.path)) return fail(kErrAccess);
   return failed(on_drive<DosStatus>(target.drive,
                                     [&](Drive& d) { return d.make_directory(target.path); }));
 }
@@ -162,6 +167,8 @@ DosStatus HostDos::rename(std::string_view from, std::string_view to) {
   DosResult<DosPath> target = resolve(to);
   if (!target.ok()) return fail(target.error);
   if (source.value.drive != target.value.drive) return fail(kErrCrossDevice);
+  // No file or directory takes a device's name (see make_directory).
+  if (find_device(target.value.path)) return fail(kErrAccess);
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;
   return failed(on_drive<DosStatus>(source.value.drive,

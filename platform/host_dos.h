@@ -83,6 +83,7 @@ class HostDos final : public Dos {
   DosResult<std::size_t> write_file(int handle, const void* buffer, std::size_t count) override;
   DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset, SeekFrom from) override;
   DosStatus get_file_date_time(int handle, DosDate& date, DosTime& time) override;
+  DosResult<FileStamp> file_stamp(int handle) override;
   DosStatus set_file_date_time(int handle, DosDate date, DosTime time) override;
 
   DosStatus delete_file(std::string_view path) override;
@@ -123,6 +124,12 @@ class HostDos final : public Dos {
   void hold_paths(bool on) override;
   void mark_finished(int mark) override;
 
+  // host_dos_program_files.cc
+  DosResult<int> open_program_file(std::string_view name, std::string& found) override;
+  DosResult<int> create_program_file(std::string_view host_path, int* unfinished) override;
+  DosStatus replace_program_file(std::string_view from, std::string_view to) override;
+  DosStatus delete_program_file(std::string_view host_path) override;
+
   // host_dos_start.cc
   // The DOS path ("C:\\WORK\\LONGNA~1") of an existing host directory, absolute
   // or relative to the working directory, under a mapped drive's root.
@@ -136,7 +143,9 @@ class HostDos final : public Dos {
  private:
   struct OpenFile {
     std::unique_ptr<DriveFile> file;
-    bool device = false;
+    // A character device or a program file: no drive behind it, so no
+    // retry, verify or in-medium copy.
+    bool no_drive = false;
     int drive = -1;
     std::string path;                        // drive path, for the verify read
     std::unique_ptr<DriveFile> verify_read;  // opened on the first verified write
@@ -176,7 +185,7 @@ class HostDos final : public Dos {
   std::optional<std::pair<int, std::string>> locate_host_directory(const std::string& path, bool whole);
 
   // host_dos_files.cc
-  DosResult<int> add_handle(std::unique_ptr<DriveFile> file, bool device, int drive,
+  DosResult<int> add_handle(std::unique_ptr<DriveFile> file, bool no_drive, int drive,
                             std::string path);
   OpenFile* handle_file(int handle);
   DosStatus verify_written(OpenFile& open, std::uint64_t position, const void* buffer,

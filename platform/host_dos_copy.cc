@@ -91,7 +91,7 @@ DosResult<int> HostDos::create_file_named(std::string_view path, std::uint8_t at
   *unfinished = -1;
   if (!made.ok()) return made;
   const OpenFile* open = handle_file(made.value);
-  if (open && !open->device) *unfinished = medium(open->drive)->mark_unfinished(open->path);
+  if (open && !open->no_drive) *unfinished = medium(open->drive)->mark_unfinished(open->path);
   if (*unfinished >= 0) unfinished_[*unfinished] = {open->drive, open->path};
   return made;
 }
@@ -186,7 +186,7 @@ DosResult<std::size_t> HostDos::copy_data(int from_handle, int to_handle, std::s
     return {0, kErrBadHandle};
   }
   // Verified writes and devices go through write_file.
-  if (verify_ || from->device || to->device) return {0, kErrInvalid};
+  if (verify_ || from->no_drive || to->no_drive) return {0, kErrInvalid};
   for (;;) {
     DosResult<std::size_t> result = from->file->copy_to(*to->file, count);
     if (!is_critical(result.error)) {

@@ -10,7 +10,7 @@
 
 namespace dos {
 
-DosResult<int> HostDos::add_handle(std::unique_ptr<DriveFile> file, bool device, int drive,
+DosResult<int> HostDos::add_handle(std::unique_ptr<DriveFile> file, bool no_drive, int drive,
                                    std::string path) {
   std::size_t slot = 0;
   while (slot < handles_.size() && handles_[slot]) ++slot;
@@ -21,7 +21,7 @@ DosResult<int> HostDos::add_handle(std::unique_ptr<DriveFile> file, bool device,
   if (slot == handles_.size()) handles_.emplace_back();
   auto open = std::make_unique<OpenFile>();
   open->file = std::move(file);
-  open->device = device;
+  open->no_drive = no_drive;
   open->drive = drive;
   open->path = std::move(path);
   handles_[slot] = std::move(open);
@@ -86,7 +86,7 @@ DosResult<std::size_t> HostDos::read_file(int handle, void* buffer, std::size_t 
   for (;;) {
     DosResult<std::size_t> result = open->file->read(buffer, count);
     if (!is_critical(result.error)) return failed(result);
-    if (open->device || !retry_critical(open->drive, result.error))
+    if (open->no_drive || !retry_critical(open->drive, result.error))
       return failed(DosResult<std::size_t>{0, critical_to_plain(result.error)});
   }
 }
@@ -121,7 +121,7 @@ DosResult<std::size_t> HostDos::write_file(int handle, const void* buffer, std::
   OpenFile* open = handle_file(handle);
   if (!open) return failed(DosResult<std::size_t>{0, kErrBadHandle});
   for (;;) {
-    bool verifying = verify_ && !open->device && count > 0;
+    bool verifying = verify_ && !open->no_drive && count > 0;
     std::uint64_t position = 0;
     if (verifying) {
       auto here = open->file->seek(0, SeekFrom::kCurrent);
@@ -134,7 +134,7 @@ DosResult<std::size_t> HostDos::write_file(int handle, const void* buffer, std::
       if (!checked.ok()) result.error = checked.error;
     }
     if (!is_critical(result.error)) return failed(result);
-    if (open->device || !retry_critical(open->drive, result.error))
+    if (open->no_drive || !retry_critical(open->drive, result.error))
       return failed(DosResult<std::size_t>{0, critical_to_plain(result.error)});
     // Retry writes the same bytes at the same place again.
     if (verifying) (void)open->file->seek(static_cast<std::int64_t>(position), SeekFrom::kStart);
@@ -154,6 +154,13 @@ DosStatus HostDos::get_file_date_time(int handle, DosDate& date, DosTime& time) 
   if (!open) return fail(kErrBadHandle);
   DosStatus status = open->file->get_date_time(date, time);
   return failed(DosStatus{critical_to_plain(status.error)});
+}
+
+DosResult<FileStamp> HostDos::file_stamp(int handle) {
+  OpenFile* open = handle_file(handle);
+  if (!open) return failed(DosResult<FileStamp>{{}, kErrBadHandle});
+  DosResult<FileStamp> stamp = open->file->stamp();
+  return failed(DosResult<FileStamp>{stamp.value, critical_to_plain(stamp.error)});
 }
 
 DosStatus HostDos::set_file_date_time(int handle, DosDate date, DosTime time) {

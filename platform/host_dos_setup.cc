@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dos_case.h"
+#include "platform/environment.h"
 #include "platform/fat_drive.h"
 #include "platform/host_drive.h"
 
@@ -29,11 +30,12 @@ std::vector<DriveMapping> parse_drive_table(std::string_view text) {
 }
 
 std::vector<DriveMapping> drive_table_from_environment() {
-  const char* text = std::getenv("FMDRIVES");
-  if (text && *text) return parse_drive_table(text);
+  const platform::Environment& environment = platform::environment();
+  if (environment.fmdrives && !environment.fmdrives->empty())
+    return parse_drive_table(*environment.fmdrives);
   std::vector<DriveMapping> table{{2, "/"}};
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') table.push_back({'H' - 'A', home});
+  const std::string home = platform::value_or(environment.home, "");
+  if (!home.empty() && home[0] == '/') table.push_back({'H' - 'A', home});
   return table;
 }
 

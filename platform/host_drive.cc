@@ -420,7 +420,11 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
   if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
   if (!S_ISDIR(st.st_mode)) return {kErrNoEntry};
   if (read_only(st)) return {kErrAccess};
-  if (::rmdir(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
+  if (::rmdir(place.path.c_str()) != 0) {
+    // POSIX lets a full directory fail with either number.
+    if (errno == ENOTEMPTY || errno == EEXIST) return {kErrNotEmpty};
+    return {host_error(errno, HostOp::kWrite)};
+  }
   note_change(place.parent, place.host_name, {});
   return {};
 }

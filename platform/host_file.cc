@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <ctime>
+
+#include "platform/change_times.h"
 #include "platform/dos_time.h"
 #include "platform/host_errors.h"
 
@@ -89,6 +92,20 @@ class HostFile final : public DriveFile {
     date = stamp.date;
     time = stamp.time;
     return {};
+  }
+
+  DosResult<FileStamp> stamp() override {
+    if (fd_ < 0) return {{}, kErrBadHandle};
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified = nanoseconds_of(st.st_mtim);
+    stamp.changed = nanoseconds_of(st.st_ctim);
+    stamp.settled = changed_well_before(st.st_mtim, now) && changed_well_before(st.st_ctim, now);
+    return {stamp};
   }
 
   DosStatus set_date_time(DosDate date, DosTime time) override {

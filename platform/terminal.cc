@@ -17,18 +17,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/unfinished_files.h"
 
-// The three terminfo calls we use, declared here rather than through
-// <term.h>, whose macros (lines, columns, ...) would collide with our names.
+// The terminfo calls we use, declared here rather than through <term.h>,
+// whose macros (lines, columns, ...) would collide with our names; its
+// TERMINAL record (struct term, the name of our namespace) is only passed
+// along, as an opaque pointer.
 extern "C" {
 int setupterm(const char* term, int fd, int* errret);
+void* set_curterm(void* terminal);
+int del_curterm(void* terminal);
 int tigetflag(const char* capname);
 int tigetnum(const char* capname);
 char* tigetstr(const char* capname);
@@ -39,28 +45,67 @@ namespace {
 
 constexpr const char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1003l\x1b[?1006l";
-// What a child program may have left on and we do not use: every mouse
-// reporting mode, focus events, bracketed paste, insert mode, origin mode,
-// a scrolling region, another character set in G0; autowrap back on.
+// What a child program (or whatever ran while we were stopped) may have
+// left on and we do not use: every mouse reporting mode, focus events,
+// bracketed paste, insert mode, origin mode, a scrolling region, another
+// character set in G0; autowrap back on.  Sent only once the alternate
+// screen is in front: origin mode and the scrolling region move the
+// cursor home, which on the user's own screen would be the position the
+// alternate screen saves and gives back.
 constexpr const char kChildModesOff[] =
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
     "\x1b[?1004l\x1b[?2004l\x1b[4l\x1b[?6l\x1b[?7h\x1b[r\x1b(B\x1b[0m";
+// xterm's alternate screen, for a TERM whose entry cannot be read at all.
+constexpr const char kXtermAlternateOn[] = "\x1b[?1049h";
+constexpr const char kXtermAlternateOff[] = "\x1b[?1049l";
+// Alt-letter as Esc and the letter (xterm's metaSendsEscape, off in a
+// stock xterm, which then sends the letter with its eighth bit set).  The
+// terminal's own setting is saved first and put back (XTSAVE, XTRESTORE),
+// so a user who has it on keeps it on.
+constexpr const char kMetaEscapeOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr const char kMetaEscapeOff[] = "\x1b[?1036r";
+// Given back on every terminal, whether or not it has an alternate
+// screen: the screen in front is cleared, in the default colours, with
+// the cursor at the top left.  Where the alternate screen is in front this
+// is never seen; where there is none (the Linux console, GNU screen
+// without altscreen) it is how the display is left, as on a DOS machine.
+constexpr const char kClearScreen[] = "\x1b[H\x1b[2J";
 
 // The colours of an xterm, which a TERM without a terminfo entry is
 // taken to be.
 constexpr int kUnknownTermColours = 16;
+
+// The modes the program sets when it takes the terminal, in the order they
+// are set; they are given back in the reverse order.
+enum TerminalModeIndex : std::size_t {
+  kModeScreen,        // the alternate screen
+  kModeCursor,        // the cursor hidden (the renderer shows it where asked)
+  kModeKeypad,        // keypad transmit mode, so the cursor keys send terminfo's strings
+  kModeMetaEscape,    // Alt-letter as Esc and the letter
+  kModeMouse,         // mouse reporting, while it is asked for
+  kModeCharacterSet,  // the line-drawing set enabled (enacs), the pen
+  kModeCount
+};
+
+struct TerminalMode {
+  std::string set;     // sent when the terminal is taken
+  std::string reset;   // sent when it is given back
+  bool mouse = false;  // set only while mouse reporting is on
+};
 
 struct TerminalState {
   bool info_ready = false;
   bool addressable = false;
   TerminalInfo info;
   std::string acsc, enter_acs, exit_acs, keypad_on, keypad_off, enable_acs;
+  std::string alternate_on, alternate_off;  // smcup, rmcup; empty where there is none
+  std::array<TerminalMode, kModeCount> modes;
 
   bool handlers_installed = false;
   bool mouse = false;
   struct termios saved {};
   // Written as they are by the signal handler.
-  char reset[256] = {};
+  char reset[512] = {};
   std::size_t reset_length = 0;
 };
 
@@ -104,10 +149,52 @@ std::string capability(const char* name) {
 
 bool flag(const char* name) { return tigetflag(name) > 0; }
 
+// The shortcuts of the renderer that an entry has.
+struct Shortcuts {
+  bool erase_keeps_background = false;
+  bool erase_characters = false;
+  bool erase_line = false;
+  bool cursor_forward = false;
+  bool repeat_character = false;
+};
+
+Shortcuts shortcuts_of_entry() {
+  Shortcuts s;
+  s.erase_keeps_background = flag("bce");
+  s.erase_characters = !capability("ech").empty();
+  s.erase_line = !capability("el").empty();
+  s.cursor_forward = !capability("cuf").empty();
+  s.repeat_character = !capability("rep").empty();
+  return s;
+}
+
+// Inside GNU screen the terminal that takes our bytes is screen, whatever
+// TERM says (users often set xterm-256color there): it repeats no
+// character (REP) and erases in the default colours unless its own bce is
+// on.  The shortcuts allowed there are those of its own entry; without
+// one, all but those two.  Outside screen every shortcut is allowed.
+Shortcuts allowed_by_gnu_screen(const char* term_name) {
+  Shortcuts all{true, true, true, true, true};
+  const std::optional<std::string>& session = platform::environment().sty;
+  if (!session || session->empty()) return all;
+  if (term_name != nullptr && std::strncmp(term_name, "screen", 6) == 0) return all;
+  int error = 0;
+  if (setupterm("screen", STDOUT_FILENO, &error) != 0) {
+    all.erase_keeps_background = false;
+    all.repeat_character = false;
+    return all;
+  }
+  const Shortcuts own = shortcuts_of_entry();
+  del_curterm(set_curterm(nullptr));
+  return own;
+}
+
 // The entry of TERM, or xterm's when TERM names none.  False when TERM
 // is unset, empty or "dumb", or when its entry cannot address the cursor.
 bool load_terminfo(const char* term_name, TerminalState& t) {
   if (term_name == nullptr || *term_name == '\0' || std::strcmp(term_name, "dumb") == 0) return false;
+  // Read before TERM's entry is set up, which stays the current one.
+  const Shortcuts screen = allowed_by_gnu_screen(term_name);
   int error = 0;
   bool known = setupterm(term_name, STDOUT_FILENO, &error) == 0;
   if (known) {
@@ -120,17 +207,25 @@ bool load_terminfo(const char* term_name, TerminalState& t) {
     known = setupterm("xterm", STDOUT_FILENO, &error) == 0;
     t.info.colours = kUnknownTermColours;
   }
-  if (known) {
-    t.acsc = capability("acsc");
-    t.enter_acs = capability("smacs");
-    t.exit_acs = capability("rmacs");
-    t.enable_acs = capability("enacs");
-    t.keypad_on = capability("smkx");
-    t.keypad_off = capability("rmkx");
-    t.info.erase_keeps_background = flag("bce");
-    t.info.erase_characters = !capability("ech").empty();
-    t.info.repeat_character = !capability("rep").empty();
+  if (!known) {
+    t.alternate_on = kXtermAlternateOn;
+    t.alternate_off = kXtermAlternateOff;
+    return true;
   }
+  t.acsc = capability("acsc");
+  t.enter_acs = capability("smacs");
+  t.exit_acs = capability("rmacs");
+  t.enable_acs = capability("enacs");
+  t.keypad_on = capability("smkx");
+  t.keypad_off = capability("rmkx");
+  t.alternate_on = capability("smcup");
+  t.alternate_off = capability("rmcup");
+  const Shortcuts own = shortcuts_of_entry();
+  t.info.erase_keeps_background = own.erase_keeps_background && screen.erase_keeps_background;
+  t.info.erase_characters = own.erase_characters && screen.erase_characters;
+  t.info.erase_line = own.erase_line && screen.erase_line;
+  t.info.cursor_forward = own.cursor_forward && screen.cursor_forward;
+  t.info.repeat_character = own.repeat_character && screen.repeat_character;
   return true;
 }
 
@@ -141,9 +236,11 @@ void load_info() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   t.info.utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  const char* no_color = std::getenv("NO_COLOR");
-  t.info.no_color = no_color && *no_color;
-  const char* term_name = std::getenv("TERM");
+  t.info.eighth_bit_meta = codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
+                                       std::strcmp(codeset, "ASCII") == 0 || std::strcmp(codeset, "US-ASCII") == 0);
+  const platform::Environment& environment = platform::environment();
+  t.info.no_color = environment.no_color && !environment.no_color->empty();
+  const char* term_name = environment.term ? environment.term->c_str() : nullptr;
   t.info.cursor_styles = !(term_name && std::strncmp(term_name, "linux", 5) == 0);
   t.addressable = load_terminfo(term_name, t);
   // The alternate set is usable only when it can be entered and left.
@@ -151,16 +248,26 @@ void load_info() {
   t.info.acsc = t.acsc.c_str();
   t.info.enter_acs = t.enter_acs.c_str();
   t.info.exit_acs = t.exit_acs.c_str();
+  t.info.alternate_screen = !t.alternate_on.empty();
 }
 
+// The table of modes, from the terminal's description.
+void prepare_modes() {
+  TerminalState& t = g_terminal;
+  auto& m = t.modes;
+  m[kModeScreen] = {t.alternate_on, std::string("\x1b[0m") + kClearScreen + t.alternate_off, false};
+  m[kModeCursor] = {"\x1b[?25l", std::string(t.info.cursor_styles ? "\x1b[0 q" : "") + "\x1b[?25h", false};
+  m[kModeKeypad] = {t.keypad_on, t.keypad_off, false};
+  m[kModeMetaEscape] = {kMetaEscapeOn, kMetaEscapeOff, false};
+  m[kModeMouse] = {kMouseOn, kMouseOff, true};
+  m[kModeCharacterSet] = {t.enable_acs, "\x1b[0m" + t.exit_acs, false};
+}
+
+// What gives the terminal back: every mode's reset, the last set first.
 void prepare_reset() {
   TerminalState& t = g_terminal;
-  std::string reset = "\x1b[0m";
-  reset += t.exit_acs;
-  reset += kMouseOff;
-  reset += t.keypad_off;
-  if (t.info.cursor_styles) reset += "\x1b[0 q";
-  reset += "\x1b[?25h\x1b[?1049l";
+  std::string reset;
+  for (std::size_t k = kModeCount; k-- > 0;) reset += t.modes[k].reset;
   std::size_t length = std::min(reset.size(), sizeof t.reset);
   std::memcpy(t.reset, reset.data(), length);
   t.reset_length = length;
@@ -169,8 +276,9 @@ void prepare_reset() {
 // Raw mode and the program's modes; async-signal-safe, as the stop
 // handler calls it when the process continues.  Keys typed ahead are
 // dropped at the start; after a child or a stop they stay for us, as DOS
-// leaves unread keys in the keyboard buffer.
-void enter(bool drop_typed_keys) {
+// leaves unread keys in the keyboard buffer, and what the child may have
+// left on is switched off once the alternate screen is in front.
+void enter(bool resuming) {
   TerminalState& t = g_terminal;
   struct termios raw = t.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -180,12 +288,12 @@ void enter(bool drop_typed_keys) {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &raw);
-  static constexpr char kStart[] = "\x1b[?1049h\x1b[?25l";
-  write_all(kStart, sizeof kStart - 1);
-  write_all(t.keypad_on.data(), t.keypad_on.size());
-  write_all(t.enable_acs.data(), t.enable_acs.size());
-  if (t.mouse) write_all(kMouseOn, sizeof kMouseOn - 1);
+  tcsetattr(STDIN_FILENO, resuming ? TCSADRAIN : TCSAFLUSH, &raw);
+  for (std::size_t k = 0; k < kModeCount; ++k) {
+    const TerminalMode& mode = t.modes[k];
+    if (!mode.mouse || t.mouse) write_all(mode.set.data(), mode.set.size());
+    if (k == kModeScreen && resuming) write_all(kChildModesOff, sizeof kChildModesOff - 1);
+  }
   g_active = 1;
 }
 
@@ -234,7 +342,7 @@ void on_stop_request(int) {
   if (g_stopped_active) {
     g_stopped_active = 0;
     tcgetattr(STDIN_FILENO, &g_terminal.saved);
-    enter(false);
+    enter(true);
   }
   g_resize.store(true);
   errno = saved_errno;
@@ -279,9 +387,10 @@ OpenResult terminal_open() {
   load_info();
   if (!g_terminal.addressable) return OpenResult::kNotAddressable;
   if (tcgetattr(STDIN_FILENO, &g_terminal.saved) != 0) return OpenResult::kNoTerminal;
+  prepare_modes();
   prepare_reset();
   install_handlers();
-  enter(true);
+  enter(false);
   return OpenResult::kOpened;
 }
 
@@ -302,8 +411,7 @@ void terminal_resume() {
   sigemptyset(&block);
   sigaddset(&block, SIGTSTP);
   sigprocmask(SIG_BLOCK, &block, &previous);
-  write_all(kChildModesOff, sizeof kChildModesOff - 1);
-  enter(false);
+  enter(true);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   // The child may have resized the terminal; the back end checks again.
   g_resize.store(true);

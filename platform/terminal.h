@@ -2,11 +2,15 @@
 // it: raw mode, the alternate screen, output bytes, its size and the
 // signals that concern it.  Input bytes are read through tty_input.h.
 //
-// `terminal_open` takes the terminal over (raw mode, alternate screen,
-// cursor hidden, mouse reporting when asked) and arranges that it is put
-// back exactly as found at a normal exit, a fatal error and a fatal signal
-// (every signal of ending_signals.h: unfinished files removed, the terminal
-// restored, then death by the signal).
+// `terminal_open` takes the terminal over (raw mode, then one table of
+// modes: the alternate screen, the cursor hidden, keypad transmit mode,
+// Esc-prefixed Alt keys, mouse reporting when asked, the line-drawing set)
+// and arranges that it is put back exactly as found at a normal exit, a
+// fatal error and a fatal signal (every signal of ending_signals.h:
+// unfinished files removed, the terminal restored, then death by the
+// signal).  Every give-back sends the resets of the same table; the screen
+// in front is cleared just before the alternate screen is left, so a
+// terminal without one is left cleared, as DOS leaves the display.
 //
 // SIGTSTP from outside (Ctrl-Z itself is a key: the terminal's signal
 // characters are off) gives the terminal back as at exit and stops the
@@ -31,16 +35,26 @@ struct TerminalSize {
 
 struct TerminalInfo {
   bool utf8 = false;        // the locale's character set is UTF-8
+  // The locale's character set is ASCII (the C locale): a byte above 127
+  // from the keyboard is no character, but a key with Alt (Meta) held.
+  bool eighth_bit_meta = false;
   int colours = 0;          // terminfo colours; 0 when none, 16 for an unknown TERM
   bool no_color = false;    // NO_COLOR is set
   const char* acsc = "";    // terminfo acsc pairs, "" when none
   const char* enter_acs = "";  // terminfo smacs / rmacs, "" when none
   const char* exit_acs = "";
   bool cursor_styles = true;  // takes DECSCUSR (the Linux console does not)
-  // What the output may use beyond cursor addressing and colours.
+  // What the output may use beyond cursor addressing and colours, each
+  // only where the entry has it (and, inside GNU screen, screen's own
+  // entry too).
   bool erase_keeps_background = false;  // bce: erased cells take the colours
   bool erase_characters = false;        // ech (CSI n X)
+  bool erase_line = false;              // el (CSI K)
+  bool cursor_forward = false;          // cuf (CSI n C)
   bool repeat_character = false;        // rep (CSI n b)
+  // smcup: the program draws on a screen of its own, and the user's
+  // screen comes back at exit; without one the screen is cleared at exit.
+  bool alternate_screen = false;
 };
 
 enum class OpenResult : std::uint8_t {
@@ -57,10 +71,10 @@ OpenResult terminal_open();
 // the fatal-signal path.
 void terminal_restore();
 // Takes the terminal again after terminal_restore (around child programs):
-// the modes a child may have left on (mouse reporting, bracketed paste, a
-// scrolling region, ...) are switched off, then raw mode, the alternate
-// screen and our own modes are set as at terminal_open, whatever the
-// child left in the termios.  Keys typed while the child ran and not read
+// raw mode, the alternate screen, then the modes a child may have left on
+// (mouse reporting, bracketed paste, a scrolling region, ...) switched off
+// on it, never on the user's own screen, then our own modes as at
+// terminal_open, whatever the child left in the termios.  Keys typed while the child ran and not read
 // by it stay to be read.  A resize is flagged, since the child may have
 // seen one.
 void terminal_resume();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "platform/environment.h"
 
 // The terminfo call we use, declared here rather than through <term.h>,
 // whose `struct term` and capability macros collide with our names.
@@ -55,8 +56,9 @@ ReadResult read_input(std::uint8_t* buffer, std::size_t capacity, int timeout_ms
 void set_input_source(InputSource source) { g_source = source; }
 
 int escape_delay_ms() {
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr || *text == '\0') return 25;
+  const std::optional<std::string>& variable = platform::environment().escdelay;
+  if (!variable || variable->empty()) return 25;
+  const char* text = variable->c_str();
   char* end = nullptr;
   long value = std::strtol(text, &end, 10);
   if (*end != '\0' || value < 0 || value > 10000) return 25;

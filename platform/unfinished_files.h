@@ -5,12 +5,12 @@
 //
 // A drive marks the files it creates (Drive::mark_unfinished) in one of
 // two ways: by host path, removed with unlink(2), or, for a medium without
-// host paths (a disk image), by the bytes that take the new entry out of
-// it, written with pwrite(2) to a descriptor the drive keeps open.
+// host paths (a disk image), by a function of the drive's own and the
+// record it reads, which must use async-signal-safe calls only.
+//
+// A mark names its slot and the slot's round of use, so a mark kept after
+// it was cleared never reaches the file that uses the slot next.
 #pragma once
-
-#include <cstddef>
-#include <cstdint>
 
 #include <string_view>
 
@@ -20,15 +20,17 @@ namespace dos {
 // is too long or every slot is taken (the file is then not removed).
 int mark_unfinished_path(std::string_view host_path);
 
-// The most bytes one patch record holds (a directory entry is 32).
-inline constexpr std::size_t kMaxUnfinishedPatch = 64;
-// Keeps a patch: `count` bytes to be written at `offset` of the open
-// descriptor `fd`.  The mark, or -1 when `count` is above
-// kMaxUnfinishedPatch or every slot is taken.  The descriptor must stay
-// open while the mark is kept.
-int mark_unfinished_patch(int fd, std::uint64_t offset, const void* bytes, std::size_t count);
+// Keeps `undo(record)` to be called at the end; the mark, or -1 when every
+// slot is taken.  The record belongs to the caller and must stay while the
+// mark is live (unfinished_mark_live); `undo` may find it has nothing to do.
+using UnfinishedUndo = void (*)(const void* record);
+int mark_unfinished_undo(UnfinishedUndo undo, const void* record);
 
+// Forgets a mark; a mark already cleared (or forgotten by a reset) is
+// left alone, whatever file now uses its slot.
 void clear_unfinished(int mark);
+// Whether the mark is still kept (made and not cleared nor carried out).
+bool unfinished_mark_live(int mark);
 
 // Holds off the signals that end the program from outside (every one of
 // ending_signals.h that can be held) for its lifetime: a file is created
@@ -50,9 +52,9 @@ class EndingSignalsHeld {
 // are never put off.  Safe in a signal handler.
 bool defer_ending_signal(int signal_number);
 
-// Undoes every file still marked (unlink, or the patch written and the
-// descriptor synced) and forgets them.  Safe in a signal handler: it only
-// reads the slots and calls unlink(2), pwrite(2) and fdatasync(2).
+// Undoes every file still marked (unlink, or the drive's undo called) and
+// forgets them.  Safe in a signal handler: it only reads the slots and
+// calls unlink(2) and the drives' undo functions.
 void remove_unfinished_files();
 
 // Forgets every mark without undoing anything (for tests: a mark a test

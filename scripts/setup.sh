@@ -2,7 +2,8 @@
 # Installs every Debian package the build and the tests need that a fresh
 # machine may lack.  Safe to run again: installed packages are skipped.
 set -euo pipefail
-packages=(g++ clang cmake ninja-build make libgtest-dev libncurses-dev libvterm-dev tmux
+packages=(g++ clang cmake ninja-build make libgtest-dev libncurses-dev libvterm-dev tmux screen
+          xterm xvfb xdotool
           attr dosfstools mtools libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

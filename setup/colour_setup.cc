@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/status_line.h"
@@ -38,7 +38,7 @@ constexpr const char* kDirections[kDirectionsRows - 1] = {
 
 void exit_from_bar();
 
-ui::MenuItem g_colour_bar[] = {
+constexpr ui::MenuItem kColourBar[] = {
     {ui::kMenuBarEntry, 0, 0, nullptr, "Accept", exit_from_bar, nullptr, 0},
     {ui::kMenuBarEntry, 0, 0, nullptr, "Reset", exit_from_bar, nullptr, 0},
     {ui::kMenuBarEntry, 0, 0, nullptr, "Quit", exit_from_bar, nullptr, 0},
@@ -122,17 +122,24 @@ const std::uint8_t* stored_scheme() {
 
 }  // namespace
 
-ui::MenuItem* colour_setup_bar() { return g_colour_bar; }
+const ui::MenuItem* colour_setup_bar() { return kColourBar; }
 
 void setup_colors() {
+  if (!app::enter_mode(app::Mode::kColourSetup)) {
+    ui::tone_refused();
+    return;
+  }
   SetupState& s = setup_state();
   s.color_edit_table = ui::screen().role_attributes;
   s.edited_role = 0;
-  app::app().colour_setup_active = true;
+  setup_colors_redraw();
+}
+
+void setup_colors_redraw() {
   draw_colour_screen();
-  ui::draw_menu_bar(g_colour_bar);
+  ui::draw_menu_bar(kColourBar);
   draw_palette_cell(edited_attribute(), true);
-  draw_role_row(s.edited_role, true);
+  draw_role_row(setup_state().edited_role, true);
   ui::select_role(ui::kRoleNormal);
 }
 
@@ -175,7 +182,7 @@ void setup_colors_exit(ColourExit how) {
   ui::select_role(ui::kRoleNormal);
   if (how != ColourExit::kQuit) app::settings_offer_write();
   redraw_main_screen();
-  app::app().colour_setup_active = false;
+  app::leave_mode(app::Mode::kColourSetup);
   ui::draw_menu_bar(app::main_menu_bar());
 }
 

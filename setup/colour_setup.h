@@ -28,10 +28,15 @@ inline constexpr int kPaletteCellWidth = 6;
 // How the colour setup is left: the bar's items and Esc (as Quit).
 enum class ColourExit { kAccept, kReset, kQuit };
 
-// Screen Colors: copies the role attributes into the edit table, sets the
-// colour-setup flag, draws the screen, installs the colour setup bar and
-// marks role 0.
+// Screen Colors: enters the colour setup's mode (refused with the error
+// tone where the mode table does not let it open), copies the role
+// attributes into the edit table, draws the screen, installs the colour
+// setup bar and marks role 0.
 void setup_colors();
+
+// The colour setup's screen drawn again (the terminal's row count
+// changed), the edited role marked; nothing else changes.
+void setup_colors_redraw();
 
 // A key of the colour setup: Up/Down step the edited role's foreground
 // (wrapping 0..15), Left/Right its background (wrapping 0..7), both
@@ -45,10 +50,10 @@ bool setup_colors_key(ui::KeyCode key);
 // mode 7, else colour); both then offer to write the settings.  Quit
 // keeps the role colours.  In every case the edit table is set from the
 // role colours, the status frame and every window are drawn again, the
-// flag is cleared and the main bar installed.
+// mode is left and the main bar installed.
 void setup_colors_exit(ColourExit how);
 
 // The colour setup bar (Accept, Reset, Quit), for the menu walker.
-ui::MenuItem* colour_setup_bar();
+const ui::MenuItem* colour_setup_bar();
 
 }  // namespace setup

@@ -3,8 +3,8 @@
 // Only the Screen Colors setup keeps anything between keys: the ten
 // attributes being edited on screen (one per colour role, in role order)
 // and which role is being edited.  The role colours the screen uses change
-// only when the setup is accepted or reset; app::app().colour_setup_active
-// tells the main loop that the setup owns the screen.
+// only when the setup is accepted or reset; while the setup owns the
+// screen its mode is entered (app/modes.h).
 #pragma once
 
 #include <array>

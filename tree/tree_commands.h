@@ -30,8 +30,18 @@ void tree_write();
 void tree_select_drives();
 
 // The directory picker of the line editor's Alt-T: the chosen directory's
-// path, or nothing after Esc.
+// path, or nothing after Esc.  Refused with the error tone where the mode
+// table lets no picker open.  Its keys are read by the mode's short loop
+// until tree_picker_done; then the box closes and the tree window it may
+// have opened over gets its view back (outside the window, the tree is
+// left as tree_leave does).
 std::optional<std::string> tree_pick_directory();
+// Enter (with the highlighted directory) or Esc (without) in the picker:
+// its loop ends.
+void tree_picker_done(bool chosen);
+// The picker's loop was left by an abandoned command, its box closed with
+// the screens saved since: a tree window under it gets its view back.
+void tree_picker_abandoned();
 
 // The tree bar's commands, Show Dir Tree, the main menu's Select Drives
 // to Always Write and the line editor's picker hook.

@@ -140,17 +140,6 @@ void write_records(HandleWriter& out) {
   }
 }
 
-// Puts the finished temporary file in the place of the tree file: in one
-// step where the drive offers it, else by removing the old file first.
-dos::DosStatus put_in_place() {
-  dos::Dos& d = dos::dos();
-  dos::DosStatus replaced = d.replace_file(kTreeTempName, kTreeFileName, kTreeFileName);
-  if (replaced.error != dos::kErrInvalid) return replaced;
-  dos::DosStatus removed = d.delete_file(kTreeFileName);
-  if (!removed.ok() && removed.error != dos::kErrNoEntry) return removed;
-  return d.rename(kTreeTempName, kTreeFileName);
-}
-
 }  // namespace
 
 std::optional<TreeFile> tree_file_open(TreeFileMode mode) {
@@ -162,15 +151,14 @@ std::optional<TreeFile> tree_file_open(TreeFileMode mode) {
     dos::DosResult<std::size_t> got = d.read_file(existing.value, magic.data(), magic.size());
     const bool is_tree_file = got.ok() && got.value == kMagicSize &&
                               std::memcmp(magic.data(), kTreeMagic, kMagicSize) == 0;
-    if (mode == TreeFileMode::kRead && is_tree_file) return TreeFile{existing.value, -1};
+    if (mode == TreeFileMode::kRead && is_tree_file) return TreeFile{existing.value, {}};
     (void)d.close_file(existing.value);
     if (!is_tree_file) return std::nullopt;
   }
   TreeFile file;
-  dos::DosResult<int> made = d.create_file_named(kTreeTempName, 0, dos::CreateMode::kReplace,
-                                                 kTreeTempName, &file.unfinished);
-  if (!made.ok()) return std::nullopt;
-  file.handle = made.value;
+  file.beside = dos::begin_write_beside(dos::FileSpace::kDrive, kTreeFileName);
+  if (file.beside.handle < 0) return std::nullopt;
+  file.handle = file.beside.handle;
   return file;
 }
 
@@ -191,12 +179,12 @@ bool tree_file_read() {
 namespace tree {
 
 void tree_file_write() {
+  const dos::CriticalErrorsPlain plain;
   std::optional<TreeFile> file = tree_file_open(TreeFileMode::kWrite);
   if (!file) {
     ui::message_box(0, 0, {"Cannot open ", kTreeFileName, " for writing--tree not written"});
     return;
   }
-  dos::Dos& d = dos::dos();
   HandleWriter out(file->handle);
   out.put(kTreeMagic, kMagicSize);
   out.put(kEndOfText);
@@ -204,11 +192,12 @@ void tree_file_write() {
   out.put(std::uint8_t{0});
   out.flush();
   int error = out.error();
-  dos::DosStatus closed = d.close_file(file->handle);
-  if (error == dos::kErrNone && !closed.ok()) error = closed.error;
-  if (error == dos::kErrNone) error = put_in_place().error;
-  if (error != dos::kErrNone) (void)d.delete_file(kTreeTempName);
-  d.mark_finished(file->unfinished);
+  if (error == dos::kErrNone) {
+    error = dos::finish_write_beside(file->beside, kTreeFileName, kTreeFileName).error;
+  } else {
+    dos::set_dos_last_error(error);
+    dos::abandon_write_beside(file->beside);
+  }
   if (error != dos::kErrNone) {
     dos::set_dos_last_error(error);
     ui::message_box(ui::kMessageSystemError, 0, {"Error writing ", kTreeFileName, ": "});
@@ -216,7 +205,7 @@ void tree_file_write() {
   }
   tree_state().tree_changed = false;
   // A window on the root lists the tree file as it now is.
-  const std::string root = std::string(1, dos::drive_letter(d.current_drive())) + ":\\";
+  const std::string root = std::string(1, dos::drive_letter(dos::dos().current_drive())) + ":\\";
   filewin::add_found_file_to_windows(root, kTreeFileName + 1, root + (kTreeFileName + 1));
 }
 

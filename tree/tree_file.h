@@ -14,18 +14,19 @@
 // valid 8.3 name, a path longer than kMaxTreePath, a record cut short,
 // more than kMaxFileDirectories records): what was read before it is the
 // tree.  Writing goes to a temporary file beside it, which takes the old
-// file's place only once it is complete, so a failed write leaves the old
-// file as it was.
+// file's place only once it is complete (platform/write_beside.h), so a
+// failed write leaves the old file as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "platform/write_beside.h"
+
 namespace tree {
 
 inline constexpr char kTreeFileName[] = "\\FM.DIR";
-inline constexpr char kTreeTempName[] = "\\FM$DIR.TMP";
 inline constexpr char kTreeMagic[] = "FMDIRTREE";
 inline constexpr std::size_t kMagicSize = 9;
 inline constexpr std::size_t kRecordSize = 14;
@@ -36,11 +37,11 @@ inline constexpr std::size_t kMaxFileDirectories = std::size_t{1} << 22;
 enum class TreeFileMode { kRead, kWrite };
 
 // An open tree file: for reading, the tree file positioned after its
-// magic; for writing, the new temporary file, marked unfinished so that
-// it is removed should the program end before it is put in place.
+// magic; for writing, the new file beside it, which finish_write_beside
+// puts in its place.
 struct TreeFile {
   int handle = -1;
-  int unfinished = -1;  // the DOS layer's mark of the temporary file
+  dos::BesideFile beside;  // for writing
 };
 
 // Nothing when the file is missing or not a tree file (read), or when an
@@ -58,7 +59,9 @@ bool tree_file_read();
 // reported with "Cannot open \FM.DIR for writing--tree not written", a
 // write that fails with "Error writing \FM.DIR: " and the system's
 // message; either way the old file stays and the tree still counts as
-// changed.
+// changed.  A write the medium refuses (a write-protected disk) is given
+// up with the message, without the critical-error box: Retry cannot help
+// it and Abort would end the program over a file the user did not name.
 void tree_file_write();
 
 }  // namespace tree

@@ -31,7 +31,7 @@ constexpr ui::MenuItem separator() {
   return ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, "", nullptr, nullptr, 0};
 }
 
-ui::MenuItem options_menu[] = {
+constexpr ui::MenuItem options_menu[] = {
     command("Select Drives to Always Write", 'D', tree_select_drives),
     separator(),
     ui::MenuItem{ui::kMenuToggle, hot_index("Prompt to Write when changes", 'P'), 0,
@@ -42,7 +42,7 @@ ui::MenuItem options_menu[] = {
     ui::MenuItem{},
 };
 
-ui::MenuItem tree_bar[] = {
+constexpr ui::MenuItem tree_bar[] = {
     bar_command("Login", 'L', tree_login),
     bar_command("Mkdir", 'M', tree_mkdir),
     bar_command("New", 'N', tree_new),
@@ -55,7 +55,7 @@ ui::MenuItem tree_bar[] = {
 
 }  // namespace
 
-ui::MenuItem* tree_menu_bar() { return tree_bar; }
+const ui::MenuItem* tree_menu_bar() { return tree_bar; }
 
 void attach_tree_commands() {
   app::set_menu_action(app::kActionShowTree, tree_open_window);

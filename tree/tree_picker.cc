@@ -1,10 +1,11 @@
 // The directory picker: the tree in a box on the right half of the screen,
 // opened from a line editor field, whose Enter gives the highlighted
-// directory's path.
+// directory's path.  It is a mode with a short loop of its own; its keys
+// are the mode table's (core/), which end it through tree_picker_done.
 #include "tree/tree_commands.h"
 
 #include "app/app_state.h"
-#include "app/settings.h"
+#include "app/modes.h"
 #include "tree/tree_draw.h"
 #include "tree/tree_model.h"
 #include "tree/tree_window.h"
@@ -17,55 +18,46 @@ namespace {
 
 constexpr int kBoxWidth = 46;
 
-bool is_tree_key(ui::KeyCode code) {
-  return (code >= ui::kKeyLeft && code <= ui::kKeyEnd) || code == ui::kKeyRoot ||
-         code == ui::kKeyF3 || (code >= ui::kKeyCtrlLeft && code <= ui::kKeyCtrlZ);
-}
-
-bool is_tree_press(ui::KeyCode code) {
-  return (code >= ui::kMouseLeftPress && code <= ui::kMouseRightDouble) ||
-         code == ui::kMouseLeftHeld || code == ui::kMouseRightHeld;
-}
-
-// What the tree window had, when the picker opens from one of its own
-// prompts (Mkdir's name): it is put back unchanged afterwards.
-struct SavedWindow {
-  TreeView view;
-  TreeNode* current = nullptr;
-  TreeNode* start = nullptr;
-  std::string path;
-  unsigned generation = 0;
-};
-
-std::optional<std::string> read_choice() {
-  const bool mouse = app::settings().use_mouse != 0;
-  for (;;) {
-    if (mouse) ui::show_mouse_cell(true);
-    const ui::KeyCode code = ui::get_event();
-    if (mouse) ui::show_mouse_cell(false);
-    if (code == ui::kKeyEnter) return tree_state().tree_path;
-    if (code == ui::kKeyEsc) return std::nullopt;
-    if (is_tree_key(code)) {
-      tree_key(code);
-    } else if (is_tree_press(code)) {
-      int row = 0, column = 0;
-      ui::get_mouse_cell(row, column);
-      const TreeClick hit = tree_click(row, column);
-      if (code == ui::kMouseLeftDouble && (hit == TreeClick::kOther || hit == TreeClick::kCurrent))
-        ui::push_back_key(ui::kKeyEnter);
-    }
+// The tree window's view as it was, when the picker opened over it (from
+// Mkdir's name): its prompt goes on, and its own leaving decides about
+// the tree file.
+void give_back_window() {
+  const PickerState& p = picker_state();
+  tree_view() = p.window_view;
+  TreeState& t = tree_state();
+  if (t.generation == p.window_generation) {
+    t.tree_current = p.window_current;
+    t.start = p.window_start;
+    t.tree_path = p.window_path;
+    return;
   }
+  // The picker built the tree anew: the window shows the new one.
+  tree_view().tree_first_row = tree_view().tree_first_level = 0;
+  t.tree_current = t.start = tree_locate();
+  tree_node_path();
+  tree_show_path();
+  tree_scroll_into_view();
+  tree_draw_all();
 }
 
 }  // namespace
 
 std::optional<std::string> tree_pick_directory() {
-  app::AppState& a = app::app();
-  const bool in_window = a.tree_mode && !tree_view().tree_picker;
-  SavedWindow saved;
-  if (in_window) {
+  PickerState& p = picker_state();
+  const bool over_window = app::mode_entered(app::Mode::kTree);
+  if (!app::enter_mode(app::Mode::kPicker)) {
+    ui::tone_refused();
+    return std::nullopt;
+  }
+  p = PickerState{};
+  p.over_window = over_window;
+  if (over_window) {
     const TreeState& t = tree_state();
-    saved = {tree_view(), t.tree_current, t.start, t.tree_path, t.generation};
+    p.window_view = tree_view();
+    p.window_current = t.tree_current;
+    p.window_start = t.start;
+    p.window_path = t.tree_path;
+    p.window_generation = t.generation;
   }
 
   tree_set_view(true);
@@ -81,34 +73,32 @@ std::optional<std::string> tree_pick_directory() {
   ui::select_role(ui::kRoleNormal);
   tree_show(true);
 
-  std::optional<std::string> chosen = read_choice();
+  app::run_mode(app::Mode::kPicker);
 
   ui::box_close(box);
-  a.cursor_update_request = false;
-  if (in_window) {
-    // The window's prompt goes on; its own leaving decides about the file.
-    tree_view() = saved.view;
-    a.tree_mode = true;
-    a.file_window_hidden = true;
-    TreeState& t = tree_state();
-    if (t.generation == saved.generation) {
-      t.tree_current = saved.current;
-      t.start = saved.start;
-      t.tree_path = saved.path;
-    } else {
-      // The picker built the tree anew: the window shows the new one.
-      tree_view().tree_first_row = tree_view().tree_first_level = 0;
-      t.tree_current = t.start = tree_locate();
-      tree_node_path();
-      tree_show_path();
-      tree_scroll_into_view();
-      tree_draw_all();
-    }
-  } else {
+  app::app().cursor_update_request = false;
+  if (p.over_window)
+    give_back_window();
+  else
     tree_leave();
-  }
   ui::select_role(previous_role);
+  std::optional<std::string> chosen = std::move(p.choice);
+  p = PickerState{};
   return chosen;
+}
+
+void tree_picker_done(bool chosen) {
+  PickerState& p = picker_state();
+  if (chosen)
+    p.choice = tree_state().tree_path;
+  else
+    p.choice.reset();
+  app::leave_mode(app::Mode::kPicker);
+}
+
+void tree_picker_abandoned() {
+  if (picker_state().over_window) give_back_window();
+  picker_state() = PickerState{};
 }
 
 }  // namespace tree

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tree {
@@ -61,9 +62,23 @@ struct TreeView {
   bool tree_picker = false;  // drawn inside the picker's box
 };
 
+// What the picker holds while it is open: the tree window it may have
+// opened over (given back unchanged afterwards) and its answer.
+struct PickerState {
+  bool over_window = false;
+  TreeView window_view;
+  TreeNode* window_current = nullptr;
+  TreeNode* window_start = nullptr;
+  std::string window_path;
+  unsigned window_generation = 0;
+  // The path Enter chose; nothing after Esc.
+  std::optional<std::string> choice;
+};
+
 TreeState& tree_state();
 TreeView& tree_view();
-// Releases every node and puts both records back to their start values.
+PickerState& picker_state();
+// Releases every node and puts the records back to their start values.
 void tree_state_reset();
 
 // Columns of one level cell: connector, blank, name, blank, fill.

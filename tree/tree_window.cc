@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
@@ -92,9 +92,6 @@ void tree_set_view(bool picker) {
 }
 
 void tree_show(bool picker) {
-  app::AppState& a = app::app();
-  a.tree_mode = true;
-  a.file_window_hidden = true;
   tree_prepare();
   TreeView& v = tree_view();
   v.tree_first_row = 0;
@@ -110,6 +107,11 @@ void tree_show(bool picker) {
 }
 
 void tree_open_window() {
+  // New shows the window again where it is already shown.
+  if (!app::mode_entered(app::Mode::kTree) && !app::enter_mode(app::Mode::kTree)) {
+    ui::tone_refused();
+    return;
+  }
   tree_set_view(false);
   tree_show(false);
   ui::draw_menu_bar(tree_menu_bar());
@@ -119,6 +121,18 @@ void tree_open_at_start() {
   filewin::draw_frame();
   filewin::draw_frame_values();
   tree_open_window();
+}
+
+void tree_redraw_window() {
+  tree_view().tree_rows = ui::screen().screen_rows - 5;
+  filewin::draw_frame();
+  filewin::draw_frame_values();
+  tree_show_path();
+  tree_scroll_into_view();
+  tree_draw_frame();
+  tree_draw_all();
+  tree_place_cursor();
+  ui::draw_menu_bar(tree_menu_bar());
 }
 
 void tree_move_highlight(TreeNode* target) {
@@ -190,10 +204,9 @@ void tree_leave() {
     }
   }
   t.tree_changed = false;
-  app::AppState& a = app::app();
-  a.tree_mode = false;
-  a.file_window_hidden = false;
+  // The picker's own ending takes it off the mode stack.
   if (tree_view().tree_picker) return;
+  app::leave_mode(app::Mode::kTree);
   filewin::draw_frame();
   ui::draw_menu_bar(app::main_menu_bar());
   filewin::draw_frame_values();

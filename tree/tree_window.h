@@ -2,8 +2,8 @@
 // file windows, with a highlight the keys and the mouse move and a menu
 // bar of its own (Login, Mkdir, New, Rmdir, Write, Options, Quit).
 //
-// The window is a mode of the main loop: tree_open_window sets tree_mode
-// and file_window_hidden (app_state.h), tree_leave clears them.  Each
+// The window is a mode of the main loop: tree_open_window enters it
+// (app/modes.h), tree_leave leaves it.  Each
 // opening scrolls back to the top and puts the highlight on the node of
 // the current window's directory (the start node, drawn in TAGGED FILE
 // NAME TEXT until the highlight leaves it).
@@ -18,7 +18,9 @@
 
 namespace tree {
 
-// Show Dir Tree: prepares the tree, shows it and installs the tree bar.
+// Show Dir Tree: enters the tree window's mode (refused with the error
+// tone where the mode table does not let it open; New shows it again where
+// it is shown), prepares the tree, shows it and installs the tree bar.
 void tree_open_window();
 // The same at start-up: the status frame is drawn first, since nothing
 // has been drawn yet.
@@ -46,11 +48,17 @@ enum class TreeClick : int {
 };
 TreeClick tree_click(int row, int column);
 
+// The tree window drawn again from nothing for the screen's present
+// height (the terminal's row count changed): the status frame and its
+// values, the path, the tree scrolled to keep the highlight in view, and
+// the tree bar.
+void tree_redraw_window();
+
 // Leaves the tree window or the picker: writes the tree file when the tree
 // changed and the drive is one to write always, or asks first when Prompt
-// to Write when changes is on; then clears tree_mode and
-// file_window_hidden and, outside the picker, draws the file windows and
-// the main bar again.  The tree stays in memory.
+// to Write when changes is on; then, outside the picker, leaves the tree
+// mode and draws the file windows and the main bar again.  The tree stays
+// in memory.
 void tree_leave();
 
 // Makes `target` current and draws the change (nothing when it is null or
@@ -58,6 +66,6 @@ void tree_leave();
 void tree_move_highlight(TreeNode* target);
 
 // The tree bar.
-ui::MenuItem* tree_menu_bar();
+const ui::MenuItem* tree_menu_bar();
 
 }  // namespace tree

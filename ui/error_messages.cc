@@ -2,6 +2,8 @@
 // to message boxes that ask for them (declared in ui/prompts.h).
 #include "ui/prompts.h"
 
+#include "platform/dos.h"
+
 namespace ui {
 namespace {
 
@@ -33,12 +35,33 @@ constexpr const char* kMessages[38] = {
     "Unknown error",                  // 37
 };
 
+// The DOS layer's own numbers (platform/dos.h) and their messages.
+struct OwnMessage {
+  int number;
+  const char* message;
+};
+constexpr OwnMessage kOwnMessages[] = {
+    {dos::kErrNotEmpty, "Directory not empty"},
+    {dos::kErrDamaged, "Disk is damaged"},
+};
+
+const OwnMessage* own_message(int error_number) {
+  for (const OwnMessage& own : kOwnMessages)
+    if (own.number == error_number) return &own;
+  return nullptr;
+}
+
 }  // namespace
 
 const char* error_message(int error_number) {
   if (error_number < 0) return "";
+  if (const OwnMessage* own = own_message(error_number)) return own->message;
   if (error_number > 37) return kMessages[37];
   return kMessages[error_number];
+}
+
+bool has_system_message(int error_number) {
+  return (error_number >= 0 && error_number <= 37) || own_message(error_number) != nullptr;
 }
 
 }  // namespace ui

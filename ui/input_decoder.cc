@@ -262,10 +262,18 @@ Step decode_non_ascii(Bytes b, bool timed_out) {
   return not_mine(i);
 }
 
-Step decode_step(Bytes b, bool timed_out) {
+// A byte with the eighth bit set as Alt and the character below it, as
+// Esc and the character would be; Alt with a control character is skipped.
+Step decode_meta_byte(std::uint8_t byte) {
+  const auto c = static_cast<std::uint8_t>(byte & 0x7F);
+  if (c < 0x20 && c != 0x08 && c != '\r' && c != '\t') return not_mine(1);
+  return pair_step(1, {0, alt_scan(c)});
+}
+
+Step decode_step(Bytes b, bool timed_out, bool eighth_bit_meta) {
   std::uint8_t c = b[0];
   if (c == kEsc) return decode_escape(b, timed_out);
-  if (c >= 0x80) return decode_non_ascii(b, timed_out);
+  if (c >= 0x80) return eighth_bit_meta ? decode_meta_byte(c) : decode_non_ascii(b, timed_out);
   return pair_step(1, ascii_pair(c));
 }
 
@@ -291,11 +299,12 @@ Step match_key_strings(Bytes b, bool timed_out, std::span<const KeyString> key_s
 
 }  // namespace
 
-Decoded decode_input(Bytes bytes, bool timed_out, std::span<const KeyString> key_strings) {
+Decoded decode_input(Bytes bytes, bool timed_out, std::span<const KeyString> key_strings,
+                     bool eighth_bit_meta) {
   Decoded out;
   if (bytes.empty()) return out;
   Step step = match_key_strings(bytes, timed_out, key_strings);
-  if (step.answer == DecodeAnswer::kNotMine) step = decode_step(bytes, timed_out);
+  if (step.answer == DecodeAnswer::kNotMine) step = decode_step(bytes, timed_out, eighth_bit_meta);
   if (step.answer == DecodeAnswer::kNeedMore && bytes.size() >= kMaxSequenceLength) {
     step = not_mine(1);
   }

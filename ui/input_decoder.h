@@ -20,6 +20,15 @@
 // characters are skipped: nothing in the program takes them, and their
 // code page 437 values would act as cursor and function keys.  The
 // terminal's Backspace (DEL) is the PC's Backspace, 8.
+//
+// Alt-letter comes as Esc and the letter.  A terminal that sets the eighth
+// bit instead (xterm with metaSendsEscape off, when it does not take the
+// mode that asks for Esc) sends 0x80 | letter: that byte is Alt-letter
+// only when `eighth_bit_meta` says the locale has no characters above 127
+// (the C locale), where it cannot be a typed character.  In UTF-8 and in
+// the 8-bit character sets the same values are letters (U+00F1 and
+// ISO 8859-1's F1h are both n with tilde, which is Alt-Q's form), so
+// there they stay characters and are skipped like every other.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +83,7 @@ struct KeyString {
 constexpr std::size_t kMaxSequenceLength = 64;
 
 Decoded decode_input(std::span<const std::uint8_t> bytes, bool timed_out,
-                     std::span<const KeyString> key_strings = {});
+                     std::span<const KeyString> key_strings = {}, bool eighth_bit_meta = false);
 
 // The keystroke each known terminfo capability stands for ("kf1" F1,
 // "kcuu1" Up, "kLFT5" Ctrl-Left ...); unknown names are left out.

@@ -49,7 +49,10 @@ void configure(KeyboardState& k) {
   if (k.configured) return;
   k.configured = true;
   k.escape_delay_ms = term::escape_delay_ms();
-  if (term::terminal_active()) k.key_strings = key_strings_from_terminfo(term::terminfo_key_strings());
+  if (term::terminal_active()) {
+    k.key_strings = key_strings_from_terminfo(term::terminfo_key_strings());
+    k.eighth_bit_meta = term::terminal_info().eighth_bit_meta;
+  }
 }
 
 // Decodes the waiting bytes into pairs and mouse reports while the pair
@@ -58,7 +61,7 @@ void decode_bytes(KeyboardState& k, bool timed_out) {
   std::size_t used = 0;
   while (used < k.byte_count && k.pair_count < kKeyBufferSize) {
     Decoded d = decode_input(std::span(k.bytes.data() + used, k.byte_count - used), timed_out,
-                             k.key_strings);
+                             k.key_strings, k.eighth_bit_meta);
     if (d.answer == DecodeAnswer::kNeedMore) break;
     used += d.length;
     if (d.answer == DecodeAnswer::kKey) {
@@ -94,8 +97,14 @@ KeyPair next_pair() {
   }
 }
 
+// Whether the wait now may end for a change of the row count.
+bool rows_change_ends_wait(const KeyboardState& k) { return k.rows_change_allowed && !k.in_help; }
+
 // A pair that get_key would drop without a trace.
-bool dropped_pair(KeyPair pair) { return pair.character == 0 && scan_code_key(pair.scan) == 0; }
+bool dropped_pair(KeyPair pair) {
+  if (pair == kRowsChangePair) return !rows_change_ends_wait(keyboard());
+  return pair.character == 0 && scan_code_key(pair.scan) == 0;
+}
 
 }  // namespace
 
@@ -187,6 +196,11 @@ KeyCode get_key() {
   }
   for (;;) {
     KeyPair pair = next_pair();
+    if (pair == kRowsChangePair) {
+      if (!rows_change_ends_wait(k)) continue;
+      k.rows_change_taken = true;
+      return kKeyNone;
+    }
     if (pair.character >= 27) return pair.character;
     if (pair.character != 0) return control_char_key(pair.character);
     KeyCode code = scan_code_key(pair.scan);
@@ -207,6 +221,34 @@ KeyCode get_key() {
     }
     return code;
   }
+}
+
+bool keyboard_post_rows_change() {
+  KeyboardState& k = keyboard();
+  if (!rows_change_ends_wait(k)) return false;
+  for (std::size_t i = 0; i < k.pair_count; ++i)
+    if (k.pairs[(k.first_pair + i) % kKeyBufferSize] == kRowsChangePair) return true;
+  return keyboard_put_pair(kRowsChangePair);
+}
+
+bool get_event_or_rows_change(KeyCode& code) {
+  KeyboardState& k = keyboard();
+  // Put back however the wait ends (help may abandon a command).
+  struct Waiting {
+    KeyboardState& k;
+    explicit Waiting(KeyboardState& state) : k(state) {
+      k.rows_change_allowed = true;
+      k.rows_change_taken = false;
+    }
+    ~Waiting() { k.rows_change_allowed = false; }
+  } waiting(k);
+  const KeyCode got = get_event();
+  if (k.rows_change_taken) {
+    k.rows_change_taken = false;
+    return false;
+  }
+  code = got;
+  return true;
 }
 
 void push_back_key(KeyCode code) { keyboard().push_back = code; }

@@ -33,18 +33,31 @@ struct KeyboardState {
   std::size_t byte_count = 0;
   std::int64_t last_byte_ms = 0;  // when bytes last arrived, for ESCDELAY
 
-  bool configured = false;  // ESCDELAY and the terminfo key strings read
+  bool configured = false;  // ESCDELAY, the terminfo key strings and the meta form read
   int escape_delay_ms = 25;
   std::vector<KeyString> key_strings;
+  bool eighth_bit_meta = false;  // a byte above 127 is Alt (input_decoder.h)
 
   HelpHook help = nullptr;
   bool in_help = false;
+  // While the main loop waits (get_event_or_rows_change), a change of the
+  // display's row count ends the wait: the display puts the pair below in
+  // the buffer, and get_key takes it as the end of the wait.
+  bool rows_change_allowed = false;
+  bool rows_change_taken = false;
   HangupHook hangup = nullptr;  // nullptr: restore the terminal and exit
   bool ended = false;           // input has ended
 
   // Tones sound only while the Sound Effects setting is on.
   bool sound_effects = true;
 };
+
+// The pair that stands for a change of the display's row count; no key
+// has its scan code.
+inline constexpr KeyPair kRowsChangePair{0, 0xFF};
+// Puts that pair in the buffer, once, while a wait may end for it (the
+// main loop's, not inside help); false otherwise.
+bool keyboard_post_rows_change();
 
 KeyboardState& keyboard();
 // Empties both buffers and the push-back slot, forgets the hooks and the

@@ -67,6 +67,10 @@ KeyCode scan_code_key(int scan_code);     // 0 when the scan code is dropped
 KeyCode control_char_key(int character);  // for characters 1..26
 
 KeyCode get_event();
+// get_event for the main loop's wait, which also ends when the display's
+// row count calls for another layout (screen_rows_for_display, ui/screen.h):
+// then false, and `code` is not set.
+bool get_event_or_rows_change(KeyCode& code);
 KeyCode get_key();
 void push_back_key(KeyCode code);
 // 1 and the waiting character (0 for an extended key) without taking it.

@@ -3,10 +3,13 @@
 // one walker over static tables of MenuItem.
 //
 // A menu is an array of MenuItem ending with an entry whose label is null.
-// Tables are data owned by whoever installs the bar (app/menu_tree.h holds
-// the main one); the walker only reads them, except that a toggle without a
-// handler flips its flag byte.  Handlers take no arguments and learn how they
-// were invoked through current_entry().
+// Tables are const data owned by whoever installs the bar (app/menu_tree.h
+// holds the main one); the walker only reads them, and a toggle without a
+// handler flips the flag byte it points at.  An entry's handler is either
+// named in the table (a bar whose commands are its owner's) or looked up
+// by the entry's action number when it runs (the main tree, whose commands
+// other subsystems register).  Handlers take no arguments and learn how
+// they were invoked through current_entry().
 //
 // The walker reports to the status line and ends the program on Alt-Q inside
 // a pull-down through hooks, because ui/ cannot reach the status line or
@@ -30,6 +33,9 @@ enum : std::uint8_t {
 };
 
 using MenuHandler = void (*)();
+struct MenuItem;
+// Finds the handler registered for an entry's action (null: none yet).
+using MenuActionLookup = MenuHandler (*)(const MenuItem& item);
 
 struct MenuItem {
   std::uint8_t kind = kMenuEntry;
@@ -38,10 +44,16 @@ struct MenuItem {
   std::uint8_t* flag = nullptr;  // toggled setting, or a check mark when nonzero
   const char* label = nullptr;   // null ends the list
   MenuHandler handler = nullptr;
-  MenuItem* submenu = nullptr;
-  // Which registered action fills `handler` (0 none); the walker ignores it.
+  const MenuItem* submenu = nullptr;
+  // The registered action that runs when the entry has no handler of its
+  // own (0 none), and where it is looked up.
   std::uint16_t action = 0;
+  MenuActionLookup lookup = nullptr;
 };
+
+// What the entry runs now: its own handler, else the one registered for
+// its action, else none.
+MenuHandler entry_handler(const MenuItem& item);
 
 constexpr int kMaxBarEntries = 21;
 constexpr int kMaxMenuDepth = 5;
@@ -50,7 +62,7 @@ constexpr std::uint8_t kToggleOffMark = 0xAA;
 
 // What a bar needs kept while another bar is installed (the help viewer).
 struct MenuBarState {
-  MenuItem* bar = nullptr;
+  const MenuItem* bar = nullptr;
   int count = 0;
   int selected = 0;
   bool bar_mode = false;
@@ -64,11 +76,11 @@ struct MenuState {
   MenuBarState bar;
   int bar_row = 0;
   std::array<PopupBox, kMaxMenuDepth> boxes{};
-  std::array<MenuItem*, kMaxMenuDepth> box_items{};
+  std::array<const MenuItem*, kMaxMenuDepth> box_items{};
   std::array<int, kMaxMenuDepth> chosen{};  // last entry chosen per level
   int level = -1;                           // -1: no pull-down open
   int highlight = -1;                        // in the pull-down being read
-  MenuItem* current = nullptr;              // the entry being run
+  const MenuItem* current = nullptr;        // the entry being run
   bool mouse_opened = false;
   bool button_held = false;
   int role_normal = kRoleMenu;
@@ -93,7 +105,7 @@ void set_menu_quit_hook(MenuQuitHook hook);
 // The bar (ui/menu_bar.cc).
 // Makes `bar` current (selection back to 0 when it is another bar) and
 // draws it; in bar mode the selected entry is highlighted.
-void draw_menu_bar(MenuItem* bar);
+void draw_menu_bar(const MenuItem* bar);
 // Draws the current bar, the selected entry highlighted when asked.
 void redraw_menu_bar(bool highlight_selected);
 bool bar_mode();
@@ -115,14 +127,14 @@ void restore_menu_state(const MenuBarState& saved);
 // Pull-downs (ui/menu_pulldown.cc).
 // Highlights the selected bar entry, leaves bar mode, runs the entry's
 // handler, opens its pull-down and redraws the bar.
-void activate_entry(MenuItem* entry);
+void activate_entry(const MenuItem* entry);
 // Opens a pull-down and reads keys in it until it is closed.
-void run_pulldown(MenuItem* items);
+void run_pulldown(const MenuItem* items);
 // Draws every entry of the pull-down being read again (radio groups).
 void redraw_pulldown();
 // Closes every open pull-down, restoring the screen under each.
 void close_all_pulldowns();
-MenuItem* current_entry();
+const MenuItem* current_entry();
 
 // Keys (ui/menu_keys.cc).
 // The upper-case hot letter of an entry (0 for separators and null labels).
@@ -130,7 +142,7 @@ int hot_letter(const MenuItem& item);
 int menu_length(const MenuItem* items);
 // Depth-first shortcut search below the bar entries (kinds 0 and 1 only);
 // `bar_index` receives the bar entry it lies under.
-MenuItem* find_shortcut(MenuItem* bar, KeyCode code, int* bar_index);
+const MenuItem* find_shortcut(const MenuItem* bar, KeyCode code, int* bar_index);
 // 1 when the menu system used the code, else 0 (the main loop beeps).
 int menu_key(KeyCode code);
 

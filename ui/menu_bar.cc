@@ -59,7 +59,7 @@ void redraw_menu_bar(bool highlight_selected) {
   select_role(previous);
 }
 
-void draw_menu_bar(MenuItem* bar) {
+void draw_menu_bar(const MenuItem* bar) {
   MenuBarState& b = g_menu.bar;
   if (bar != b.bar) {
     b.selected = 0;
@@ -106,7 +106,7 @@ int bar_click(int column, KeyCode event) {
   }
   m.bar.selected = index;
   redraw_menu_bar(true);
-  MenuItem* entry = &m.bar.bar[index];
+  const MenuItem* entry = &m.bar.bar[index];
   if (event == kMouseLeftPress || event == kMouseLeftDouble) m.button_held = true;
   if (event == kMouseLeftRelease) m.button_held = false;
   if (entry->submenu) {

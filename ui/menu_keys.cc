@@ -12,24 +12,24 @@ namespace {
 bool plain(const MenuItem& item) { return item.kind == kMenuBarEntry || item.kind == kMenuEntry; }
 
 // Depth-first: an entry itself, then what lies under it.
-MenuItem* search_entry(MenuItem& item, KeyCode code, int depth);
+const MenuItem* search_entry(const MenuItem& item, KeyCode code, int depth);
 
-MenuItem* search(MenuItem* items, KeyCode code, int depth) {
+const MenuItem* search(const MenuItem* items, KeyCode code, int depth) {
   if (!items || depth >= kMaxMenuDepth) return nullptr;
-  for (MenuItem* item = items; item->label; ++item)
-    if (MenuItem* found = search_entry(*item, code, depth)) return found;
+  for (const MenuItem* item = items; item->label; ++item)
+    if (const MenuItem* found = search_entry(*item, code, depth)) return found;
   return nullptr;
 }
 
-MenuItem* search_entry(MenuItem& item, KeyCode code, int depth) {
+const MenuItem* search_entry(const MenuItem& item, KeyCode code, int depth) {
   if (!plain(item)) return nullptr;
   if (item.shortcut != 0 && item.shortcut == code) return &item;
   return search(item.submenu, code, depth + 1);
 }
 
 // An entry that neither runs nor opens anything has not been used.
-int run_bar_entry(MenuItem* entry) {
-  if (!entry->handler && !entry->submenu) return 0;
+int run_bar_entry(const MenuItem* entry) {
+  if (!entry_handler(*entry) && !entry->submenu) return 0;
   activate_entry(entry);
   return 1;
 }
@@ -48,10 +48,16 @@ int menu_length(const MenuItem* items) {
   return count;
 }
 
-MenuItem* find_shortcut(MenuItem* bar, KeyCode code, int* bar_index) {
+MenuHandler entry_handler(const MenuItem& item) {
+  if (item.handler) return item.handler;
+  if (item.action != 0 && item.lookup) return item.lookup(item);
+  return nullptr;
+}
+
+const MenuItem* find_shortcut(const MenuItem* bar, KeyCode code, int* bar_index) {
   if (!bar || code <= 127) return nullptr;
   for (int i = 0; bar[i].label; ++i) {
-    if (MenuItem* found = search_entry(bar[i], code, 0)) {
+    if (const MenuItem* found = search_entry(bar[i], code, 0)) {
       if (bar_index) *bar_index = i;
       return found;
     }
@@ -65,7 +71,7 @@ int menu_key(KeyCode code) {
   if (!b.bar || b.count == 0) return 0;
   if (code > 127) {
     int index = 0;
-    MenuItem* entry = find_shortcut(b.bar, code, &index);
+    const MenuItem* entry = find_shortcut(b.bar, code, &index);
     if (!entry) return 0;
     b.selected = index;
     return run_bar_entry(entry);

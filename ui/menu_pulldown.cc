@@ -87,7 +87,7 @@ void draw_entry(int level, int index, bool lit) {
   select_role(previous);
 }
 
-void open_pulldown(MenuItem* items) {
+void open_pulldown(const MenuItem* items) {
   MenuState& m = menu_state();
   int level = m.level + 1;
   m.boxes[level] = place_pulldown(items, level);
@@ -117,7 +117,7 @@ struct LevelGuard {
 };
 
 struct Reader {
-  MenuItem* items;
+  const MenuItem* items;
   int level;
   int count;
   int lit = -1;
@@ -137,23 +137,24 @@ struct Reader {
     MenuState& m = menu_state();
     highlight(index);
     m.chosen[level] = index;
-    MenuItem* item = &items[index];
+    const MenuItem* item = &items[index];
     m.current = item;
+    const MenuHandler handler = entry_handler(*item);
     if (item->kind == kMenuToggle) {
-      if (item->handler) item->handler();
+      if (handler) handler();
       else if (item->flag) *item->flag = *item->flag ? 0 : 1;
       if (open()) draw_entry(level, index, true);
       return;
     }
     if (item->submenu) {
-      if (item->handler) item->handler();
+      if (handler) handler();
       run_pulldown(item->submenu);
       m.highlight = lit;
       return;
     }
-    if (item->handler) {
+    if (handler) {
       close_all_pulldowns();
-      item->handler();
+      handler();
     }
   }
 
@@ -187,7 +188,7 @@ struct Reader {
   void shortcut(KeyCode code) {
     MenuState& m = menu_state();
     int bar_index = 0;
-    MenuItem* entry = find_shortcut(m.bar.bar, code, &bar_index);
+    const MenuItem* entry = find_shortcut(m.bar.bar, code, &bar_index);
     if (!entry) {
       tone_refused();
       return;
@@ -286,7 +287,7 @@ struct Reader {
 
 }  // namespace
 
-void run_pulldown(MenuItem* items) {
+void run_pulldown(const MenuItem* items) {
   MenuState& m = menu_state();
   if (!items || !items->label || m.level + 1 >= kMaxMenuDepth) {
     tone_refused();
@@ -318,18 +319,18 @@ void close_all_pulldowns() {
   while (menu_state().level >= 0) close_top_pulldown();
 }
 
-void activate_entry(MenuItem* entry) {
+void activate_entry(const MenuItem* entry) {
   MenuState& m = menu_state();
   redraw_menu_bar(true);
   m.bar.bar_mode = false;
   m.current = entry;
-  if (entry->handler) entry->handler();
+  if (const MenuHandler handler = entry_handler(*entry)) handler();
   if (entry->submenu) run_pulldown(entry->submenu);
   // Left or Right in the pull-down may have moved on to a bar entry of its
   // own (bar mode again): that one stays highlighted, pull-down or not.
   redraw_menu_bar(m.bar.bar_mode);
 }
 
-MenuItem* current_entry() { return menu_state().current; }
+const MenuItem* current_entry() { return menu_state().current; }
 
 }  // namespace ui

@@ -78,8 +78,8 @@ void message_box(int flags, int abandon_code, std::initializer_list<std::string_
   std::string text;
   for (std::string_view part : parts) append_limited(text, part, kMaxFieldWidth);
   if (flags & kMessageSystemError) {
-    int error = dos::dos_last_error();
-    if (error >= 0 && error <= 37) append_limited(text, error_message(error), kMaxFieldWidth);
+    const int error = dos::dos_last_error();
+    if (has_system_message(error)) append_limited(text, error_message(error), kMaxFieldWidth);
   }
   PopupBox box;
   layout_prompt_box(box, nullptr, nullptr, text, kMessageFooter, kPromptTop, 0);

@@ -51,9 +51,13 @@ enum : int {
   kMessageQuiet = 2,        // no tone
 };
 
-// The system's message for an error number (the table; "" for numbers
-// without text, "Unknown error" above 37 is not appended by message_box).
+// The system's message for an error number: the table's for 0 to 37 (""
+// for numbers without text), the DOS layer's own for its numbers
+// (dos::kErrNotEmpty), "Unknown error" for any other number, which
+// message_box does not append.
 const char* error_message(int error_number);
+// Whether message_box appends a message for the number.
+bool has_system_message(int error_number);
 
 void layout_prompt_box(PopupBox& box, InputField* field, const char* title,
                        std::string_view text, std::string_view footer, int top, int left);

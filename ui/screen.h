@@ -152,6 +152,17 @@ void screen_attach_backend(const ScreenBackend* backend);
 // Start, stop and mode.
 void screen_init();
 void screen_set_extended_lines();
+// The row count the screen takes on the display as it is now: in the
+// 25-line mode 24 on a terminal of 24 rows or fewer and 25 on a larger
+// one; the 43- and 50-line modes keep theirs.
+int screen_rows_for_display(const ScreenState& state = screen());
+// The fewest rows the display must have to show the screen: 24 in the
+// 25-line mode, else screen_rows.
+int screen_minimum_display_rows(const ScreenState& state = screen());
+// Takes the row count screen_rows_for_display gives, keeping the cursor,
+// the output position and the mouse cell on the screen; whoever lays the
+// screen out draws it again.  False when the count stays.
+bool screen_follow_display_rows();
 void screen_leave();
 void screen_reenter();
 int video_adapter_class();  // 0 none, 1 EGA, 2 VGA

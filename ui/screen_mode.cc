@@ -6,13 +6,19 @@
 // 50, as if the display were already in that mode); the adapter counts as
 // VGA when the terminal has at least 50 rows and EGA at 43 to 49, so the
 // 43/50-line switch gives what the terminal can show.  A terminal of 24
-// rows or fewer runs with screen_rows 24 (the BIOS count stays 25).  The working mode is
-// 3 on a colour terminal and 7 (monochrome) otherwise.  Snow checking,
+// rows or fewer runs with screen_rows 24 (the BIOS count stays 25), and in
+// the 25-line mode the row count follows the terminal between 24 and 25
+// as it is resized.  The working mode is 3 on a colour terminal and 7
+// (monochrome) otherwise.  Snow checking,
 // fonts and DESQview do not exist; their settings are kept but do nothing.
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/environment.h"
+#include "ui/mouse.h"
 
 namespace ui {
 namespace {
@@ -21,10 +27,10 @@ constexpr std::uint8_t kHiddenStart = 0x20;
 
 // The line count FMLINES asks to start with, when the display can show it.
 int startup_lines_from_environment(int display_rows) {
-  const char* value = std::getenv("FMLINES");
+  const std::optional<std::string>& value = platform::environment().fmlines;
   if (!value) return 25;
-  if (std::strcmp(value, "43") == 0 && display_rows >= 43) return 43;
-  if (std::strcmp(value, "50") == 0 && display_rows >= 50) return 50;
+  if (*value == "43" && display_rows >= 43) return 43;
+  if (*value == "50" && display_rows >= 50) return 50;
   return 25;
 }
 
@@ -78,7 +84,8 @@ void screen_init() {
   // A terminal of 24 rows (xterm's default, or 25 less a status line)
   // keeps every row: the layouts follow screen_rows.  One smaller still
   // gets the notice, asking for the 24 rows that suffice.
-  s.screen_rows = adapter != 0 ? s.startup_rows : s.display_rows <= 24 ? 24 : 25;
+  s.screen_rows = adapter != 0 ? s.startup_rows : 25;
+  s.screen_rows = screen_rows_for_display(s);
   if (s.screen_rows > 25) {
     s.normal_cursor = CursorShape{6, static_cast<std::uint8_t>(adapter == 1 ? 0 : 7)};
     s.emulation_bit = true;
@@ -89,6 +96,26 @@ void screen_init() {
   select_role(kRoleNormal);
   s.output_position = 0;
   clear_screen();
+}
+
+int screen_rows_for_display(const ScreenState& s) {
+  if (s.screen_rows > 25) return s.screen_rows;
+  return s.display_rows <= 24 ? 24 : 25;
+}
+
+int screen_minimum_display_rows(const ScreenState& s) { return s.screen_rows > 25 ? s.screen_rows : 24; }
+
+bool screen_follow_display_rows() {
+  ScreenState& s = screen();
+  const int rows = screen_rows_for_display(s);
+  if (rows == s.screen_rows) return false;
+  s.screen_rows = rows;
+  s.cursor_row = std::min(s.cursor_row, rows - 1);
+  s.output_position = std::min(s.output_position, rows * kScreenColumns * 2 - 2);
+  MouseState& m = mouse();
+  m.row = std::min(m.row, rows - 1);
+  m.driver.pointer_row = std::min(m.driver.pointer_row, rows - 1);
+  return true;
 }
 
 void screen_set_extended_lines() {

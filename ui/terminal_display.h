@@ -2,21 +2,31 @@
 // itself to the screen layer, and sends the cell buffer as differences
 // from what the terminal last showed (ui/terminal_render.h).
 //
-// While the terminal is smaller than 80 columns by `screen_rows` rows it
-// shows a notice instead and waits for it to grow; keys typed meanwhile
-// are read and dropped, except Alt-Q, Ctrl-C, Esc and q, which end the
-// program through the notice's quit hook (exit code 1).
+// While the terminal is smaller than 80 columns by 24 rows (in the 43- and
+// 50-line modes, by `screen_rows`) it shows a notice instead and waits for
+// it to grow; keys typed meanwhile are read and dropped, except Alt-Q,
+// Ctrl-C, Esc and q, which end the program through the notice's quit hook
+// (exit code 1).  In the 25-line mode a terminal of 24 rows runs a 24-row
+// screen and a larger one a 25-row screen: when a resize calls for the
+// other, the main loop's wait ends (keyboard_post_rows_change) and it lays
+// the screen out again.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/input_decoder.h"
 #include "ui/terminal_render.h"
 
 namespace ui {
 
-// The text of the notice shown while the terminal is too small.
+// The text of the notice shown while the terminal is too small (fewer
+// than 80 columns, or fewer rows than screen_minimum_display_rows).
 std::string display_size_notice(int rows);
+// The text in lines of at most `width` characters, broken between words
+// (a word longer than the width gets a line of its own).
+std::vector<std::string> wrap_words(std::string_view text, int width);
 
 enum class DisplayStart : std::uint8_t { kStarted, kNoTerminal, kNotAddressable };
 
@@ -25,8 +35,8 @@ enum class DisplayStart : std::uint8_t { kStarted, kNoTerminal, kNotAddressable 
 // before screen_init, which reads the terminal's size and colours from the
 // screen state.
 DisplayStart display_start();
-// Sends the differences; while the terminal is smaller than 80 by
-// screen_rows it shows the notice and waits for the terminal to grow.
+// Sends the differences; while the terminal is too small it shows the
+// notice and waits for the terminal to grow.
 void display_flush();
 
 // What ends the program from the size notice: the shutdown sequence with

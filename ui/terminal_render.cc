@@ -1,6 +1,7 @@
 // Differential rendering of the cell buffer into terminal bytes.
 #include "ui/terminal_render.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/cp437.h"
@@ -150,7 +151,7 @@ struct Renderer {
     } else if (d.cursor_row == row - 1 && column == 0 && d.cursor_column >= 0) {
       out += "\r\n";
     } else if (!bridge_to(row, column)) {
-      if (d.cursor_row == row && d.cursor_column >= 0 && d.cursor_column < column &&
+      if (d.cursor_forward && d.cursor_row == row && d.cursor_column >= 0 && d.cursor_column < column &&
           d.cursor_column != kPendingWrap) {
         append_csi(out, column - d.cursor_column, 'C');
       } else {
@@ -182,7 +183,9 @@ struct Renderer {
   }
 
   // Writes `count` equal cells from the cursor on: the first as a glyph,
-  // the rest by REP where that is shorter.
+  // the rest by REP where that is shorter and the glyph is one byte (tmux
+  // repeats no character of more, so a frame line of UTF-8 glyphs would
+  // show gaps there).
   void put_cells(int row, int column, int count) {
     Cell here = cell(row, column);
     set_pen(pen(here));
@@ -194,7 +197,7 @@ struct Renderer {
     int rest = count - 1;
     if (rest > 0) {
       std::size_t repeat_cost = 3 + static_cast<std::size_t>(digits(rest));
-      if (d.repeat_character && repeat_cost < static_cast<std::size_t>(rest) * g.size()) {
+      if (d.repeat_character && g.size() == 1 && repeat_cost < static_cast<std::size_t>(rest)) {
         // Some emulators (libvterm) take a repeat that stops just before
         // the last column for one that filled it, and wrap the next cell:
         // the run's last cell then goes out as itself.
@@ -212,7 +215,7 @@ struct Renderer {
   // Erases from the cursor: to the end of the row, or `count` cells.
   void erase(int row, int column, int count) {
     set_pen(pen(cell(row, column)));
-    if (column + count >= kScreenColumns) {
+    if (column + count >= kScreenColumns && d.erase_line) {
       out += "\x1b[K";
       count = kScreenColumns - column;
     } else {
@@ -230,7 +233,7 @@ struct Renderer {
     d.alternate = false;
     d.pen = kResetPen;
     std::array<int, 256> blanks{};
-    for (int row = 0; row < s.screen_rows; ++row)
+    for (int row = 0; row < rows(); ++row)
       for (int column = 0; column < kScreenColumns; ++column)
         if (cell_char(cell(row, column)) == ' ' && erasable(cell(row, column))) ++blanks[cell_attr(cell(row, column))];
     int best = -1;
@@ -257,10 +260,13 @@ struct Renderer {
     return end - column;
   }
 
+  // The rows sent: the screen's, as far as the terminal has them.
+  int rows() const { return std::min(s.screen_rows, d.display_rows); }
+
   void cells() {
-    bool full = !d.valid || d.rows_shown != s.screen_rows;
+    bool full = !d.valid || d.rows_shown != rows();
     if (full) full = !repaint_start();
-    for (int row = 0; row < s.screen_rows; ++row) {
+    for (int row = 0; row < rows(); ++row) {
       for (int column = 0; column < kScreenColumns;) {
         Cell here = cell(row, column);
         if (!full && shown(row, column) == here) {
@@ -269,7 +275,7 @@ struct Renderer {
         }
         int count = run_length(row, column, full);
         move_to(row, column);
-        if (erasable(here) && column + count >= kScreenColumns) {
+        if (erasable(here) && column + count >= kScreenColumns && (d.erase_line || d.erase_characters)) {
           erase(row, column, kScreenColumns - column);
           break;
         }
@@ -283,7 +289,7 @@ struct Renderer {
     }
     set_alternate(false);
     d.valid = true;
-    d.rows_shown = s.screen_rows;
+    d.rows_shown = rows();
   }
 
   void cursor() {
@@ -292,7 +298,7 @@ struct Renderer {
       d.cursor_visible = 0;
       return;
     }
-    int row = s.cursor_row < 0 ? 0 : s.cursor_row >= s.screen_rows ? s.screen_rows - 1 : s.cursor_row;
+    int row = std::clamp(s.cursor_row, 0, rows() - 1);
     int column = s.cursor_column < 0 ? 0 : s.cursor_column >= kScreenColumns ? kScreenColumns - 1 : s.cursor_column;
     if (d.cursor_row != row || d.cursor_column != column) {
       append_cup(out, row, column);

@@ -11,12 +11,16 @@
 // What keeps the bytes few:
 //   - only cells that differ are sent, batched per line; the cursor is moved
 //     only when the next changed cell is not where it stands, by the
-//     shortest of CR, CR LF, a few cells rewritten, CUF or CUP;
+//     shortest of CR, CR LF, a few cells rewritten, CUF (where the
+//     terminal has it) or CUP;
 //   - an attribute change sends only the parts of the pen that change;
-//   - a run of equal cells is one cell and REP, where the terminal has REP;
-//   - blanks up to the end of a row are EL, and a long run of blanks ECH
-//     where REP is missing, when the erase gives the cells their colour
-//     (terminfo bce) or the colour is the terminal's default;
+//   - a run of equal cells is one cell and REP, where the terminal has REP
+//     and the glyph is one byte (tmux and GNU screen repeat no UTF-8
+//     character);
+//   - blanks up to the end of a row are EL (or ECH where EL is missing),
+//     and a long run of blanks ECH where REP is missing, when the erase
+//     gives the cells their colour (terminfo bce) or the colour is the
+//     terminal's default;
 //   - a full repaint clears the screen in the most common blank's colours
 //     (where erasing keeps them), so those cells need not be sent.
 //
@@ -50,6 +54,9 @@ struct DisplayState {
   std::array<Cell, kMaxScreenRows * kScreenColumns> shown{};
   bool valid = false;  // false: the next render repaints every cell
   int rows_shown = 0;
+  // The rows the terminal has; a screen taller than that shows its top
+  // rows until it is laid out for the terminal again.
+  int display_rows = kMaxScreenRows;
   int cursor_row = -1;     // where the terminal's cursor stands, -1 unknown;
   int cursor_column = -1;  // column 80 is the pending wrap after column 79
   Pen pen;                  // the rendition in force
@@ -64,7 +71,9 @@ struct DisplayState {
   bool bright_colours = true;           // 16 colours or more
   bool erase_keeps_background = true;   // bce
   bool erase_characters = true;         // ECH
-  bool repeat_character = true;         // REP
+  bool erase_line = true;               // EL
+  bool cursor_forward = true;           // CUF
+  bool repeat_character = true;         // REP, for glyphs of one byte
 
   // What ends the program from the size notice (terminal_display.h).
   void (*size_notice_quit)() = nullptr;

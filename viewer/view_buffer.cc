@@ -124,6 +124,14 @@ void place(std::int64_t offset) {
   b.position = b.current_buffer + (offset - b.current_offset);
 }
 
+// The file's stamp before the blocks are read.
+void take_stamp(int handle) {
+  ViewBufferState& b = g_buffer;
+  const dos::DosResult<dos::FileStamp> stamp = dos::dos().file_stamp(handle);
+  b.read_at = stamp.value;
+  b.read_at_known = stamp.ok();
+}
+
 }  // namespace
 
 ViewBufferState& view_buffer() { return g_buffer; }
@@ -136,6 +144,7 @@ void view_open_buffer(int handle) {
   b.capacity = kViewBlockCount;
   b.current = 0;
   b.block_reads = 0;
+  take_stamp(handle);
   (void)view_append_block(handle, 0);
   view_select_block(0);
   b.position = b.current_buffer;
@@ -235,25 +244,20 @@ int view_prev_byte(int handle) {
   }
 }
 
-void view_buffer_resize(int handle, std::int64_t size) {
+bool view_buffer_check(int handle) {
   ViewBufferState& b = g_buffer;
-  if (b.last < 0) return;
-  bool changed = false;
-  for (int i = 0; i <= b.last; ++i) {
-    ViewBlock& block = b.view_blocks[static_cast<std::size_t>(i)];
-    const std::int64_t there = std::clamp<std::int64_t>(size - block.file_offset, 0, kBlock);
-    if (there < block.count) {
-      block.count = static_cast<std::uint16_t>(there);
-      changed = true;
-    } else if (there > block.count) {
-      read_block(handle, block, block.file_offset);
-      changed = true;
-    }
-  }
-  if (!changed) return;
+  if (b.last < 0) return false;
+  const dos::FileStamp before = b.read_at;
+  const bool vouched = b.read_at_known && before.settled;
+  take_stamp(handle);
+  if (vouched && b.read_at_known && b.read_at.same_as(before)) return false;
+  // The run starts again with the one block at the position.
   const std::int64_t offset = view_tell();
-  view_select_block(b.current);
+  b.last = 0;
+  read_block(handle, b.view_blocks[0], offset - offset % kBlock);
+  view_select_block(0);
   place(offset);
+  return true;
 }
 
 std::span<const std::uint8_t> view_ahead() {

@@ -15,12 +15,19 @@
 // Offsets are 64-bit.  A failed read leaves a block with fewer bytes (or
 // none), which reads as an early end of the file; bytes past a block's
 // count are never returned.
+//
+// The blocks are the file's bytes only while the file stays as it was when
+// they were read: the cache keeps the file's stamp (size and change times,
+// dos::FileStamp) from before its reads, and view_buffer_check drops every
+// block once the stamp moves, so no byte the file no longer holds is shown.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "platform/dos.h"
 
 namespace viewer {
 
@@ -48,6 +55,10 @@ struct ViewBufferState {
   std::uint8_t* position = nullptr;  // the byte under the stream position
   // Blocks read from the file since the buffer was opened.
   std::uint64_t block_reads = 0;
+  // The file's stamp, taken before the blocks held now were read; unknown
+  // when the file could not tell it.
+  dos::FileStamp read_at{};
+  bool read_at_known = false;
 };
 
 ViewBufferState& view_buffer();
@@ -71,10 +82,12 @@ int view_next_byte(int handle);
 // One step back, then the byte there; -1 at the start of the file.
 int view_prev_byte(int handle);
 
-// The file is now `size` bytes long: blocks lose the bytes past it, and a
-// block that held fewer bytes than the file now has there is read again.
-// The position keeps its offset.
-void view_buffer_resize(int handle, std::int64_t size);
+// Takes the file's stamp now.  When it differs from the one the blocks
+// were read at, or that one was too recent to vouch for them, or the file
+// cannot tell, every block is dropped (their memory stays) and the one at
+// the position is read again: true then, and whatever was drawn from the
+// old bytes is to be drawn again.  The position keeps its offset.
+bool view_buffer_check(int handle);
 
 // The fast path: the bytes of the current block from the position to the
 // end of its data, and from its start to the position.  Moving within them

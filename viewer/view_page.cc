@@ -30,9 +30,13 @@ void view_sync_file() {
   ViewerState& s = st();
   if (s.handle < 0) return;
   const dos::DosResult<std::uint64_t> end = dos::dos().seek_file(s.handle, 0, dos::SeekFrom::kEnd);
-  if (!end.ok()) return;
-  s.file_size = static_cast<std::int64_t>(end.value);
-  view_buffer_resize(s.handle, s.file_size);
+  if (end.ok()) s.file_size = static_cast<std::int64_t>(end.value);
+  if (!view_buffer_check(s.handle)) return;
+  // The page on the screen came from bytes the file may no longer hold:
+  // drawn again from the start of the line that holds its top, or as the
+  // last lines of a file that now ends before it.
+  if (s.view_top < s.file_size) view_align_top();
+  view_redraw_page();
 }
 
 int text_rows() { return ui::screen().screen_rows - 3; }
@@ -43,6 +47,7 @@ void view_show_page() {
   if (view_at_end()) {
     if (view_tell() == 0) {
       clear_text_area();
+      s.view_top = 0;
       s.view_lines_shown = 0;
     }
     return;

@@ -23,9 +23,10 @@ std::string view_status_text();
 // The status text in the right-hand field of the status line.
 void view_status();
 
-// Takes the file's size now and drops what the cache holds past it, so a
-// file that shrank shows no bytes it no longer has.  Every command that
-// moves or redraws starts with it.
+// Takes the file's size now; when the file changed since the cache read
+// it (view_buffer_check), the cache is read again and the page drawn
+// again from it, so no byte the file no longer holds stays on the screen.
+// Every command that moves or redraws starts with it.
 void view_sync_file();
 
 void view_next_page();

@@ -3,11 +3,12 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
+#include "filewin/file_entry.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "platform/dos.h"
@@ -37,6 +38,7 @@ struct Target {
   std::string open_path;  // relative to the window's directory when it can be
   std::string full_path;
   std::uint64_t size = 0;
+  bool directory = false;
 };
 
 Target cursor_target() {
@@ -45,6 +47,7 @@ Target cursor_target() {
   Target t;
   t.name = e.name;
   t.size = e.size;
+  t.directory = filewin::entry_is_directory(e);
   const char* directory = filewin::entry_directory(w, e);
   t.full_path = join(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
@@ -58,15 +61,16 @@ Target cursor_target() {
 
 [[noreturn]] void empty_file() { ui::abandon_command(0, {"This file is empty!"}); }
 
+// A directory lists as a file of no bytes; it is not one to view.
+[[noreturn]] void directory_entry() { ui::abandon_command(0, {"This is a directory!"}); }
+
 // The file is open but the viewer could not be shown: give everything back.
 void undo_open(bool screen_saved) {
   ViewerState& s = viewer_state();
   view_close_buffer();
   (void)dos::dos().close_file(s.handle);
   s.handle = -1;
-  app::AppState& a = app::app();
-  a.viewer_open = false;
-  a.file_window_hidden = false;
+  app::leave_mode(app::Mode::kViewer);
   if (screen_saved) ui::screen_pop();
 }
 
@@ -87,14 +91,14 @@ void draw_viewer_screen(const Target& t) {
 }  // namespace
 
 void view_file() {
-  app::AppState& a = app::app();
   const filewin::FileWindow& w = filewin::filewin_state().current;
-  if (a.viewer_open || a.file_window_hidden || w.entry_count == 0 || w.entries == nullptr) {
+  if (!app::may_enter_mode(app::Mode::kViewer) || w.entry_count == 0 || w.entries == nullptr) {
     ui::tone_refused();
     return;
   }
   filewin::map_entry_storage(w);
   const Target t = cursor_target();
+  if (t.directory) directory_entry();
   if (t.size == 0) empty_file();
   ViewerState& s = viewer_state();
   if (s.external_viewer && s.external_viewer()) return;
@@ -120,8 +124,7 @@ void view_file() {
   try {
     ui::screen_push();
     screen_saved = true;
-    a.file_window_hidden = true;
-    a.viewer_open = true;
+    app::enter_mode(app::Mode::kViewer);
     s.view_markers.fill(0);
     s.view_last_find = s.view_found_line = -1;
     s.view_top = 0;
@@ -136,16 +139,22 @@ void view_file() {
   draw_viewer_screen(t);
 }
 
+void view_redraw_screen() {
+  if (!app::mode_entered(app::Mode::kViewer)) return;
+  filewin::draw_title_line(1, viewer_state().path, filewin::kLineStylePlain);
+  view_redraw_page();
+  filewin::draw_status_line(filewin::kLineStyleBlank);
+  view_status();
+  ui::draw_menu_bar(viewer_menu_bar());
+}
+
 void view_quit() {
-  app::AppState& a = app::app();
-  if (!a.viewer_open) return;
+  if (!app::leave_mode(app::Mode::kViewer)) return;
   ViewerState& s = viewer_state();
   (void)dos::dos().close_file(s.handle);
   s.handle = -1;
   view_close_buffer();
   filewin::map_entry_storage(filewin::filewin_state().current);
-  a.file_window_hidden = false;
-  a.viewer_open = false;
   ui::screen_pop();
   ui::draw_menu_bar(app::main_menu_bar());
 }

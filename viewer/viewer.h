@@ -1,9 +1,9 @@
 // The file viewer: opening it on the current file window's cursor entry,
 // closing it, its key table and its menu bar.
 //
-// While it is open the app state's viewer_open and file_window_hidden are
-// set, the main loop sends the viewer's keys to view_key and view_find,
-// and the viewer's menu bar is the current bar.  The screen the viewer
+// While it is open the viewer's mode is entered (app/modes.h), which
+// covers the file windows; the mode table sends the viewer's keys to
+// view_key and view_find, and the viewer's menu bar is the current bar.  The screen the viewer
 // covered is saved when it opens and put back when it closes.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 namespace viewer {
 
-// Views the cursor entry of the current window.  "This file is empty!" for
+// Views the cursor entry of the current window; refused with the error
+// tone where the mode table lets no viewer open.  "This file is empty!" for
 // an empty file; "Can't open " + name + ": " + the system's reason when it
 // cannot be opened or is not a regular file (a FIFO, socket or device is
 // never opened for reading, so nothing blocks).  Each ends the command.
@@ -22,6 +23,11 @@ void view_file();
 // covered screen back and activates the main menu bar.  Nothing when the
 // viewer is closed.
 void view_quit();
+
+// The viewer's screen drawn again for the screen's present height (the
+// terminal's row count changed): title, the page from view_top, status
+// line and bar.  Nothing when the viewer is closed.
+void view_redraw_screen();
 
 // The external viewer, installed by the code that runs other programs;
 // it returns true when an external viewer ran for the current file.
@@ -33,7 +39,7 @@ void set_external_viewer_hook(bool (*hook)());
 bool view_key(ui::KeyCode code);
 
 // The viewer's menu bar.
-ui::MenuItem* viewer_menu_bar();
+const ui::MenuItem* viewer_menu_bar();
 
 // Attaches View File and the Default to ASCII / Default to Hex toggles to
 // the main menu tree.

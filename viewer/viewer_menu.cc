@@ -19,7 +19,7 @@ constexpr std::uint8_t hot(const char* label, char letter) {
 }
 
 constexpr ui::MenuItem entry(std::uint8_t kind, const char* label, char letter,
-                             ui::MenuHandler handler, ui::MenuItem* submenu = nullptr,
+                             ui::MenuHandler handler, const ui::MenuItem* submenu = nullptr,
                              std::uint16_t key = 0) {
   return ui::MenuItem{kind, hot(label, letter), key, nullptr, label, handler, submenu, 0};
 }
@@ -46,13 +46,13 @@ void show_hex() { view_set_mode('H'); }
 void show_7bit() { view_set_mask(127); }
 void show_8bit() { view_set_mask(255); }
 
-ui::MenuItem marker_menu[] = {
+constexpr ui::MenuItem marker_menu[] = {
     entry(ui::kMenuEntry, "1", '1', marker_digit), entry(ui::kMenuEntry, "2", '2', marker_digit),
     entry(ui::kMenuEntry, "3", '3', marker_digit), entry(ui::kMenuEntry, "4", '4', marker_digit),
     entry(ui::kMenuEntry, "5", '5', marker_digit), ui::MenuItem{},
 };
 
-ui::MenuItem find_menu[] = {
+constexpr ui::MenuItem find_menu[] = {
     entry(ui::kMenuEntry, "Next Occurrence   F5", 'N', find_next, nullptr, ui::kKeyF5),
     entry(ui::kMenuEntry, "Prior Occurrence  F6", 'P', find_prior, nullptr, ui::kKeyF6),
     entry(ui::kMenuEntry, "String to Find", 'S', view_find_prompt),
@@ -62,7 +62,7 @@ ui::MenuItem find_menu[] = {
     ui::MenuItem{},
 };
 
-ui::MenuItem options_menu[] = {
+constexpr ui::MenuItem options_menu[] = {
     entry(ui::kMenuEntry, "ASCII", 'A', show_ascii),
     entry(ui::kMenuEntry, "Hexadecimal", 'H', show_hex),
     ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, "", nullptr, nullptr, 0},
@@ -71,7 +71,7 @@ ui::MenuItem options_menu[] = {
     ui::MenuItem{},
 };
 
-ui::MenuItem viewer_bar[] = {
+constexpr ui::MenuItem viewer_bar[] = {
     entry(ui::kMenuBarEntry, "Down", 'D', view_next_page),
     entry(ui::kMenuBarEntry, "Up", 'U', view_prev_page),
     entry(ui::kMenuBarEntry, "Next", 'N', view_next_line),
@@ -103,7 +103,7 @@ void view_default_toggle() {
 
 }  // namespace
 
-ui::MenuItem* viewer_menu_bar() { return viewer_bar; }
+const ui::MenuItem* viewer_menu_bar() { return viewer_bar; }
 
 void set_external_viewer_hook(bool (*hook)()) { viewer_state().external_viewer = hook; }
 

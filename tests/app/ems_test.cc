@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ems_driver.h"
+#include "support/environment.h"
 #include "support/program_reset.h"
 
 namespace app {
@@ -151,10 +152,11 @@ TEST(EmsDriverTest, PageCountFromEnvironment) {
   } cases[] = {{nullptr, 256}, {"", 256}, {"0", 0}, {"12", 12}, {"99999999999", 2048},
                {"12x", 256}, {"-3", 256}};
   for (const Case& c : cases) {
-    if (c.value) setenv("FMEMSPAGES", c.value, 1); else unsetenv("FMEMSPAGES");
+    test::set_variable(&platform::Environment::fmemspages,
+                       c.value ? std::optional<std::string>(c.value) : std::nullopt);
     EXPECT_EQ(dos::ems_pages_from_environment(), c.pages) << (c.value ? c.value : "(unset)");
   }
-  unsetenv("FMEMSPAGES");
+  platform::environment_reset();
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ namespace app {
 namespace {
 
 // The entry reached by following labels from the main bar.
-ui::MenuItem* find_path(std::initializer_list<const char*> labels) {
-  ui::MenuItem* items = main_menu_bar();
-  ui::MenuItem* found = nullptr;
+const ui::MenuItem* find_path(std::initializer_list<const char*> labels) {
+  const ui::MenuItem* items = main_menu_bar();
+  const ui::MenuItem* found = nullptr;
   for (const char* label : labels) {
     found = nullptr;
-    for (ui::MenuItem* item = items; item && item->label; ++item)
+    for (const ui::MenuItem* item = items; item && item->label; ++item)
       if (std::strcmp(item->label, label) == 0) found = item;
     if (!found) return nullptr;
     items = found->submenu;
@@ -64,9 +64,9 @@ TEST_F(MenuTreeTest, MainBarLabelsAndHotLetters) {
 
 // Every entry's hot letter, checked through the whole tree: within one
 // pull-down no two entries share one, or the second could never be chosen.
-void check_hot_letters(ui::MenuItem* items, const std::string& path) {
+void check_hot_letters(const ui::MenuItem* items, const std::string& path) {
   std::set<int> seen;
-  for (ui::MenuItem* item = items; item->label; ++item) {
+  for (const ui::MenuItem* item = items; item->label; ++item) {
     if (item->kind == ui::kMenuSeparator) {
       EXPECT_STREQ(item->label, "") << path;
       continue;
@@ -93,7 +93,7 @@ TEST_F(MenuTreeTest, HotLettersAreUniqueInEveryPullDown) {
       {{"Other", "Folimare 1.1 Information"}, 'I', 13},
   };
   for (const Case& c : cases) {
-    ui::MenuItem* item = find_path(c.path);
+    const ui::MenuItem* item = find_path(c.path);
     ASSERT_NE(item, nullptr) << *std::prev(c.path.end());
     EXPECT_EQ(item->hot, c.index) << item->label;
     EXPECT_EQ(item->label[item->hot], c.letter) << item->label;
@@ -124,7 +124,7 @@ TEST_F(MenuTreeTest, EveryShortcutIsUniqueAndFoundUnderItsBarEntry) {
   std::set<int> keys;
   for (const Case& c : cases) {
     int bar = -1;
-    ui::MenuItem* item = ui::find_shortcut(main_menu_bar(), c.key, &bar);
+    const ui::MenuItem* item = ui::find_shortcut(main_menu_bar(), c.key, &bar);
     ASSERT_NE(item, nullptr) << c.label;
     EXPECT_STREQ(item->label, c.label);
     EXPECT_EQ(bar, c.bar) << c.label;
@@ -132,18 +132,16 @@ TEST_F(MenuTreeTest, EveryShortcutIsUniqueAndFoundUnderItsBarEntry) {
   }
   // Nothing else in the tree carries a shortcut, and none carries one twice
   // (Alt-X is found under Files first; Xecute's entry shares its action).
-  struct Count {
-    static void visit(ui::MenuItem& item) {
-      if (item.shortcut) shortcuts().push_back(item.shortcut);
-    }
-    static std::vector<int>& shortcuts() {
-      static std::vector<int> v;
-      return v;
+  std::multiset<int> all;
+  struct Walk {
+    static void shortcuts(const ui::MenuItem* items, std::multiset<int>& found) {
+      for (const ui::MenuItem* item = items; item && item->label; ++item) {
+        if (item->shortcut) found.insert(item->shortcut);
+        shortcuts(item->submenu, found);
+      }
     }
   };
-  Count::shortcuts().clear();
-  for_each_menu_item(Count::visit);
-  std::multiset<int> all(Count::shortcuts().begin(), Count::shortcuts().end());
+  Walk::shortcuts(main_menu_bar(), all);
   for (int key : all) {
     EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(all.count(key), key == alt('X') ? 2u : 1u)
@@ -183,7 +181,7 @@ TEST_F(MenuTreeTest, TogglesPointAtTheSettingsTheirLabelsName) {
       {{"Sort", "Unsorted"}, &t.sort_marks[4]},
   };
   for (const Case& c : cases) {
-    ui::MenuItem* item = find_path(c.path);
+    const ui::MenuItem* item = find_path(c.path);
     ASSERT_NE(item, nullptr) << *std::prev(c.path.end());
     EXPECT_EQ(item->flag, c.flag) << item->label;
   }
@@ -230,13 +228,14 @@ TEST_F(MenuTreeTest, AttachedActionsRunAndUnattachedOnesAreRefused) {
   ui::test::feed({"s", "s", "s", "d", "\x1b", "\x1b", "\x1b", "\x1b"});
   EXPECT_EQ(ui::menu_key('o'), 1);
   EXPECT_EQ(menu_tree().startup_sort_marks[2], 0);
-  EXPECT_NE(find_path({"Other", setup, "Startup Defaults", "Sort Options", "by Date"})->handler,
-            nullptr);
+  EXPECT_NE(
+      ui::entry_handler(*find_path({"Other", setup, "Startup Defaults", "Sort Options", "by Date"})),
+      nullptr);
 }
 
 TEST_F(MenuTreeTest, AttributeApplyLabelAndStartupMarks) {
   set_attribute_apply_label("README.TXT");
-  ui::MenuItem* apply = find_path({"Files", "Set File Attributes", "Tagged Files  Alt-B"})->submenu + 2;
+  const ui::MenuItem* apply = find_path({"Files", "Set File Attributes", "Tagged Files  Alt-B"})->submenu + 2;
   EXPECT_STREQ(apply->label, "Change Attrib's for README.TXT");
   EXPECT_EQ(ui::hot_letter(*apply), 'C');
   settings().sort_key = 3;

@@ -13,15 +13,18 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "app/dialogs.h"
 #include "platform/host_dos.h"
 #include "platform/host_drive.h"
+#include "support/environment.h"
+#include "support/injecting_dos.h"
+#include "support/program_reset.h"
 #include "support/temp_dir.h"
 #include "ui/screen.h"
-#include "support/program_reset.h"
 
 namespace app {
 namespace {
@@ -73,15 +76,15 @@ class SettingsTest : public ::testing::Test {
     char buffer[PATH_MAX];
     ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
     saved_cwd_ = buffer;
-    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::unsetenv("FMFILES");
-    saved_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    ::setenv("PATH", (dir_ / "nowhere").c_str(), 1);
     work_ = dir_.make_dir("work");
     ASSERT_EQ(::chdir(work_.c_str()), 0);
     ::test::reset_program_state();
+    platform::Environment environment;
+    environment.home = dir_ / "home";
+    environment.xdg_config_home = dir_ / "config";
+    environment.path = dir_ / "nowhere";
+    platform::set_environment(environment);
+    start_dos();
     g_log = DialogLog{};
     app_dialogs().message = log_message;
     app_dialogs().input = log_input;
@@ -91,19 +94,19 @@ class SettingsTest : public ::testing::Test {
     dos::set_dos(nullptr);
     host_dos_.reset();
     ::test::reset_program_state();
-    ::unsetenv("FMFILES");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("HOME", saved_home_.c_str(), 1);
-    ::setenv("PATH", saved_path_.c_str(), 1);
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 
-  // FMFILES names a directory without the file: the settings file is
-  // then looked for and written as with no settings directory at all.
-  void fmfiles_without_file() { ::setenv("FMFILES", dir_.make_dir("files").c_str(), 1); }
+  // FMFILES set but empty: no directory where a new settings file would
+  // go, so writing one asks where.
+  void no_settings_directory() { set_variable(&platform::Environment::fmfiles, ""); }
+  static void set_variable(::test::EnvironmentField field, std::optional<std::string> value) {
+    ::test::set_variable(field, std::move(value));
+  }
 
   // Drive C: is the temporary directory; the DOS current directory is C:\WORK.
   void start_dos() {
+    dos::set_dos(nullptr);
     std::vector<dos::DriveMount> drives;
     drives.push_back({2, std::make_unique<dos::HostDrive>(dir_.path())});
     host_dos_ = std::make_unique<dos::HostDos>(std::move(drives));
@@ -113,8 +116,6 @@ class SettingsTest : public ::testing::Test {
   test::TempDir dir_;
   std::string work_;
   std::string saved_cwd_;
-  std::string saved_path_;
-  std::string saved_home_;
   std::unique_ptr<dos::HostDos> host_dos_;
 };
 
@@ -207,7 +208,7 @@ TEST_F(SettingsTest, DirectoryNamedLikeTheFileIsPassedOver) {
   // The search goes on to PATH, where a real file lies.
   std::string record = patterned_record();
   dir_.write_file("bin/FM.CFG", record);
-  ::setenv("PATH", (dir_.path() + "/empty:" + dir_.path() + "/bin").c_str(), 1);
+  set_variable(&platform::Environment::path, dir_.path() + "/empty:" + dir_.path() + "/bin");
   settings_load();
   EXPECT_EQ(bytes_text(settings()), record);
 }
@@ -220,13 +221,13 @@ TEST_F(SettingsTest, FmfilesWinsOverTheWorkingDirectory) {
   dir_.write_file("files/FM.CFG", bytes_text(other));
   for (std::string value : {dir_ / "files", dir_ / "files/"}) {
     settings_reset();
-    ::setenv("FMFILES", value.c_str(), 1);
+    set_variable(&platform::Environment::fmfiles, value);
     settings_load();
     EXPECT_EQ(settings().snow_check, 0) << value;
     EXPECT_EQ(settings().esc_exits, 1) << value;
   }
   // Without the variable the working directory's file is used.
-  ::unsetenv("FMFILES");
+  set_variable(&platform::Environment::fmfiles, std::nullopt);
   settings_load();
   EXPECT_EQ(settings().esc_exits, 0);
 }
@@ -235,7 +236,7 @@ TEST_F(SettingsTest, FmfilesEndingInColonIsJoinedWithoutSeparator) {
   Settings other = settings_defaults();
   other.esc_exits = 1;
   dir_.write_file("work/C:FM.CFG", bytes_text(other));
-  ::setenv("FMFILES", "C:", 1);
+  set_variable(&platform::Environment::fmfiles, "C:");
   settings_load();
   EXPECT_EQ(settings().esc_exits, 1);
 }
@@ -288,8 +289,7 @@ TEST_F(SettingsTest, RolesGoBackIntoTheSchemeOfTheWorkingMode) {
 }
 
 TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
-  start_dos();
-  fmfiles_without_file();
+  no_settings_directory();
   settings().esc_exits = 1;
   g_log.answer = "\x01";
   settings_write();
@@ -309,8 +309,7 @@ TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
 }
 
 TEST_F(SettingsTest, WritingWithoutFileEndsOnEscOrEmptyAnswer) {
-  start_dos();
-  fmfiles_without_file();
+  no_settings_directory();
   for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
     g_log.answer = answer;
     settings_write();
@@ -321,8 +320,7 @@ TEST_F(SettingsTest, WritingWithoutFileEndsOnEscOrEmptyAnswer) {
 }
 
 TEST_F(SettingsTest, WritingIntoMissingDirectoryReportsAndKeepsTheRecord) {
-  start_dos();
-  fmfiles_without_file();
+  no_settings_directory();
   ui::screen().working_mode = 3;
   ui::screen().role_attributes.fill(0x44);
   g_log.answer = "C:\\NOSUCH";
@@ -332,23 +330,33 @@ TEST_F(SettingsTest, WritingIntoMissingDirectoryReportsAndKeepsTheRecord) {
   EXPECT_EQ(bytes_text(settings()), bytes_text(settings_defaults()));
 }
 
-// With FMFILES unset the settings live where Linux keeps them: written
-// there without a question (the directory made), and found there again
-// from any working directory.
-TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
+// With no settings file anywhere, Write Setup puts one where the next
+// start looks first, without a question: in FMFILES when it is set, else
+// where Linux keeps a user's settings (the directory made either way);
+// found there again from any working directory.
+TEST_F(SettingsTest, WithNoFileTheSettingsGoWhereTheNextStartLooksFirst) {
   struct Case {
+    const char* fmfiles;    // under the temporary directory, nullptr for unset
     const char* xdg;        // XDG_CONFIG_HOME, nullptr for unset
     const char* directory;  // where the file goes, under the temporary directory
   } cases[] = {
-      {"config", "config/folimare"},
-      {nullptr, "home/.config/folimare"},
-      {"relative/config", "home/.config/folimare"},  // not absolute: ignored
+      {nullptr, "config", "config/folimare"},
+      {nullptr, nullptr, "home/.config/folimare"},
+      {nullptr, "relative/config", "home/.config/folimare"},  // not absolute: ignored
+      {"files", "config", "files"},
+      {"made/for/files", "config", "made/for/files"},
   };
+  dir_.make_dir("files");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
-    if (c.xdg == nullptr) ::unsetenv("XDG_CONFIG_HOME");
-    else if (c.xdg[0] == 'r') ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    else ::setenv("XDG_CONFIG_HOME", (dir_ / c.xdg).c_str(), 1);
+    set_variable(&platform::Environment::fmfiles,
+                 c.fmfiles ? std::optional<std::string>(dir_ / c.fmfiles) : std::nullopt);
+    if (c.xdg == nullptr)
+      set_variable(&platform::Environment::xdg_config_home, std::nullopt);
+    else if (c.xdg[0] == 'r')
+      set_variable(&platform::Environment::xdg_config_home, c.xdg);
+    else
+      set_variable(&platform::Environment::xdg_config_home, dir_ / c.xdg);
     settings_reset();
     g_log = DialogLog{};
     settings().esc_exits = 1;
@@ -356,6 +364,7 @@ TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
     EXPECT_TRUE(g_log.prompts.empty());
     EXPECT_TRUE(g_log.messages.empty());
     EXPECT_EQ(dir_.read_file(std::string(c.directory) + "/FM.CFG").size(), kSettingsSize);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "work/fm.cfg"));
 
     ASSERT_EQ(::chdir(dir_.make_dir("elsewhere").c_str()), 0);
     settings_reset();
@@ -370,12 +379,58 @@ TEST_F(SettingsTest, WithoutFmfilesTheSettingsGoToTheUserSettingsDirectory) {
   }
   // A settings directory that cannot be made is reported.
   dir_.write_file("blocker", "");
-  ::setenv("XDG_CONFIG_HOME", (dir_ / "blocker").c_str(), 1);
+  set_variable(&platform::Environment::fmfiles, std::nullopt);
+  set_variable(&platform::Environment::xdg_config_home, dir_ / "blocker");
   settings_reset();
   g_log = DialogLog{};
   settings_write();
   ASSERT_EQ(g_log.messages.size(), 1u);
   EXPECT_EQ(g_log.messages[0], "Can't open FM.CFG - parameters not written");
+}
+
+// A settings file written again keeps its permissions, whatever a new
+// file would get (the umask here gives 0600).
+TEST_F(SettingsTest, ARewrittenFileKeepsItsMode) {
+  const mode_t saved_umask = ::umask(077);
+  struct Case {
+    const char* directory;  // where the file is found
+    bool fmfiles;           // FMFILES names it (else it is the settings directory)
+  } places[] = {{"files", true}, {"config/folimare", false}};
+  for (const Case& place : places) {
+    for (mode_t mode : {0644, 0640, 0604, 0664, 0600}) {
+      SCOPED_TRACE(std::string(place.directory) + " " + std::to_string(mode));
+      set_variable(
+          &platform::Environment::fmfiles,
+          place.fmfiles ? std::optional<std::string>(dir_ / place.directory) : std::nullopt);
+      const std::string path = dir_.write_file(std::string(place.directory) + "/FM.CFG",
+                                               bytes_text(settings_defaults()));
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      settings_reset();
+      settings().view_7bit = 1;
+      settings_write();
+      EXPECT_TRUE(g_log.messages.empty());
+      EXPECT_EQ(dir_.read_file(std::string(place.directory) + "/FM.CFG")[38], 1);
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+  }
+  ::umask(saved_umask);
+}
+
+// A settings file that cannot be read whole is not used, and the user is
+// told: a later Write Setup would otherwise put the defaults in its place.
+TEST_F(SettingsTest, AReadErrorKeepsTheDefaultsAndSaysSo) {
+  dir_.write_file("work/FM.CFG", patterned_record());
+  ::test::InjectingDos failing(*host_dos_);
+  dos::set_dos(&failing);
+  failing.arm(::test::DosCall::kRead, 1, ::test::Fault::kIoError);
+  settings_load();
+  dos::set_dos(host_dos_.get());
+  EXPECT_TRUE(failing.fired());
+  EXPECT_EQ(g_log.messages,
+            std::vector<std::string>{"Error reading FM.CFG: Unknown error - defaults used"});
+  EXPECT_EQ(bytes_text(settings()), bytes_text(settings_defaults()));
 }
 
 // Writes that fail for real (a file-size limit below the record, so every

@@ -19,6 +19,8 @@
 
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "platform/host_dos.h"
+#include "support/environment.h"
 #include "support/program_reset.h"
 #include "support/temp_dir.h"
 
@@ -42,16 +44,18 @@ class SettingsWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     files = dir.make_dir("files");
-    ::setenv("FMFILES", files.c_str(), 1);
     ::test::reset_program_state();
+    ::test::set_variable(&platform::Environment::fmfiles, files);
+    dos::set_dos(&host_);
     g_messages.clear();
     app_dialogs().message = log_message;
     app_dialogs().input = refuse_input;
   }
   void TearDown() override {
     if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+    dos::set_dos(nullptr);
     ::test::reset_program_state();
-    ::unsetenv("FMFILES");
+    std::filesystem::current_path(cwd_);
   }
   bool mount_tmpfs(const char* options) {
     if (::mount("tmpfs", files.c_str(), "tmpfs", 0, options) != 0) return false;
@@ -66,8 +70,10 @@ class SettingsWriteTest : public ::testing::Test {
     return out;
   }
 
+  std::filesystem::path cwd_ = std::filesystem::current_path();  // the host DOS moves it
   test::TempDir dir;
   std::string files;
+  dos::HostDos host_{dos::mount_host_drives({{2, dir.path()}}), 64};
 
  private:
   std::string mounted_;

@@ -3,6 +3,7 @@
 // shortcuts are refused, the bar's letters and Esc leave it.
 #include <gtest/gtest.h>
 
+#include "app/modes.h"
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/menu_tree.h"
@@ -66,7 +67,7 @@ TEST_F(ColourSetupModeTest, TheFileWindowsKeysAndTheMainBarAreRefused) {
     const int refusals = refused();
     EXPECT_EQ(core::dispatch_key(key), LoopStep::kGoOn);
     EXPECT_EQ(refused(), refusals + 1);
-    EXPECT_TRUE(app::app().colour_setup_active);
+    EXPECT_TRUE(app::mode_entered(app::Mode::kColourSetup));
   }
   const filewin::FileWindow& after = filewin::current_window();
   EXPECT_STREQ(after.path, before.path);
@@ -83,7 +84,7 @@ TEST_F(ColourSetupModeTest, ColourKeysEditAndTheBarLettersLeave) {
   EXPECT_EQ(setup::setup_state().edited_role, 1);
   // "A" of the colour bar, through the menu system.
   EXPECT_EQ(core::dispatch_key('A'), LoopStep::kGoOn);
-  EXPECT_FALSE(app::app().colour_setup_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
   EXPECT_EQ(ui::screen().role_attributes[0], 0x0E);
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   // Back in the file window the cursor keys move the cursor again.
@@ -94,7 +95,7 @@ TEST_F(ColourSetupModeTest, ColourKeysEditAndTheBarLettersLeave) {
 TEST_F(ColourSetupModeTest, EscLeavesAsQuitAndTheMainBarComesBack) {
   core::dispatch_key(ui::kKeyDown);
   EXPECT_EQ(core::dispatch_key(ui::kKeyEsc), LoopStep::kGoOn);
-  EXPECT_FALSE(app::app().colour_setup_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
   EXPECT_EQ(ui::screen().role_attributes, ui::kColourScheme);
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   EXPECT_EQ(ui::row_text(0, 0, 5), " Dir ");

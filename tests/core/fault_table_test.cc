@@ -9,13 +9,17 @@
 //
 // FM_FAULT_TABLE=1 prints, per command and fault, how many injection
 // points were run and how they ended.
+#include <sys/wait.h>
+
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "app/settings.h"
+#include "help/help_viewer.h"
 #include "tests/core/fault_world.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_model.h"
@@ -60,8 +64,40 @@ void put_host_file(const char* path, const std::string& bytes) {
   ASSERT_TRUE(dos::dos().close_file(h.value).ok());
 }
 
+// The settings file the reading scenario finds: the defaults but Esc
+// exits at top level.
+std::string settings_file_bytes() {
+  app::Settings record = app::settings_defaults();
+  record.esc_exits = 1;
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+bool settings_read_whole() {
+  const std::string held = settings_file_bytes();
+  return std::memcmp(&app::settings(), held.data(), held.size()) == 0;
+}
+
+// A help file of one topic, and the title help showed of it.
+std::string help_file_bytes() {
+  return std::string("#top The top topic\n") + '\0' + '\x02' + "first line\nsecond line\n";
+}
+std::string& help_title_shown() {
+  static std::string title;
+  return title;
+}
+void open_help_and_leave() {
+  help_title_shown().clear();
+  help::attach_help_commands([](std::string_view title) {
+    if (!title.empty()) help_title_shown() = title;
+  });
+  // Esc on the help screen, once it shows.
+  ::test::box_answers().no_box_answer = "\x1b";
+  help::open_help();
+}
+bool help_read_whole() { return help_title_shown() == " The top topic"; }
+
 // Each scenario: its name, how the window is prepared, the command, what
-// its prompts are given, the second window, the groups, further files.
+// its prompts are given, the second window, the groups, further files,
+// the image, where program files are, host files and plain errors.
 // clang-format off
 const Scenario kScenarios[] = {
     {"copy current file to a new file",
@@ -128,7 +164,41 @@ const Scenario kScenarios[] = {
      [] { app::settings().esc_exits = 1; },
      [] { app::settings_write(); },
      {"\x7f\x7f\x7f" "D:\\"}, nullptr,
-     {{{"FM.CFG"}, {"d/fm.cfg"}, true}}},
+     {{{"FM.CFG"}, {"d/fm.cfg"}, true}},
+     nullptr, false, ProgramFiles::kNoDirectory},
+    {"write setup to disk over the settings file found",
+     [] { app::settings().esc_exits = 1; },
+     [] { app::settings_write(); },
+     {}, nullptr,
+     {{{"FM.CFG"}, {"files/FM.CFG"}, true}},
+     nullptr, false, ProgramFiles::kFilesDirectory,
+     {{"files/FM.CFG", settings_file_bytes() + "and a tail of a later version"}}, true},
+    {"write setup to disk into the FMFILES directory",
+     [] { app::settings().esc_exits = 1; },
+     [] { app::settings_write(); },
+     {}, nullptr,
+     {{{"FM.CFG"}, {"files/FM.CFG"}, true}},
+     nullptr, false, ProgramFiles::kFilesDirectory, {}, true},
+    {"write setup to disk into the settings directory",
+     [] { app::settings().esc_exits = 1; },
+     [] { app::settings_write(); },
+     {}, nullptr,
+     {{{"FM.CFG"}, {"config/folimare/FM.CFG"}, true}},
+     nullptr, false, ProgramFiles::kSettingsDirectory, {}, true},
+    {"read the settings at start-up",
+     [] {},
+     [] { app::settings_load(); },
+     {}, nullptr,
+     {{{"FM.CFG"}, {"files/FM.CFG"}, false, false, settings_read_whole}},
+     nullptr, false, ProgramFiles::kFilesDirectory,
+     {{"files/FM.CFG", settings_file_bytes()}}, true},
+    {"open help on its top topic",
+     [] {},
+     [] { open_help_and_leave(); },
+     {}, nullptr,
+     {{{"fm.hlp", "help file"}, {"files/fm.hlp"}, false, false, help_read_whole}},
+     nullptr, false, ProgramFiles::kFilesDirectory,
+     {{"files/fm.hlp", help_file_bytes()}}, true},
     {"copy tagged files into a disk image, one over an older copy",
      [] { tag({"ALPHA.TXT", "BETA.TXT", "BIG.DAT"}); },
      [] { choose({"Files", "Copy File(s)", "Tagged Files  Alt-K"}); },
@@ -150,7 +220,8 @@ const Scenario kScenarios[] = {
      [] { tree::tree_write(); },
      {}, nullptr,
      {{{"FM.DIR"}, {"c/fm.dir"}, true}},
-     [] { put_host_file("C:\\FM.DIR", std::string("FMDIRTREE\x1a\x01OLD") + std::string(10, '\0') + '\0'); }},
+     [] { put_host_file("C:\\FM.DIR", std::string("FMDIRTREE\x1a\x01OLD") + std::string(10, '\0') + '\0'); },
+     false, ProgramFiles::kFilesDirectory, {}, true},
     {"make a directory in the tree",
      [] { tree::tree_open_window(); },
      [] { tree::tree_mkdir(); },
@@ -210,8 +281,7 @@ bool names_group(const std::string& message, const Group& group) {
 }
 
 // The checks after one faulty run; returns how it ended.
-Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fault fault,
-                  bool critical_box) {
+Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fault fault) {
   const std::vector<GroupState> states = world.group_states(ref.after);
   const std::vector<std::string> shown = messages();
   const bool interrupted = ::test::box_answers().saw("Interrupt? (Y/n): ");
@@ -250,8 +320,10 @@ Outcome check_run(FaultWorld& world, const Scenario& s, const Reference& ref, Fa
     for (std::size_t g = 0; g < states.size(); ++g) explained = explained || explains(m, g);
     EXPECT_TRUE(explained) << "a message about nothing left undone:\n" << m;
   }
-  if (world.inject->fired() && critical_box &&
-      (fault == Fault::kReadOnly || fault == Fault::kIoError)) {
+  if (s.plain_errors) {
+    // The program's own files: a medium fault is said, never asked about.
+    EXPECT_FALSE(::test::box_answers().saw("Critical Error Handler"));
+  } else if (world.inject->offered_to_hook()) {
     EXPECT_TRUE(::test::box_answers().saw("Critical Error Handler"));
     EXPECT_TRUE(::test::box_answers().saw(fault == Fault::kReadOnly ? "Write protected disk"
                                                                     : "Error accessing drive"));
@@ -302,7 +374,7 @@ TEST_P(FaultTable, EveryInjectedFaultLeavesNothingLostOrHalfDone) {
         world.inject->arm(call, n, c.fault);
         world.run(c.critical_box);
         EXPECT_TRUE(world.inject->fired());
-        tallies[c.label].add(check_run(world, s, ref, c.fault, c.critical_box));
+        tallies[c.label].add(check_run(world, s, ref, c.fault));
         if (::testing::Test::HasFailure()) return;
       }
     }
@@ -313,7 +385,7 @@ TEST_P(FaultTable, EveryInjectedFaultLeavesNothingLostOrHalfDone) {
     FaultWorld world(s);
     world.inject->arm(DosCall::kAny, n, Fault::kBreak);
     world.run(true);
-    tallies["break"].add(check_run(world, s, ref, Fault::kBreak, true));
+    tallies["break"].add(check_run(world, s, ref, Fault::kBreak));
     if (::testing::Test::HasFailure()) return;
   }
   print_tally(s, tallies);
@@ -335,7 +407,13 @@ TEST_P(FaultTable, AbortInTheCriticalErrorBoxLeavesNothingHalfDone) {
                      test::fault_name(fault));
         FaultWorld world(s);
         world.inject->arm(call, n, fault);
-        EXPECT_EXIT(world.run_to_abort(), ::testing::ExitedWithCode(1), "");
+        // Where no box asks (the program's own files), the command comes
+        // back (99) and is checked as any other run.
+        const auto aborted_or_unasked = [&s](int status) {
+          const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+          return code == 99 || (code == 1 && !s.plain_errors);
+        };
+        EXPECT_EXIT(world.run_to_abort(), aborted_or_unasked, "");
         world.look_after();
         // A read-only file whose delete is aborted keeps its protection,
         // like every other byte of it.

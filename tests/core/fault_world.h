@@ -10,6 +10,8 @@
 //   d/alpha.txt    an older copy      2010-01-01 00:00:00
 //   d/big.dat      a newer copy       2025-01-01 00:00:00
 //   d/fm.cfg       settings written by an older run
+//   files/         FMFILES, as the scenario sets it
+//   config/folimare/  the settings directory where Linux keeps them
 //
 // as drives C: (c) and D: (d), the first window on C:\ and a second one
 // where the command writes, the file commands attached, every box
@@ -56,6 +58,7 @@
 #include "platform/clock.h"
 #include "platform/ems_driver.h"
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/host_dos.h"
 #include "support/box_answers.h"
 #include "support/fat_images.h"
@@ -97,6 +100,18 @@ struct Group {
   // A refusal is said by what the window shows (the volume label), not by
   // a message.
   bool silent = false;
+  // For what a command reads rather than writes (the settings, the help
+  // file): whether it took in all it read.  The group's paths must stay
+  // as they were; it counts as done when this says so, else as left as
+  // before (and must be reported).
+  bool (*read_whole)() = nullptr;
+};
+
+// Where the program's own files are looked for and made.
+enum class ProgramFiles {
+  kFilesDirectory,     // FMFILES is "files"
+  kNoDirectory,        // FMFILES is set and empty: Write Setup asks where
+  kSettingsDirectory,  // FMFILES unset: "config/folimare"
 };
 
 struct Scenario {
@@ -110,6 +125,12 @@ struct Scenario {
   // Drive E: a FAT floppy image ("e.img"), whose files are compared as
   // the image holds them ("e/NAME") and which must stay clean for fsck.
   bool image = false;
+  ProgramFiles program_files = ProgramFiles::kFilesDirectory;
+  // Host files made with the world (relative path, bytes).
+  std::vector<std::pair<std::string, std::string>> host_files = {};
+  // The command works only on the program's own files, where a medium
+  // fault is a plain error: the critical-error box never shows.
+  bool plain_errors = false;
 };
 
 // How one run ended, for the summary.
@@ -140,18 +161,19 @@ inline void tag(std::initializer_list<const char*> names) {
 
 // Runs a menu entry's handler as the menu walker does when it is chosen.
 inline void choose(std::initializer_list<const char*> labels) {
-  ui::MenuItem* items = app::main_menu_bar();
-  ui::MenuItem* found = nullptr;
+  const ui::MenuItem* items = app::main_menu_bar();
+  const ui::MenuItem* found = nullptr;
   for (const char* label : labels) {
     found = nullptr;
-    for (ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
+    for (const ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
       if (std::strcmp(item->label, label) == 0) found = item;
     ASSERT_NE(found, nullptr) << label;
     items = found->submenu;
   }
-  ASSERT_NE(found->handler, nullptr) << found->label;
+  const ui::MenuHandler handler = ui::entry_handler(*found);
+  ASSERT_NE(handler, nullptr) << found->label;
   ui::menu_state().current = found;
-  found->handler();
+  handler();
 }
 
 // ---- the world ----------------------------------------------------------
@@ -163,10 +185,8 @@ class FaultWorld {
     EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     saved_cwd_ = cwd;
     build_files();
-    // The program's own files are looked for in an empty directory, so
-    // writing the settings asks where to put them.
-    ::setenv("FMFILES", tmp.make_dir("files").c_str(), 1);
     ::test::reset_program_state();
+    set_program_files();
     ui::set_hangup_hook([] {});
     // As the program does at start: a write past a file-size limit fails.
     dos::ignore_file_size_signal();
@@ -205,7 +225,6 @@ class FaultWorld {
     filewin::free_entry_storage(w);
     dos::set_dos(nullptr);
     ::test::reset_program_state();
-    ::unsetenv("FMFILES");
     EXPECT_EQ(::chdir(saved_cwd_.c_str()), 0);
   }
 
@@ -219,11 +238,13 @@ class FaultWorld {
     after = snapshot();
   }
   // Runs the command with Abort as the answer in the critical-error box,
-  // which ends the process as the program's Abort does (code 1).
+  // which ends the process as the program's Abort does (code 1).  A
+  // command that comes back ends with 99 when no box was offered (the
+  // program's own files take medium faults as plain errors), else 98.
   void run_to_abort() {
     ui::set_abort_hook([] { app::shutdown(1); });
     run_command('A');
-    std::exit(99);  // the command came back: no critical error ended it
+    std::exit(inject->offered_to_hook() ? 98 : 99);
   }
   // Runs the command until the armed SIGKILL ends the process.
   void run_to_kill() {
@@ -256,6 +277,12 @@ class FaultWorld {
         as_reference = as_reference && (g.written_now ? same_but_date(after, reference, p)
                                                       : same(after, reference, p));
         but_date = but_date && same_but_date(after, reference, p);
+      }
+      if (g.read_whole) {
+        // Read, not written: nothing it names may change.
+        EXPECT_TRUE(as_before) << g.names.front() << " changed by a command that reads it";
+        states.push_back(g.read_whole() ? GroupState::kDone : GroupState::kBefore);
+        continue;
       }
       states.push_back(as_before      ? GroupState::kBefore
                        : as_reference ? GroupState::kDone
@@ -449,6 +476,22 @@ class FaultWorld {
     tmp.write_file("d/alpha.txt", "an older alpha");
     tmp.write_file("d/big.dat", "a newer big");
     tmp.write_file("d/fm.cfg", "settings of an older run");
+    tmp.make_dir("files");
+    tmp.make_dir("config/folimare");
+    for (const auto& [path, bytes] : scenario_.host_files) tmp.write_file(path, bytes);
+  }
+
+  // The program files' variables as the scenario has them; PATH holds
+  // none of them.
+  void set_program_files() {
+    platform::Environment environment;
+    environment.xdg_config_home = tmp / "config";
+    switch (scenario_.program_files) {
+      case ProgramFiles::kFilesDirectory: environment.fmfiles = tmp / "files"; break;
+      case ProgramFiles::kNoDirectory: environment.fmfiles = ""; break;
+      case ProgramFiles::kSettingsDirectory: break;
+    }
+    platform::set_environment(environment);
   }
 
   // Dates first: a read-only file can still be dated through its handle.

@@ -12,6 +12,7 @@
 #include "core/key_dispatch.h"
 #include "app/app_state.h"
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "core/open_directory.h"
 #include "core/quit.h"
 #include "app/shutdown.h"
@@ -141,10 +142,10 @@ TEST_F(MainLoopTest, EnterAndF4OpenDirectoriesAndRefuseFilesAndEmptyWindows) {
   EXPECT_STREQ(window().path, "C:\\A\\B");
   // A file that nothing runs opens in the viewer.
   core::dispatch_key(ui::kKeyEnter);
-  EXPECT_TRUE(app::app().viewer_open);
+  EXPECT_TRUE(app::mode_entered(app::Mode::kViewer));
   EXPECT_EQ(refused(), 1);
   core::dispatch_key(ui::kKeyEsc);
-  EXPECT_FALSE(app::app().viewer_open);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
   EXPECT_STREQ(window().path, "C:\\A\\B");
   put_cursor("C");
   core::dispatch_key(ui::kKeyF4);
@@ -222,25 +223,36 @@ TEST_F(MainLoopTest, F5AndF6StepToTheNextAndPreviousTaggedEntryWrapping) {
   EXPECT_EQ(refused(), 0);
 }
 
-TEST_F(MainLoopTest, FileWindowKeysOnlyBeepWhileTheWindowsAreCovered) {
+TEST_F(MainLoopTest, FileWindowKeysOnlyBeepUnderTheModesThatTakeTheScreen) {
   show("C:\\A\\B");
   filewin::tag_range(index_of("ONE.TXT"), index_of("ONE.TXT"), true);
-  for (bool* mode : {&app::app().colour_setup_active, &app::app().file_window_hidden}) {
-    *mode = true;
+  // The colour setup refuses them all; the tree and the viewer keep their
+  // own keys and refuse the rest, which reach the covered file windows.
+  struct Case {
+    app::Mode mode;
+    std::initializer_list<ui::KeyCode> keys;
+  } cases[] = {
+      {app::Mode::kColourSetup,
+       {'+', '-', ui::kKeyF2, '=', ui::kKeyF3, ui::kKeyF4, ui::kKeyF5, ui::kKeyF6, ui::kKeyEnter,
+        ui::kKeyRoot, ui::kKeyAltF1}},
+      {app::Mode::kTree, {'+', '-', ui::kKeyF2, '=', ui::kKeyF5, ui::kKeyF6, ui::kKeyAltF1}},
+      {app::Mode::kViewer,
+       {'+', '-', ui::kKeyF2, '=', ui::kKeyF3, ui::kKeyF4, ui::kKeyRoot, ui::kKeyCtrlF1 + 9}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app::enter_mode(c.mode));
     int n = 0;
-    const ui::KeyCode keys[] = {'+',        '-',        ui::kKeyF2,    '=',
-                                ui::kKeyF3, ui::kKeyF4, ui::kKeyF5,    ui::kKeyF6,
-                                ui::kKeyEnter, ui::kKeyRoot, ui::kKeyAltF1};
-    for (ui::KeyCode key : keys) {
+    for (ui::KeyCode key : c.keys) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " key " + std::to_string(key));
       put_cursor("FILE.TXT");
       EXPECT_EQ(core::dispatch_key(key), LoopStep::kGoOn);
-      EXPECT_EQ(refused(), ++n) << key;
+      EXPECT_EQ(refused(), ++n);
       EXPECT_STREQ(window().path, "C:\\A\\B");
-      EXPECT_EQ(cursor_name(), "FILE.TXT") << key;
+      EXPECT_EQ(cursor_name(), "FILE.TXT");
       EXPECT_EQ(window().tagged_files, 1);
-      EXPECT_FALSE(app::app().find_file_active);
+      EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
     }
-    *mode = false;
+    ASSERT_TRUE(app::leave_mode(c.mode));
     core::dispatch_reset();
   }
 }
@@ -293,11 +305,11 @@ TEST_F(MainLoopTest, StarTogglesBarModeAndArrowsWalkTheBar) {
 TEST_F(MainLoopTest, FindFileTakesKeysEscOnlyEndsItAndAltQStillLeaves) {
   show("C:\\A\\B");
   EXPECT_EQ(core::handle_event('='), LoopStep::kGoOn);
-  ASSERT_TRUE(app::app().find_file_active);
+  ASSERT_TRUE(app::mode_entered(app::Mode::kFindFile));
   core::handle_event('t');
   EXPECT_EQ(cursor_name(), "TWO.TXT");
   EXPECT_EQ(core::handle_event(ui::kKeyEsc), LoopStep::kGoOn);  // no Quit question
-  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
   EXPECT_STREQ(window().path, "C:\\A\\B");
 
   core::handle_event('=');

@@ -1,6 +1,6 @@
 // Once start-up has attached the commands of every subsystem, no entry of
-// the main menu tree, the tree window's bar or the viewer's bar is left
-// without something to do (an entry that only beeps).
+// the main menu tree, the tree window's bar, the viewer's bar or the colour
+// setup's bar is left without something to do (an entry that only beeps).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "app/menu_tree.h"
 #include "core/startup.h"
+#include "setup/colour_setup.h"
 #include "support/program_reset.h"
 #include "tree/tree_window.h"
 #include "ui/menu.h"
@@ -16,21 +17,24 @@
 
 namespace {
 
-// The labels of every entry below `items` that has no handler, pull-down
-// or setting, with the path of bar entries leading to it.  "Press ESC to
-// continue" is a hint, meant to do nothing when chosen.
+// The labels of every entry below `items` that has no handler (its own or
+// the one registered for its action), pull-down or setting, with the path
+// of bar entries leading to it.  "Press ESC to continue" is a hint, meant
+// to do nothing when chosen.
 void collect_idle(const ui::MenuItem* items, const std::string& path,
                   std::vector<std::string>& idle) {
   for (const ui::MenuItem* item = items; item->label != nullptr; ++item) {
     if (item->kind == ui::kMenuSeparator) continue;
     if (std::string_view(item->label) == "Press ESC to continue") continue;
     const std::string where = path + " > " + item->label;
+    const ui::MenuHandler handler = ui::entry_handler(*item);
     if (item->submenu != nullptr) {
       collect_idle(item->submenu, where, idle);
-      if (item->handler == nullptr) continue;
+      // A handler before the pull-down must be one that is attached.
+      if (item->action != 0 && handler == nullptr) idle.push_back(where);
+      continue;
     }
-    if (item->handler == nullptr && item->flag == nullptr && item->submenu == nullptr)
-      idle.push_back(where);
+    if (handler == nullptr && item->flag == nullptr) idle.push_back(where);
   }
 }
 
@@ -39,10 +43,11 @@ TEST(MenuCommandsTest, EveryEntryOfEveryBarDoesSomethingOnceTheCommandsAreAttach
   core::attach_commands();
   struct Bar {
     const char* name;
-    ui::MenuItem* items;
+    const ui::MenuItem* items;
   } bars[] = {{"main", app::main_menu_bar()},
               {"tree", tree::tree_menu_bar()},
-              {"viewer", viewer::viewer_menu_bar()}};
+              {"viewer", viewer::viewer_menu_bar()},
+              {"colour setup", setup::colour_setup_bar()}};
   for (const Bar& bar : bars) {
     std::vector<std::string> idle;
     collect_idle(bar.items, bar.name, idle);

@@ -4,6 +4,7 @@
 // the tree's Write report theirs, and the program ends normally after.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +25,7 @@ TEST(FileSizeLimitE2E, WritesPastTheLimitFailAsOnAFullDiskAndTheProgramGoesOn) {
   ASSERT_TRUE(fs::exists("/usr/bin/prlimit"));
   e2e::LaunchOptions options;
   options.drives = "C={root}/work";
-  // No settings file anywhere: writing asks for the directory.
+  // No settings file anywhere: writing makes one where FMFILES says.
   options.env = {{"FMFILES", "{root}/none"}};
   options.prepare = [](const std::string& root) {
     fs::create_directories(root + "/work/sub");
@@ -50,19 +51,22 @@ TEST(FileSizeLimitE2E, WritesPastTheLimitFailAsOnAFullDiskAndTheProgramGoesOn) {
   EXPECT_TRUE(fs::is_empty(work + "/sub"));
   EXPECT_EQ(fs::file_size(work + "/big.dat"), std::uintmax_t{64} << 10);
 
-  // Write Setup To Disk, into the directory it offers.
+  // Write Setup To Disk, into the directory FMFILES names.
   t.send(keys::alt('s'));
   ASSERT_TRUE(t.wait_for_text("Write Setup To Disk")) << t.screen_text();
   t.send("w");
-  ASSERT_TRUE(t.wait_for_text("enter target directory")) << t.screen_text();
-  t.send("\r");
   ASSERT_TRUE(
       t.wait_for_text("Can't write FM.CFG: No space left on device - parameters not written"))
       << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "Can't write"); }))
       << t.screen_text();
-  EXPECT_FALSE(fs::exists(work + "/fm.cfg"));
+  // No settings file anywhere, whole or not.
+  for (const auto& entry : fs::recursive_directory_iterator(t.root())) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(name, "FM.CFG") << entry.path();
+  }
 
   // The tree's Write.
   t.send(keys::alt('t'));

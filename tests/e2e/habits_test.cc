@@ -102,9 +102,12 @@ TEST(HabitsE2E, SettingsAreWrittenUnderXdgConfigHomeAndFoundAgain) {
   ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Bypass Startup") == std::string::npos; }));
   t.send("w");  // Write Setup To Disk, in the Setup pull-down still open
   std::string written = t.root() + "/xdg/folimare/FM.CFG";
-  ASSERT_TRUE(t.wait_for([&] { return std::filesystem::exists(written); })) << t.screen_text();
+  // The file is made empty first and then replaced whole by the record.
+  ASSERT_TRUE(t.wait_for([&] {
+    std::error_code error;
+    return std::filesystem::file_size(written, error) == app::kSettingsSize;
+  })) << t.screen_text();
   EXPECT_EQ(t.screen_text().find("Can't find"), std::string::npos);
-  EXPECT_EQ(std::filesystem::file_size(written), app::kSettingsSize);
   ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Write Setup") == std::string::npos; }));
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.unread_input() == 0; })) << t.screen_text();
   quit(t);

@@ -4,6 +4,8 @@
 // as a user would check the disk.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +193,74 @@ TEST(ImageDriveE2E, TheTreeOfAnImageShowsItsDirectoriesAndMakesNewOnes) {
   EXPECT_NE(out.find("::/GAMES/SAVES/\n"), std::string::npos) << out;
   ASSERT_EQ(run(mtools + "mdir -i '" + image + "' ::/GAMES/SAVES", out), 0) << out;
   EXPECT_NE(out.find("Directory for ::/GAMES/SAVES"), std::string::npos) << out;
+}
+
+// The bytes of a host file from its start, at most `count`.
+std::string head_of(const std::string& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+long long allocated_bytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) * 512 : -1;
+}
+
+// The image's modification time in nanoseconds.
+long long changed_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// The program ended in the middle of a large copy into an image: by
+// SIGTERM, whose handler runs the ending path, and by SIGKILL, which runs
+// nothing.  Either way the image is as before the copy: no entry, no lost
+// cluster, nothing for fsck.fat to mend.
+TEST(ImageDriveE2E, AProgramEndedMidCopyLeavesTheImageAsItWas) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{400} << 20;
+  for (const int ending : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(ending));
+    e2e::LaunchOptions options;
+    options.drives = "A={root}/disk.img;C={root}/work";
+    options.prepare = [](const std::string& root) {
+      fs::create_directories(root + "/work");
+      std::ofstream(root + "/work/big.dat", std::ios::binary).close();
+      fs::resize_file(root + "/work/big.dat", kSize);
+      std::string out;
+      ASSERT_EQ(run(sbin("mkfs.fat") + " -F 16 -C '" + root + "/disk.img' 524288", out), 0) << out;
+    };
+    Terminal t(options);
+    const std::string image = t.root() + "/disk.img";
+    // Boot sector, FATs and root directory of the empty disk.
+    const std::string system_areas = head_of(image, 1 << 20);
+    const long long allocated = allocated_bytes(image);
+    const long long formatted = changed_at(image);
+    ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+    ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
+    t.send(keys::alt('c'));
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
+    t.send("a:\\\r");
+    // Stopped once the copy's data is going into the image (its first
+    // write of all), long before all of it is there.
+    ASSERT_TRUE(t.wait_for([&] { return changed_at(image) != formatted; }, 30000))
+        << t.screen_text();
+    t.kill_with(SIGSTOP);
+    EXPECT_LT(allocated_bytes(image), allocated + static_cast<long long>(kSize));
+    t.kill_with(ending);
+    t.kill_with(SIGCONT);
+    const e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.signal, ending) << status.describe();
+
+    std::string out;
+    EXPECT_EQ(run(sbin("fsck.fat") + " -n '" + image + "'", out), 0) << out;
+    EXPECT_EQ(run("MTOOLS_SKIP_CHECK=1 mdir -b -i '" + image + "' ::/", out), 0) << out;
+    EXPECT_EQ(out, "") << out;
+    EXPECT_TRUE(head_of(image, 1 << 20) == system_areas);
+  }
 }
 
 }  // namespace

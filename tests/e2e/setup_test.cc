@@ -18,8 +18,9 @@ namespace keys = e2e::keys;
 e2e::LaunchOptions work_options(const std::string& settings) {
   e2e::LaunchOptions options;
   options.drives = "C={root}/work";
-  // Looked for there first; nothing is there, so writing asks where.
-  options.env = {{"FMFILES", "{root}/none"}};
+  // Set but empty: no directory to make a new settings file in, so
+  // writing asks where (and the working directory is searched first).
+  options.env = {{"FMFILES", ""}};
   options.prepare = [settings](const std::string& root) {
     std::ofstream(root + "/work/A.TXT") << "a";
     std::ofstream(root + "/work/B.TXT") << "b";

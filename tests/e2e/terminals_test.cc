@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
@@ -182,8 +183,8 @@ TEST(TerminalsE2E, TheSizeNoticeDropsKeysAndEndsOnItsFour) {
     t.send(keys::alt('y'));  // dropped: no message box when the terminal grows
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0; }));
-    t.resize(25, 80);  // more than enough: the screen keeps its 24 rows
-    ASSERT_TRUE(t.wait_for([&] { return t.row(23).find("Ready!") != std::string::npos; })) << t.screen_text();
+    t.resize(25, 80);  // grown to 25: the screen takes all 25 rows
+    ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos; })) << t.screen_text();
     t.send(keys::kDown);
     ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("NO tagged"), std::string::npos);
@@ -227,6 +228,195 @@ TEST(TerminalsE2E, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   // Ctrl-Z is still a key (Down in the file window), not a stop.
   t.send(keys::ctrl('z'));
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT"); })) << t.screen_text();
+  quit(t);
+}
+
+// The user's own screen under the program stays as it was: the output of
+// each child and what comes after the exit go below the history that was
+// there at the start, never over its first rows.
+TEST(TerminalsE2E, TheUsersHistoryStaysAboveEveryChildAndTheExit) {
+  e2e::LaunchOptions options = quick_start();
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("printf 'history one\\r\\nhistory two\\r\\n'; ") + FM_BINARY +
+                            "; printf 'after exit\\r\\n'; read line"};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  for (const char* child : {"child-one", "child-two"}) {
+    t.send(keys::alt('d'));
+    ASSERT_TRUE(t.wait_for_text("Enter a single DOS command to execute")) << t.screen_text();
+    const std::size_t sent_at = t.output().size();
+    t.send(std::string("echo ") + child + "\r");
+    ASSERT_TRUE(t.wait_for([&] {
+      return t.output().find("Press any key to return to FOLIMARE.", sent_at) != std::string::npos;
+    })) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for([&] { return t.alternate_screen() && e2e::ready(t); })) << t.screen_text();
+  }
+  t.send(keys::alt('q'));
+  ASSERT_TRUE(t.wait_for([&] { return !t.alternate_screen() && e2e::shown(t, "after exit"); }))
+      << t.screen_text();
+  EXPECT_EQ(t.row(0), "history one") << t.screen_text();
+  EXPECT_EQ(t.row(1), "history two");
+  // Each piece of output on a row of its own, in the order it came.
+  std::vector<int> rows;
+  for (const char* text : {"child-one", "child-two", "after exit"}) {
+    int found = -1;
+    for (int r = 0; r < t.rows(); ++r)
+      if (t.row(r) == text) found = r;
+    EXPECT_GE(found, 2) << text << "\n" << t.screen_text();
+    rows.push_back(found);
+  }
+  EXPECT_LT(rows[0], rows[1]);
+  EXPECT_LT(rows[1], rows[2]);
+  int row = 0, column = 0;
+  t.cursor(row, column);
+  EXPECT_EQ(row, rows[2] + 1);
+  EXPECT_EQ(column, 0);
+  t.send("\n");
+  EXPECT_EQ(t.wait_exit().code, 0);
+  EXPECT_EQ(t.restoration_problems(), "");
+}
+
+// A terminal without an alternate screen (no smcup: the Linux console) is
+// left as DOS leaves the display: cleared, the cursor at the top left.
+TEST(TerminalsE2E, ATerminalWithoutAnAlternateScreenIsClearedAtTheExit) {
+  e2e::LaunchOptions options = quick_start();
+  options.term = "linux";
+  options.lang = "C";
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("printf 'history one\\r\\n'; ") + FM_BINARY +
+                            "; printf 'after exit'; read line"};
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  EXPECT_EQ(t.output().find("\x1b[?1049h"), std::string::npos);
+  t.send(keys::alt('q'));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "after exit"); })) << t.screen_text();
+  EXPECT_EQ(t.screen_text(), "after exit\n" + std::string(24, '\n'));
+  int row = -1, column = -1;
+  t.cursor(row, column);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 10);
+  t.send("\n");
+  EXPECT_EQ(t.wait_exit().code, 0);
+}
+
+// A stock xterm's Alt keys: the program asks for Esc-prefixed Alt keys at
+// start (mode 1036, the terminal's own setting saved first) and puts the
+// setting back at the exit.  Where the terminal still sets the eighth bit,
+// that byte is Alt in the C locale; in UTF-8 the same key is a letter (ñ
+// for Alt-Q) and never runs a command.
+TEST(TerminalsE2E, AltKeysOfAStockXtermWorkAndAccentedLettersStayLetters) {
+  {
+    e2e::LaunchOptions options = quick_start();
+    options.lang = "C";
+    Terminal t(options);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    const std::string& out = t.output();
+    const std::size_t asked = out.find("\x1b[?1036s\x1b[?1036h");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_LT(asked, out.find("Ready!"));
+    t.send("\xe4");  // Alt-D with the eighth bit
+    ASSERT_TRUE(t.wait_for_text("Enter a single DOS command to execute")) << t.screen_text();
+    t.send(keys::kEsc);
+    ASSERT_TRUE(t.wait_for([&] { return !e2e::shown(t, "Enter a single DOS") && e2e::ready(t); }))
+        << t.screen_text();
+    const std::size_t before_exit = t.output().size();
+    t.send("\xf1");  // Alt-Q with the eighth bit
+    e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.code, 0) << status.describe() << t.screen_text();
+    EXPECT_NE(t.output().find("\x1b[?1036r", before_exit), std::string::npos);
+    EXPECT_EQ(t.restoration_problems(), "");
+  }
+  {
+    Terminal t(quick_start());  // C.UTF-8
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    t.send("\xc3\xb1\xc3\xa4");  // ñ and ä: what Alt-Q and Alt-D would be
+    t.send(keys::kDown);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "BETA.TXT") && t.unread_input() == 0; }))
+        << t.screen_text();
+    EXPECT_TRUE(t.running());
+    EXPECT_FALSE(e2e::shown(t, "Enter a single DOS"));
+    quit(t);
+  }
+}
+
+// The file windows laid out for `rows`: the status line on the last row
+// with its corners, the window's sides down to the row above it.
+bool laid_out_for(const Terminal& t, int rows) {
+  return t.rows() == rows && t.row(rows - 1).find("Ready!") != std::string::npos &&
+         t.text(rows - 1, 0, 1) == "\u2558" && t.text(rows - 1, 79, 1) == "\u255b" &&
+         t.text(rows - 2, 0, 1) == "\u2502" && t.text(rows - 2, 79, 1) == "\u2502" &&
+         !e2e::shown(t, "Folimare needs");
+}
+
+// In the 25-line mode the row count follows the terminal between 24 and
+// 25, whichever it started with: the layout is computed afresh (windows
+// re-divided, the frame and the status line on the last row) in the file
+// windows, the viewer and the tree, and the file windows come back whole
+// after the viewer.  Only a terminal below 80 x 24 shows the notice.
+TEST(TerminalsE2E, TheRowCountFollowsTheTerminalBetween24And25) {
+  Terminal t(quick_start(25));
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 24); })) << t.screen_text();
+  EXPECT_TRUE(e2e::cursor_on(t, "ALPHA.TXT"));
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
+
+  // The viewer, shrunk under it: its status line moves up; the file
+  // windows it covered come back laid out for 24.
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("COL: 1") != std::string::npos; })) << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(23).find("COL: 1") != std::string::npos; })) << t.screen_text();
+  EXPECT_NE(t.row(1).find("C:\\ALPHA.TXT"), std::string::npos) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 24) && !e2e::shown(t, "COL:"); })) << t.screen_text();
+
+  // The tree, grown under it: it gets the 25th row.
+  t.send(keys::alt('t'));
+  ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Login  Mkdir") != std::string::npos; })) << t.screen_text();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos; })) << t.screen_text();
+  EXPECT_EQ(t.text(24, 0, 1), "\u2558");
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25) && e2e::cursor_on(t, "ALPHA.TXT"); }))
+      << t.screen_text();
+
+  // Two windows: re-divided as at start, 9 and 8 rows at 25, 8 and 8 at 24.
+  auto title_rows = [&] {
+    std::vector<int> rows;
+    for (int r = e2e::kFirstEntryRow; r < t.rows() - 1; ++r)
+      if (t.row(r).rfind("\u255e\u2561 C:\\ \u255e", 0) == 0) rows.push_back(r);
+    return rows;
+  };
+  t.send(keys::kF7);
+  ASSERT_TRUE(t.wait_for([&] { return title_rows() == std::vector<int>{7, 16} && e2e::ready(t); }))
+      << t.screen_text();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for([&] { return title_rows() == std::vector<int>{7, 15} && laid_out_for(t, 24); }))
+      << t.screen_text();
+  quit(t);
+
+  // Started at 24, grown to 25.
+  Terminal small(quick_start(24));
+  ASSERT_TRUE(small.wait_for([&] { return laid_out_for(small, 24); })) << small.screen_text();
+  small.resize(25, 80);
+  ASSERT_TRUE(small.wait_for([&] { return laid_out_for(small, 25); })) << small.screen_text();
+  quit(small);
+}
+
+// The notice of a terminal too small fits one of 60 columns in whole
+// words, and the screen comes back when the terminal is wide again.
+TEST(TerminalsE2E, TheSizeNoticeFitsANarrowTerminalInWholeWords) {
+  Terminal t(quick_start());
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  t.resize(25, 60);
+  ASSERT_TRUE(t.wait_for([&] {
+    return t.row(0) == "Folimare needs a terminal of at least 80 x 24; please" && t.row(1) == "enlarge it.";
+  })) << t.screen_text();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for([&] { return laid_out_for(t, 25); })) << t.screen_text();
   quit(t);
 }
 

@@ -127,7 +127,7 @@ TEST(TreeE2E, MkdirRmdirWriteAndLeaving) {
   t.send(std::string(keys::kRight) + std::string(keys::kRight));
   ASSERT_TRUE(path_is(t, "C:\\ALPHA\\ONE"));
   t.send("r");
-  ASSERT_TRUE(box_shows(t, "Unable to remove dir: Permission denied")) << t.screen_text();
+  ASSERT_TRUE(box_shows(t, "Unable to remove dir: Directory not empty")) << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Unable to remove") == std::string::npos; }));
   EXPECT_TRUE(fs::is_directory(work + "/alpha/one"));

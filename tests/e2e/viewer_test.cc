@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
@@ -37,6 +39,7 @@ e2e::LaunchOptions viewer_options() {
     }
     std::ofstream(root + "/work/empty.txt");
     std::ofstream(root + "/work/pipe.dat") << "soon a FIFO";
+    fs::create_directories(root + "/work/folder");
   };
   return options;
 }
@@ -154,15 +157,96 @@ TEST(ViewerE2E, PagesFindsMarksAndReturnsToTheWindow) {
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
+// "WORD NNN" lines, numbered from 1, each 8 bytes with its line feed for a
+// word of three letters.
+std::string numbered_lines(const std::string& word, int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) {
+    const std::string number = std::to_string(k);
+    text += word + " " + std::string(3 - number.size(), '0') + number + "\n";
+  }
+  return text;
+}
+
+// Every text row shows a line of `word`, or nothing.
+bool text_rows_only(const Terminal& t, const std::string& word) {
+  for (int r = kFirstText; r <= kLastText; ++r)
+    if (!t.row(r).empty() && t.row(r).rfind(word + " ", 0) != 0) return false;
+  return true;
+}
+
+TEST(ViewerE2E, AFileRewrittenFromOutsideShowsOnlyItsNewText) {
+  e2e::LaunchOptions options = viewer_options();
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/log.txt") << numbered_lines("old", 200);
+  };
+  Terminal t(options);
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  ASSERT_TRUE(cursor_to(t, "LOG.TXT")) << t.screen_text();
+  t.send(keys::alt('v'));
+  ASSERT_TRUE(t.wait_for_row(kFirstText, "old 001")) << t.screen_text();
+  t.send(keys::kPageDown);
+  ASSERT_TRUE(t.wait_for_row(kFirstText, "old 023")) << t.screen_text();
+  const std::string log = t.root() + "/work/log.txt";
+
+  // Each step rewrites the file in place (as a shell's > does), then
+  // moves: the rows named show these lines, and every text row a line of
+  // the new text or nothing.
+  struct Step {
+    const char* what;
+    std::string content;
+    std::string_view key;
+    std::string word;
+    std::vector<std::pair<int, std::string>> rows;
+  } steps[] = {
+      {"as many bytes, a line down",
+       numbered_lines("new", 200),
+       keys::kDown,
+       "new",
+       {{kFirstText, "new 024"}, {kLastText, "new 045"}}},
+      // The old top lies in the last lines: the line holding it, then one up.
+      {"shorter, a line up",
+       numbered_lines("cut", 30),
+       keys::kUp,
+       "cut",
+       {{kFirstText, "cut 023"}, {kFirstText + 7, "cut 030"}, {kFirstText + 8, ""}}},
+      {"emptied, a page down", "", keys::kPageDown, "none", {{kFirstText, ""}}},
+      {"filled again, a page down",
+       numbered_lines("log", 100),
+       keys::kPageDown,
+       "log",
+       {{kFirstText, "log 023"}, {kLastText, "log 044"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::ofstream(log, std::ios::trunc) << step.content;
+    t.send(step.key);
+    ASSERT_TRUE(t.wait_for([&] {
+      for (const auto& [row, text] : step.rows)
+        if (t.row(row) != text) return false;
+      return text_rows_only(t, step.word);
+    })) << t.screen_text();
+  }
+
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+  t.send(keys::alt('q'));
+  EXPECT_EQ(t.wait_exit().code, 0);
+}
+
 TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   Terminal t(viewer_options());
   ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-  ASSERT_TRUE(cursor_to(t, "EMPTY.TXT")) << t.screen_text();
-  t.send(keys::alt('v'));
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "This file is empty!"); })) << t.screen_text();
-  t.send(keys::kEsc);
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "This file is empty!"); }))
-      << t.screen_text();
+  // An empty file, and a directory, which is no file to view.
+  for (const auto& [name, message] : {std::pair{"EMPTY.TXT", "This file is empty!"},
+                                      std::pair{"FOLDER\\", "This is a directory!"}}) {
+    ASSERT_TRUE(cursor_to(t, name)) << t.screen_text();
+    t.send(keys::alt('v'));
+    ASSERT_TRUE(t.wait_for([&] { return shown(t, message); })) << t.screen_text();
+    t.send(keys::kEsc);
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, message); })) << t.screen_text();
+  }
 
   // The listing still tells of a file with data; a FIFO took its name.
   const std::string pipe = t.root() + "/work/pipe.dat";

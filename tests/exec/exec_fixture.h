@@ -17,6 +17,7 @@
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
 #include "platform/dos.h"
+#include "support/environment.h"
 #include "tests/filewin/dirread_fixture.h"
 #include "ui/interrupts.h"
 #include "ui/menu.h"
@@ -30,14 +31,12 @@ class ExecFixture : public filewin::testing::DirReadFixture {
     app::settings().files_per_window = 200;
     exec_reset();
     ui::menu_reset();
-    saved_comspec_ = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
-    had_comspec_ = std::getenv("COMSPEC") != nullptr;
-    ::setenv("COMSPEC", "/bin/sh", 1);
+    ::test::set_variable(&platform::Environment::comspec, "/bin/sh");
+    // For the commands run: they log there.
     ::setenv("FMLOG", (tmp / "log").c_str(), 1);
   }
   void TearDown() override {
-    if (had_comspec_) ::setenv("COMSPEC", saved_comspec_.c_str(), 1);
-    else ::unsetenv("COMSPEC");
+    platform::environment_reset();
     ::unsetenv("FMLOG");
     ui::interrupts_reset();
     exec_reset();
@@ -73,8 +72,6 @@ class ExecFixture : public filewin::testing::DirReadFixture {
   }
 
  private:
-  std::string saved_comspec_;
-  bool had_comspec_ = false;
 };
 
 }  // namespace exec::testing

@@ -9,6 +9,7 @@
 
 #include "exec/commands.h"
 #include "exec/prototypes.h"
+#include "support/environment.h"
 #include "tests/exec/exec_fixture.h"
 
 namespace exec::testing {
@@ -166,14 +167,14 @@ TEST_F(RunCommandTest, CommandsThatCannotStartAreReported) {
   EXPECT_TRUE(box_showed("Command could not be run: No such file or directory"));
   EXPECT_EQ(log(), "after\n");
 
-  ::setenv("COMSPEC", "/no/such/shell", 1);
+  ::test::set_variable(&platform::Environment::comspec, "/no/such/shell");
   EXPECT_THROW(run_command_line(std::string("echo never") + kLog, false, false), ui::AbandonCommand);
   EXPECT_TRUE(box_showed("Can't run /no/such/shell - No such file or directory"));
   EXPECT_EQ(log(), "after\n");
 }
 
 TEST_F(RunCommandTest, AShellThatCannotStartIsReported) {
-  ::setenv("COMSPEC", "/no/such/shell", 1);
+  ::test::set_variable(&platform::Environment::comspec, "/no/such/shell");
   ui::test::feed({"\x1b"});
   EXPECT_THROW(dos_shell(), ui::AbandonCommand);
   EXPECT_TRUE(box_showed("Error trying to spawn DOS shell: No such file or directory"));

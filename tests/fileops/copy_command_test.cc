@@ -9,6 +9,7 @@
 
 #include "filewin/tagging.h"
 #include "filewin/window_ring.h"
+#include "support/environment.h"
 #include "tests/fileops/copy_fixture.h"
 #include "ui/interrupts.h"
 
@@ -123,7 +124,7 @@ TEST_F(CopyCommandTest, TargetsThatEndTheCommandOrCopyNothing) {
 TEST_F(CopyCommandTest, CurrentFileToThePrinter) {
   tmp.write_file("print.sh", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
   ASSERT_EQ(::chmod((tmp / "print.sh").c_str(), 0755), 0);
-  ::setenv("FMPRINT", (tmp / "print.sh").c_str(), 1);
+  ::test::set_variable(&platform::Environment::fmprint, tmp / "print.sh");
   app::settings().overwrite_check = 1;
   filewin::FileWindow& w = state().current;
   const int entries_before = w.entry_count;
@@ -138,7 +139,6 @@ TEST_F(CopyCommandTest, CurrentFileToThePrinter) {
     EXPECT_EQ(tmp.read_file("printed"), "bb");
     EXPECT_EQ(w.entry_count, entries_before);
   }
-  ::unsetenv("FMPRINT");
   EXPECT_EQ(host_names("c"), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC", "SUB"}));
 }
 

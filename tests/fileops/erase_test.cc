@@ -78,7 +78,7 @@ TEST_F(EraseTest, NonEmptyDirectoryIsReportedAndAnEmptyOneErased) {
   put_cursor_on("SUB");
   ui::test::feed({"y", "\x1b"});
   erase_current();
-  EXPECT_TRUE(box_showed("Unable to erase SUB: Permission denied"));
+  EXPECT_TRUE(box_showed("Unable to erase SUB: Directory not empty"));
   EXPECT_TRUE(std::filesystem::exists(tmp / "c/SUB/INNER.TXT"));
   EXPECT_EQ(live_names(current()), (Strings{"ALPHA.TXT", "BETA.TXT", "EMPTY", "GAMMA.DOC", "SUB"}));
 

@@ -101,12 +101,12 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
   }
 
   // The entry reached by following labels from the main bar.
-  static ui::MenuItem* menu_item(std::initializer_list<const char*> labels) {
-    ui::MenuItem* items = app::main_menu_bar();
-    ui::MenuItem* found = nullptr;
+  static const ui::MenuItem* menu_item(std::initializer_list<const char*> labels) {
+    const ui::MenuItem* items = app::main_menu_bar();
+    const ui::MenuItem* found = nullptr;
     for (const char* label : labels) {
       found = nullptr;
-      for (ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
+      for (const ui::MenuItem* item = items; item != nullptr && item->label != nullptr; ++item)
         if (std::strcmp(item->label, label) == 0) found = item;
       if (found == nullptr) return nullptr;
       items = found->submenu;
@@ -115,11 +115,12 @@ class FileOpsFixture : public filewin::testing::DirReadFixture {
   }
   // Runs an entry's handler as the menu walker does when it is chosen.
   static void choose(std::initializer_list<const char*> labels) {
-    ui::MenuItem* item = menu_item(labels);
+    const ui::MenuItem* item = menu_item(labels);
     ASSERT_NE(item, nullptr);
-    ASSERT_NE(item->handler, nullptr) << item->label;
+    const ui::MenuHandler handler = ui::entry_handler(*item);
+    ASSERT_NE(handler, nullptr) << item->label;
     ui::menu_state().current = item;
-    item->handler();
+    handler();
   }
 
   std::string drive_d;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/modes.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_fixture.h"
 #include "filewin/display_frame.h"
@@ -143,13 +144,13 @@ TEST_F(DisplayTest, FindFileSearchesAsTheNameIsTyped) {
     EXPECT_EQ(w.cursor, s.cursor) << s.key;
     const std::string field = s.field;
     EXPECT_EQ(ui::row_text(status, 3, static_cast<int>(field.size())), field) << s.key;
-    EXPECT_TRUE(app::app().find_file_active);
+    EXPECT_TRUE(app::mode_entered(app::Mode::kFindFile));
     EXPECT_FALSE(app::app().screen_ready);  // "Ready!" must not overwrite the text
   }
   EXPECT_EQ(ui::row_text(status, 28, 49), "Find File: ALPHANUMERIC searches, ESC/other quits");
   EXPECT_EQ(attr_at(7, 31), role_attr(ui::kRoleHighlighted));  // ZOO: two rows per column
   EXPECT_EQ(find_file_key(ui::kKeyEnter), ui::kKeyEnter);  // the caller opens the entry
-  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
   EXPECT_TRUE(app::app().screen_ready);
   EXPECT_EQ(ui::row_text(status, 30, 19), " Press F1 for Help ");
 }
@@ -161,13 +162,13 @@ TEST_F(DisplayTest, FindFileEndsOnEscAndExtendedKeysAndLimitsTheText) {
   EXPECT_EQ(cursor_moves_state().find_length, 12u);
   EXPECT_EQ(find_file_key('M'), -1);  // a 13th character
   EXPECT_EQ(find_file_key(ui::kKeyDown), ui::kKeyDown);
-  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
 
   EXPECT_EQ(find_file_key('='), 0);
   EXPECT_EQ(find_file_key('b'), 0);
   EXPECT_EQ(w.cursor, 1);
   EXPECT_EQ(find_file_key(ui::kKeyEsc), 0);
-  EXPECT_FALSE(app::app().find_file_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
   EXPECT_TRUE(app::app().screen_ready);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/modes.h"
 #include "app/app_state.h"
 #include "filewin/selection_commands.h"
 #include "ui/screen.h"
@@ -58,7 +59,8 @@ TEST_F(StatusLineTest, StylesAndTheTextsOfTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    app::app().find_file_active = c.find_file;
+    if (c.find_file) ASSERT_TRUE(app::enter_mode(app::Mode::kFindFile));
+    else app::leave_mode(app::Mode::kFindFile);
     status_line_state().help_status = c.help;
     draw_status_line(c.style);
     EXPECT_EQ(ui::row_text(24), c.text);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "help/help_file.h"
+#include "support/program_reset.h"
 #include "support/temp_dir.h"
+#include "tests/help/help_fixture.h"
 
 namespace help {
 namespace {
@@ -26,19 +28,13 @@ using namespace std::string_literals;
 // The compiled bytes as a file, for the reader.
 class Compiled {
  public:
-  explicit Compiled(const std::string& bytes) {
-    path_ = dir_.write_file("fm.hlp", bytes);
-    file_ = std::fopen(path_.c_str(), "rb");
-  }
-  ~Compiled() {
-    if (file_) std::fclose(file_);
-  }
-  std::FILE* file() const { return file_; }
+  explicit Compiled(const std::string& bytes)
+      : file_(std::make_unique<test::OpenHelpFile>(dir_.write_file("fm.hlp", bytes))) {}
+  HelpReader& file() { return file_->reader(); }
 
  private:
   ::test::TempDir dir_;
-  std::string path_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<test::OpenHelpFile> file_;
 };
 
 TEST(HelpCompilerTest, WritesRecordsTheReaderFollows) {
@@ -167,8 +163,8 @@ int topics_in_sources() {
 }
 
 TEST(HelpFileOfTheBuild, EveryTopicIsReachedAndEveryReferenceLandsOnAHeader) {
-  std::FILE* f = std::fopen(FM_HELP_FILE, "rb");
-  ASSERT_NE(f, nullptr) << FM_HELP_FILE;
+  test::OpenHelpFile file(FM_HELP_FILE);
+  HelpReader& f = file.reader();
   std::map<std::uint32_t, HelpTopic> seen;
   std::vector<std::uint32_t> todo{0};
   while (!todo.empty()) {
@@ -178,8 +174,8 @@ TEST(HelpFileOfTheBuild, EveryTopicIsReachedAndEveryReferenceLandsOnAHeader) {
     std::optional<HelpTopic> topic = read_help_topic(f, at, 255);
     ASSERT_TRUE(topic) << "no topic at offset " << at;
     // The header line starts exactly at the offset.
-    std::fseek(f, static_cast<long>(at), SEEK_SET);
-    EXPECT_EQ(std::fgetc(f), '#');
+    ASSERT_TRUE(f.seek(at));
+    EXPECT_EQ(f.get(), '#');
     EXPECT_LE(topic->lines.size(), 22u) << topic->status;
     for (const std::string& line : topic->lines) {
       std::size_t visible = 0;
@@ -190,7 +186,6 @@ TEST(HelpFileOfTheBuild, EveryTopicIsReachedAndEveryReferenceLandsOnAHeader) {
     for (const HelpReference& r : topic->references) todo.push_back(r.offset);
     seen[at] = *topic;
   }
-  std::fclose(f);
   EXPECT_EQ(static_cast<int>(seen.size()), topics_in_sources());
 
   // The top topic leads to every pull-down of the main bar, the keys, the

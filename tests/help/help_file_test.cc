@@ -18,20 +18,19 @@ using namespace std::string_literals;
 
 class HelpFileTest : public ::testing::Test {
  protected:
-  std::FILE* open(const std::string& bytes) {
-    close();
-    file_ = std::fopen(dir_.write_file("fm.hlp", bytes).c_str(), "rb");
-    EXPECT_NE(file_, nullptr);
-    return file_;
+  // A reader over a help file of these bytes, as the viewer reads it.
+  HelpReader& open(const std::string& bytes) {
+    file_.reset();
+    file_ = std::make_unique<OpenHelpFile>(dir_.write_file("fm.hlp", bytes));
+    return file_->reader();
   }
-  void close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+  void TearDown() override {
+    file_.reset();
+    ::test::reset_program_state();
   }
-  void TearDown() override { close(); }
 
   ::test::TempDir dir_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<OpenHelpFile> file_;
 };
 
 TEST_F(HelpFileTest, ReadsTheTopicsAtTheirOffsets) {
@@ -39,7 +38,7 @@ TEST_F(HelpFileTest, ReadsTheTopicsAtTheirOffsets) {
   place(bytes, 0, topic_record("#top The top", {{300, "Second second"}, {0, "Self top"}},
                                {"first \x02lit\x02 line", "", "third"}));
   place(bytes, 300, topic_record("#second Page two", {}, {"only line"}));
-  std::FILE* f = open(bytes);
+  HelpReader& f = open(bytes);
 
   std::optional<HelpTopic> top = read_help_topic(f, 0, 23);
   ASSERT_TRUE(top);

@@ -6,13 +6,19 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "help/help_file.h"
 #include "help/help_viewer.h"
+#include "platform/environment.h"
+#include "platform/host_dos.h"
+#include "platform/program_files.h"
 #include "support/program_reset.h"
 #include "support/temp_dir.h"
 #include "tests/ui/key_feed.h"
@@ -49,6 +55,55 @@ inline void place(std::string& file, std::uint32_t offset, const std::string& re
   file.replace(offset, record.size(), record);
 }
 
+// The DOS layer the help file is read through: the host DOS, with FMFILES
+// naming `files` (drive C: is the same directory).  Installed while it
+// lives.
+class HelpDos {
+ public:
+  explicit HelpDos(const std::string& files)
+      : cwd_(std::filesystem::current_path()), host_(dos::mount_host_drives({{2, files}}), 4096) {
+    platform::Environment environment;
+    environment.fmfiles = files;
+    platform::set_environment(environment);
+    dos::set_dos(&host_);
+  }
+  ~HelpDos() {
+    dos::set_dos(nullptr);
+    platform::environment_reset();
+    std::filesystem::current_path(cwd_);
+  }
+  HelpDos(const HelpDos&) = delete;
+  HelpDos& operator=(const HelpDos&) = delete;
+
+ private:
+  std::filesystem::path cwd_;  // the host DOS follows its drive there
+  dos::HostDos host_;
+};
+
+// A help file on disk opened as the viewer opens it, and a reader over it.
+class OpenHelpFile {
+ public:
+  // The file at the host path.
+  explicit OpenHelpFile(const std::string& path) : dos_(path.substr(0, path.rfind('/'))) {
+    std::string found;
+    const dos::DosResult<int> file =
+        dos::dos().open_program_file(path.substr(path.rfind('/') + 1), found);
+    EXPECT_TRUE(file.ok()) << path;
+    handle_ = file.ok() ? file.value : -1;
+    reader_ = std::make_unique<HelpReader>(handle_);
+  }
+  ~OpenHelpFile() {
+    if (handle_ >= 0) (void)dos::dos().close_file(handle_);
+  }
+  HelpReader& reader() { return *reader_; }
+  int handle() const { return handle_; }
+
+ private:
+  HelpDos dos_;
+  int handle_ = -1;
+  std::unique_ptr<HelpReader> reader_;
+};
+
 struct ViewerLog {
   std::vector<std::string> titles;    // every text given to the status hook
   std::vector<std::string> messages;  // message boxes
@@ -70,11 +125,8 @@ inline ui::MenuItem outer_bar[] = {
 class HelpViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* files = std::getenv("FMFILES");
-    saved_fmfiles_ = files ? files : "";
-    had_fmfiles_ = files != nullptr;
-    ::setenv("FMFILES", dir_.path().c_str(), 1);
     ::test::reset_program_state();
+    dos_ = std::make_unique<HelpDos>(dir_.path());
     ui::clear_screen();
     ui::test::input_reset(1000);
     viewer_log() = ViewerLog{};
@@ -85,9 +137,9 @@ class HelpViewerTest : public ::testing::Test {
     ui::draw_menu_bar(outer_bar);
   }
   void TearDown() override {
+    help_reset();
+    dos_.reset();
     ::test::reset_program_state();
-    if (had_fmfiles_) ::setenv("FMFILES", saved_fmfiles_.c_str(), 1);
-    else ::unsetenv("FMFILES");
   }
 
   void write_help(const std::string& bytes) { dir_.write_file(kHelpFileName, bytes); }
@@ -95,10 +147,7 @@ class HelpViewerTest : public ::testing::Test {
   const std::vector<ui::test::Snapshot>& shots() const { return ui::test::key_feed().snapshots; }
 
   ::test::TempDir dir_;
-
- private:
-  std::string saved_fmfiles_;
-  bool had_fmfiles_ = false;
+  std::unique_ptr<HelpDos> dos_;
 };
 
 }  // namespace help::test

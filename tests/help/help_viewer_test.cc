@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/menu_tree.h"
+#include "app/modes.h"
 #include "tests/help/help_fixture.h"
 #include "ui/keys.h"
 #include "ui/mouse.h"
@@ -69,7 +70,7 @@ TEST_F(HelpViewerTest, HistoryKeepsTenStepsAndThePrevEntryIsMissingOnTop) {
   // Back at the top by Prev: still no Prev, and P selects nothing.
   EXPECT_EQ(bar_text(shots()[23]), " Next  Home  Quit");
   EXPECT_EQ(shots()[23].row(1, 0, 20), shots()[24].row(1, 0, 20));
-  EXPECT_FALSE(help_state().active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
 }
 
 TEST_F(HelpViewerTest, TopicScreenHighlightsAndStopsAtTheStatusLine) {
@@ -108,7 +109,6 @@ TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   ui::redraw_menu_bar(true);  // as while a pull-down of the bar is open
   ui::MenuItem* running = &outer_bar[1];
   ui::menu_state().current = running;
-  app::app().file_window_hidden = false;
   ui::select_role(ui::kRoleHeading);
   ui::set_position(7, 7);
   ui::cursor_show();
@@ -129,22 +129,21 @@ TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   EXPECT_EQ(ui::menu_state().bar.count, 2);
   EXPECT_EQ(ui::menu_state().bar.selected, 1);
   EXPECT_EQ(ui::menu_state().current, running);
-  EXPECT_FALSE(app::app().file_window_hidden);
-  EXPECT_FALSE(help_state().active);
-  EXPECT_EQ(help_state().file, nullptr);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
+  EXPECT_EQ(help_state().handle, -1);
 }
 
-TEST_F(HelpViewerTest, HidesTheFileWindowsWhileOpen) {
+TEST_F(HelpViewerTest, IsAModeOfItsOwnWhileOpen) {
   write_help(chain_file());
-  bool hidden_inside = false;
+  bool entered_inside = false;
   static bool* seen = nullptr;
-  seen = &hidden_inside;
+  seen = &entered_inside;
   // The status hook runs while the viewer is open.
-  help_state().status_hook = [](std::string_view) { *seen = *seen || app::app().file_window_hidden; };
+  help_state().status_hook = [](std::string_view) { *seen = *seen || app::mode_entered(app::Mode::kHelp); };
   feed({kEsc});
   open_help();
-  EXPECT_TRUE(hidden_inside);
-  EXPECT_FALSE(app::app().file_window_hidden);
+  EXPECT_TRUE(entered_inside);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
 }
 
 TEST_F(HelpViewerTest, F1InsideAPromptShowsHelpAndThePromptGoesOnWaiting) {
@@ -222,8 +221,8 @@ TEST_F(HelpViewerTest, UnreadableTopicClosesHelpAndAbandonsTheCommand) {
     EXPECT_TRUE(abandoned);
     EXPECT_EQ(viewer_log().messages,
               (std::vector<std::string>{"Error reading help file - no help available!"}));
-    EXPECT_FALSE(help_state().active);
-    EXPECT_EQ(help_state().file, nullptr);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kHelp));
+    EXPECT_EQ(help_state().handle, -1);
     EXPECT_EQ(ui::screen().cells, cells);
     EXPECT_EQ(ui::menu_state().bar.bar, outer_bar);
   }

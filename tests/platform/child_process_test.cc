@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ending_signals.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 
 namespace dos {
@@ -29,19 +30,6 @@ ChildOutcome sh(const std::string& script, const std::string& directory = {},
   command.environment = std::move(environment);
   return run_child(command);
 }
-
-// Saves an environment variable and puts it back.
-struct SavedVariable {
-  std::string name, value;
-  bool set;
-  explicit SavedVariable(const char* n) : name(n), set(std::getenv(n) != nullptr) {
-    if (set) value = std::getenv(n);
-  }
-  ~SavedVariable() {
-    if (set) ::setenv(name.c_str(), value.c_str(), 1);
-    else ::unsetenv(name.c_str());
-  }
-};
 
 TEST(ChildProcess, TheChildGetsDefaultSignalsTheDirectoryAndTheVariables) {
   test::TempDir tmp;
@@ -143,15 +131,15 @@ TEST(ChildProcess, FailedStartsGiveDosErrorNumbers) {
 }
 
 TEST(ChildProcess, TheInterpreterIsComspecThenShellThenBinSh) {
-  SavedVariable comspec("COMSPEC"), shell("SHELL");
-  ::setenv("COMSPEC", "/usr/bin/dash", 1);
-  ::setenv("SHELL", "/bin/bash", 1);
+  test::set_variable(&platform::Environment::comspec, "/usr/bin/dash");
+  test::set_variable(&platform::Environment::shell, "/bin/bash");
   EXPECT_EQ(command_interpreter(), "/usr/bin/dash");
-  ::setenv("COMSPEC", "", 1);
+  test::set_variable(&platform::Environment::comspec, "");
   EXPECT_EQ(command_interpreter(), "/bin/bash");
-  ::unsetenv("COMSPEC");
-  ::unsetenv("SHELL");
+  test::set_variable(&platform::Environment::comspec, std::nullopt);
+  test::set_variable(&platform::Environment::shell, std::nullopt);
   EXPECT_EQ(command_interpreter(), "/bin/sh");
+  platform::environment_reset();
 
   const std::pair<const char*, const char*> switches[] = {
       {"/bin/sh", "-c"},           {"C:\\DOS\\COMMAND.COM", "/c"}, {"/opt/dos/command.com", "/c"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/environment.h"
 
 namespace dos {
 namespace {
@@ -117,13 +118,11 @@ TEST(DosMemoryTest, SizeComesFromTheEnvironment) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    if (c.value)
-      ::setenv("FMDOSMEM", c.value, 1);
-    else
-      ::unsetenv("FMDOSMEM");
+    test::set_variable(&platform::Environment::fmdosmem,
+                       c.value ? std::optional<std::string>(c.value) : std::nullopt);
     EXPECT_EQ(arena_paragraphs_from_environment(), c.paragraphs);
   }
-  ::unsetenv("FMDOSMEM");
+  platform::environment_reset();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/drive_contract.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <filesystem>
@@ -81,6 +83,43 @@ TEST_P(DriveContract, FileReadWriteSeekRoundTrip) {
   EXPECT_EQ(get("\\DATA.TXT"), "hello, DRIVE");
 }
 
+TEST_P(DriveContract, AnOpenFilesStampMovesWithEveryChangeOfIt) {
+  put("\\LOG.TXT", "first text");
+  auto reader = drive_->open("\\LOG.TXT", OpenMode::kRead);
+  ASSERT_TRUE(reader.ok());
+  const auto stamp = [&] {
+    dos::DosResult<dos::FileStamp> now = reader.value->stamp();
+    EXPECT_TRUE(now.ok()) << now.error;
+    return now.value;
+  };
+  // Left alone, the stamp stays and comes to vouch for the bytes once the
+  // last change lies a clock tick back.
+  const dos::FileStamp first = stamp();
+  EXPECT_EQ(first.size, 10u);
+  EXPECT_TRUE(stamp().same_as(first));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!stamp().settled && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const dos::FileStamp settled = stamp();
+  EXPECT_TRUE(settled.settled);
+  EXPECT_TRUE(settled.same_as(first));
+
+  // Written over in place, as long as before, through another handle: a
+  // settled stamp moves (a recent one may not, and says so).
+  auto writer = drive_->open("\\LOG.TXT", OpenMode::kReadWrite);
+  ASSERT_TRUE(writer.ok());
+  ASSERT_EQ(writer.value->write("other text", 10).value, 10u);
+  const dos::FileStamp rewritten = stamp();
+  EXPECT_EQ(rewritten.size, 10u);
+  EXPECT_FALSE(rewritten.same_as(settled));
+  ASSERT_EQ(writer.value->write("!", 1).value, 1u);
+  const dos::FileStamp grown = stamp();
+  EXPECT_EQ(grown.size, 11u);
+  EXPECT_FALSE(grown.same_as(rewritten));
+  ASSERT_TRUE(writer.value->close().ok());
+  EXPECT_EQ(get("\\LOG.TXT"), "other text!");
+}
+
 TEST_P(DriveContract, CreateReplacesOrRefusesExisting) {
   put("\\KEEP.TXT", "original");
   auto exclusive = drive_->create("\\KEEP.TXT", 0, CreateMode::kExclusive);
@@ -135,7 +174,7 @@ TEST_P(DriveContract, DirectoriesAndRemoval) {
   EXPECT_EQ(names_of(root.value), std::vector<std::string>{"A"});
   EXPECT_EQ(root.value[0].attributes & dos::kAttrDirectory, dos::kAttrDirectory);
 
-  EXPECT_EQ(drive_->remove_directory("\\A\\B").error, dos::kErrAccess);
+  EXPECT_EQ(drive_->remove_directory("\\A\\B").error, dos::kErrNotEmpty);
   EXPECT_EQ(drive_->remove("\\A\\B").error, dos::kErrAccess);
   EXPECT_EQ(drive_->remove_directory("\\A\\B\\F.TXT").error, dos::kErrNoEntry);
   ASSERT_TRUE(drive_->remove("\\A\\B\\F.TXT").ok());

@@ -308,7 +308,7 @@ TEST_F(FatImageFaultsTest, DamagedChainsEndReadsAndRefuseChanges) {
       total += got.value;
     }
     EXPECT_LE(total, 3000u);
-    expect_no_change_possible(drive, image_, dos::kErrAccess);
+    expect_no_change_possible(drive, image_, dos::kErrDamaged);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/dos_time.h"
 #include "platform/host_dos_fixture.h"
+#include "support/environment.h"
 
 namespace dos {
 namespace {
@@ -39,6 +40,11 @@ TEST_F(HostDosFilesTest, HandlesCreateWriteSeekReadClose) {
   DosResult<int> second = host->open_file("c:\\new.txt", OpenMode::kRead);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(second.value, 6);
+  // Each handle tells the file's stamp as the drive gives it.
+  const DosResult<FileStamp> stamp = host->file_stamp(second.value);
+  ASSERT_TRUE(stamp.ok());
+  EXPECT_EQ(stamp.value.size, 11u);
+  EXPECT_TRUE(host->file_stamp(first.value).value.same_as(stamp.value));
   ASSERT_TRUE(host->close_file(first.value).ok());
   // The lowest free handle is given out again.
   EXPECT_EQ(host->open_file("NEW.TXT", OpenMode::kRead).value, 5);
@@ -69,6 +75,7 @@ TEST_F(HostDosFilesTest, HandlesCreateWriteSeekReadClose) {
   EXPECT_EQ(host->write_file(4, &byte, 1).error, kErrBadHandle);
   EXPECT_EQ(host->close_file(closed).error, kErrBadHandle);
   EXPECT_EQ(host->seek_file(999, 0, SeekFrom::kStart).error, kErrBadHandle);
+  EXPECT_EQ(host->file_stamp(closed).error, kErrBadHandle);
 }
 
 TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
@@ -89,13 +96,19 @@ TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
       {"create as directory", [](HostDos& h) { return DosStatus{h.create_file("\\X", kAttrDirectory, CreateMode::kReplace).error}; }, kErrAccess},
       {"delete missing", [](HostDos& h) { return h.delete_file("\\NONE"); }, kErrNoEntry},
       {"mkdir existing", [](HostDos& h) { return h.make_directory("\\FULL"); }, kErrExists},
-      {"rmdir not empty", [](HostDos& h) { return h.remove_directory("\\FULL"); }, kErrAccess},
+      {"rmdir not empty", [](HostDos& h) { return h.remove_directory("\\FULL"); }, kErrNotEmpty},
       {"rmdir current", [](HostDos& h) { return h.remove_directory("\\EMPTY"); }, kErrAccess},
       {"rmdir root", [](HostDos& h) { return h.remove_directory("\\"); }, kErrAccess},
       {"rename onto existing", [](HostDos& h) { return h.rename("\\FILE.TXT", "\\FULL\\INSIDE.TXT"); }, kErrExists},
       {"rename across drives", [](HostDos& h) { return h.rename("\\FILE.TXT", "D:\\FILE.TXT"); }, kErrCrossDevice},
       {"attributes of missing", [](HostDos& h) { return DosStatus{h.get_attributes("\\NONE").error}; }, kErrNoEntry},
       {"bad character", [](HostDos& h) { return h.make_directory("\\A|B"); }, kErrInvalid},
+      // A directory named as a device could never be entered or removed.
+      {"mkdir CON", [](HostDos& h) { return h.make_directory("\\CON"); }, kErrAccess},
+      {"mkdir nul below", [](HostDos& h) { return h.make_directory("full\\nul"); }, kErrAccess},
+      {"mkdir device with extension", [](HostDos& h) { return h.make_directory("C:\\LPT1.TXT"); }, kErrAccess},
+      {"rename to a device", [](HostDos& h) { return h.rename("\\FILE.TXT", "\\PRN.DAT"); }, kErrAccess},
+      {"rename directory to a device", [](HostDos& h) { return h.rename("\\FULL", "\\AUX"); }, kErrAccess},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,9 +116,16 @@ TEST_F(HostDosFilesTest, ErrorNumbersOfFailingCalls) {
     EXPECT_EQ(c.call(*host).error, c.error);
     EXPECT_EQ(dos_last_error(), c.error);
   }
-  // Nothing was replaced, moved or removed by the refused calls.
+  // Nothing was made, replaced, moved or removed by the refused calls.
   EXPECT_EQ(tmp.read_file("c/file.txt"), "x");
   EXPECT_EQ(tmp.read_file("c/full/inside.txt"), "x");
+  for (const char* made : {"c/con", "c/full/nul", "c/lpt1.txt", "c/prn.dat", "c/aux"}) {
+    struct stat st {};
+    EXPECT_NE(::lstat((tmp / made).c_str(), &st), 0) << made;
+  }
+  // A name that only begins like a device is an ordinary name.
+  EXPECT_TRUE(host->make_directory("\\CONFIG").ok());
+  EXPECT_TRUE(host->make_directory("\\NULL.DIR").ok());
 }
 
 TEST_F(HostDosFilesTest, RenameMovesAndKeepsLongHostNames) {
@@ -146,10 +166,11 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
     EXPECT_EQ(host->write_file(nul.value, "abc", 3).value, 3u);
     char byte;
     EXPECT_EQ(host->read_file(nul.value, &byte, 1).value, 0u);
+    EXPECT_EQ(host->file_stamp(nul.value).error, kErrInvalid);  // nothing to keep of a device
     EXPECT_TRUE(host->close_file(nul.value).ok());
   }
 
-  ::setenv("FMPRINT", (tmp / "print.sh").c_str(), 1);
+  test::set_variable(&platform::Environment::fmprint, tmp / "print.sh");
   DosResult<int> prn = host->create_file("PRN", 0, CreateMode::kReplace);
   ASSERT_TRUE(prn.ok()) << prn.error;
   ASSERT_TRUE(host->write_file(prn.value, "page one\n", 9).ok());
@@ -157,13 +178,13 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
   ASSERT_TRUE(host->close_file(prn.value).ok());  // waits for the print command
   EXPECT_EQ(tmp.read_file("printed"), "page one\npage two\n");
 
-  ::setenv("FMPRINT", (tmp / "no-such-printer").c_str(), 1);
+  test::set_variable(&platform::Environment::fmprint, tmp / "no-such-printer");
   EXPECT_EQ(host->open_file("LPT1", OpenMode::kWrite).error, kErrNoEntry);
-  ::setenv("FMPRINT", "false", 1);  // a print command that fails
+  test::set_variable(&platform::Environment::fmprint, "false");  // a print command that fails
   prn = host->open_file("LPT2.TXT", OpenMode::kWrite);
   ASSERT_TRUE(prn.ok());
   EXPECT_FALSE(host->close_file(prn.value).ok());
-  ::unsetenv("FMPRINT");
+  platform::environment_reset();
 }
 
 // CON is the terminal the screen is drawn on: nothing is written to it.

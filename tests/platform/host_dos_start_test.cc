@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host_dos_fixture.h"
+#include "support/environment.h"
 
 namespace dos {
 namespace {
@@ -84,28 +85,17 @@ TEST_F(HostDosStartTest, DriveTableFromText) {
       EXPECT_EQ(table[i].host_root, c.expected[i].second);
     }
   }
-  const char* home = std::getenv("HOME");
-  const std::string saved_home = home ? home : "";
-  const char* drives = std::getenv("FMDRIVES");
-  const std::string saved_drives = drives ? drives : "";
-  ::setenv("HOME", "/home/someone", 1);
-  ::unsetenv("FMDRIVES");
+  test::set_variable(&platform::Environment::home, "/home/someone");
+  test::set_variable(&platform::Environment::fmdrives, std::nullopt);
   std::vector<DriveMapping> defaults = drive_table_from_environment();
   ASSERT_EQ(defaults.size(), 2u);
   EXPECT_EQ(defaults[0].drive, 2);
   EXPECT_EQ(defaults[0].host_root, "/");
   EXPECT_EQ(defaults[1].drive, 7);
   EXPECT_EQ(defaults[1].host_root, "/home/someone");
-  ::setenv("FMDRIVES", "x=/a;", 1);
-  ASSERT_EQ(drive_table_from_environment().size(), 1u);
-  if (home)
-    ::setenv("HOME", saved_home.c_str(), 1);
-  else
-    ::unsetenv("HOME");
-  if (drives)
-    ::setenv("FMDRIVES", saved_drives.c_str(), 1);
-  else
-    ::unsetenv("FMDRIVES");
+  test::set_variable(&platform::Environment::fmdrives, "x=/a;");
+  EXPECT_EQ(drive_table_from_environment().size(), 1u);
+  platform::environment_reset();
 }
 
 TEST_F(HostDosStartTest, CurrentDirectoryPerDriveAndHostDirectoryFollows) {

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/unfinished_files.h"
@@ -161,6 +163,132 @@ TEST(TerminalTest, ResumeTakesTheTerminalAgainAndFlagsARepaint) {
   EXPECT_TRUE(contains(run.output.substr(child), "\x1b[?1049h"));
   // The exit handler gives the terminal back at the end.
   EXPECT_TRUE(contains(run.output.substr(child), "\x1b[?1049l"));
+}
+
+// The modes the terminal is taken with (xterm-256color's entry): the
+// alternate screen, the hidden cursor, keypad transmit mode, Esc-prefixed
+// Alt keys (its own setting saved first), mouse reporting.
+constexpr const char* kTaken[] = {"\x1b[?1049h", "\x1b[?25l", "\x1b[?1h\x1b=", "\x1b[?1036s\x1b[?1036h",
+                                  "\x1b[?1003h\x1b[?1006h"};
+// What gives each back, in the reverse order; the screen in front is
+// cleared before the user's own screen comes back.
+constexpr const char* kGivenBack[] = {"\x1b[?1003l\x1b[?1006l", "\x1b[?1036r", "\x1b[?1l\x1b>",
+                                      "\x1b[?25h", "\x1b[H\x1b[2J\x1b[?1049l"};
+
+// Each piece in order in the output from `from` on; the position after
+// the last, or npos when one is missing.
+std::size_t find_in_order(const std::string& output, std::size_t from, std::span<const char* const> pieces) {
+  for (const char* piece : pieces) {
+    from = output.find(piece, from);
+    if (from == std::string::npos) return from;
+    from += std::strlen(piece);
+  }
+  return from;
+}
+
+int open_with_mouse() {
+  setenv("TERM", "xterm-256color", 1);
+  if (terminal_open() != OpenResult::kOpened) return 10;
+  terminal_set_mouse_reporting(true);
+  terminal_write("|body|");
+  return 0;
+}
+
+// Every mode set when the terminal is taken comes from one table, and
+// every way of letting the terminal go gives all of them back: the exit,
+// a fatal signal, a child program and a stop.  Around a child and a stop
+// the modes a child may leave on are switched off only once the alternate
+// screen is in front, so the user's own screen keeps its cursor.
+TEST(TerminalTest, EveryModeTakenIsGivenBackOnEveryWayOut) {
+  struct WayOut {
+    const char* name;
+    int (*body)();
+    bool taken_again;
+  };
+  const WayOut ways[] = {
+      {"exit", [] { return open_with_mouse() ? 10 : (std::exit(0), 0); }, false},
+      {"fatal signal", [] { return open_with_mouse() ? 10 : (raise(SIGTERM), 20); }, false},
+      {"child",
+       [] {
+         if (open_with_mouse() != 0) return 10;
+         terminal_restore();
+         terminal_write("|child|");
+         terminal_resume();
+         terminal_write("|back|");
+         terminal_restore();
+         return 0;
+       },
+       true},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    ChildRun run = run_in_pty(way.body);
+    const std::string& out = run.output;
+    std::size_t body = out.find("|body|");
+    ASSERT_NE(body, std::string::npos) << out;
+    EXPECT_NE(find_in_order(out.substr(0, body), 0, kTaken), std::string::npos) << out;
+    std::size_t back = find_in_order(out, body, kGivenBack);
+    EXPECT_NE(back, std::string::npos) << out;
+    if (!way.taken_again) continue;
+    std::size_t child = out.find("|child|");
+    std::size_t again = out.find("|back|");
+    ASSERT_NE(child, std::string::npos);
+    ASSERT_NE(again, std::string::npos);
+    const std::string retake = out.substr(child, again - child);
+    EXPECT_NE(find_in_order(retake, 0, kTaken), std::string::npos) << retake;
+    // Origin mode and the scrolling region go home: inside the alternate
+    // screen only.
+    EXPECT_GT(retake.find("\x1b[?6l"), retake.find("\x1b[?1049h"));
+    EXPECT_GT(retake.find("\x1b[r"), retake.find("\x1b[?1049h"));
+    EXPECT_NE(find_in_order(out, again, kGivenBack), std::string::npos);
+  }
+}
+
+// SIGTSTP from outside gives every mode back before the stop and takes
+// them all again when the process continues.
+TEST(TerminalTest, AStopGivesEveryModeBackAndTheContinueTakesThemAgain) {
+  struct winsize size {};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (open_with_mouse() != 0) _exit(10);
+    raise(SIGTSTP);
+    terminal_write("|continued|");
+    terminal_restore();
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  kill(pid, SIGCONT);
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  waitpid(pid, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::size_t body = out.find("|body|");
+  std::size_t continued = out.find("|continued|");
+  ASSERT_NE(body, std::string::npos);
+  ASSERT_NE(continued, std::string::npos);
+  std::size_t stopped = find_in_order(out, body, kGivenBack);
+  ASSERT_NE(stopped, std::string::npos) << out;
+  ASSERT_LT(stopped, continued);
+  const std::string retake = out.substr(stopped, continued - stopped);
+  EXPECT_NE(find_in_order(retake, 0, kTaken), std::string::npos) << retake;
+  EXPECT_GT(retake.find("\x1b[r"), retake.find("\x1b[?1049h"));
 }
 
 TEST(TerminalTest, ResizeWakesTheWaitAndInterruptIsCounted) {

@@ -5,30 +5,22 @@
 #include <unistd.h>
 
 #include <string>
+#include "support/environment.h"
 
 namespace term {
 namespace {
 
 TEST(TtyInput, EscapeDelayFromTheEnvironment) {
   const std::pair<const char*, int> cases[] = {
-      {nullptr, 25}, {"", 25}, {"0", 0},   {"100", 100}, {"10000", 10000},
+      {nullptr, 25}, {"", 25},   {"0", 0},     {"100", 100}, {"10000", 10000},
       {"10001", 25}, {"-1", 25}, {"12ms", 25}, {"abc", 25},
   };
-  const char* saved = getenv("ESCDELAY");
-  std::string keep = saved ? saved : "";
   for (const auto& [value, expected] : cases) {
-    if (value) {
-      setenv("ESCDELAY", value, 1);
-    } else {
-      unsetenv("ESCDELAY");
-    }
+    test::set_variable(&platform::Environment::escdelay,
+                       value ? std::optional<std::string>(value) : std::nullopt);
     EXPECT_EQ(escape_delay_ms(), expected) << (value ? value : "(unset)");
   }
-  if (saved) {
-    setenv("ESCDELAY", keep.c_str(), 1);
-  } else {
-    unsetenv("ESCDELAY");
-  }
+  platform::environment_reset();
 }
 
 // Standard input replaced by a pipe for the length of a test.

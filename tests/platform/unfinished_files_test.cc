@@ -1,6 +1,5 @@
 #include "platform/unfinished_files.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,23 +44,46 @@ TEST(UnfinishedFilesTest, OnlyMarkedFilesAreRemoved) {
   clear_unfinished(again);
 }
 
-// A medium without host paths undoes its new entry by bytes written back
-// at the end; a cleared patch writes nothing.
-TEST(UnfinishedFilesTest, PatchesAreWrittenOnlyWhileMarked) {
-  test::TempDir tmp;
-  tmp.write_file("image", "ENTRY-ONE ENTRY-TWO");
-  const int fd = ::open((tmp / "image").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  const int kept = mark_unfinished_patch(fd, 0, "\xE5", 1);
-  const int cleared = mark_unfinished_patch(fd, 10, "\xE5", 1);
+// A medium without host paths undoes its new file by a function of its
+// own, called at the end while the mark is kept and never after.
+TEST(UnfinishedFilesTest, UndoFunctionsRunOnlyWhileMarked) {
+  static int undone[2];
+  undone[0] = undone[1] = 0;
+  const UnfinishedUndo count = [](const void* record) {
+    ++*static_cast<int*>(const_cast<void*>(record));
+  };
+  const int kept = mark_unfinished_undo(count, &undone[0]);
+  const int cleared = mark_unfinished_undo(count, &undone[1]);
   ASSERT_GE(kept, 0);
   ASSERT_GE(cleared, 0);
-  EXPECT_EQ(mark_unfinished_patch(fd, 0, "x", kMaxUnfinishedPatch + 1), -1);
+  EXPECT_EQ(mark_unfinished_undo(nullptr, &undone[0]), -1);
+  EXPECT_TRUE(unfinished_mark_live(kept));
   clear_unfinished(cleared);
+  EXPECT_FALSE(unfinished_mark_live(cleared));
   remove_unfinished_files();
-  remove_unfinished_files();  // forgotten: written once
-  ::close(fd);
-  EXPECT_EQ(tmp.read_file("image"), "\xE5NTRY-ONE ENTRY-TWO");
+  remove_unfinished_files();  // forgotten: undone once
+  EXPECT_EQ(undone[0], 1);
+  EXPECT_EQ(undone[1], 0);
+  EXPECT_FALSE(unfinished_mark_live(kept));
+}
+
+// A mark kept after it was cleared (a caller late with its clear) never
+// reaches the file that uses its slot next.
+TEST(UnfinishedFilesTest, AStaleMarkLeavesTheNextFileOfItsSlotAlone) {
+  test::TempDir tmp;
+  const std::string first = tmp.write_file("first", "1");
+  const std::string second = tmp.write_file("second", "2");
+  const int old_mark = mark_unfinished_path(first);
+  ASSERT_GE(old_mark, 0);
+  clear_unfinished(old_mark);
+  const int new_mark = mark_unfinished_path(second);
+  ASSERT_GE(new_mark, 0);
+  EXPECT_NE(new_mark, old_mark);
+  clear_unfinished(old_mark);
+  EXPECT_TRUE(unfinished_mark_live(new_mark));
+  remove_unfinished_files();
+  EXPECT_TRUE(exists(first));
+  EXPECT_FALSE(exists(second));
 }
 
 // Between creating a file and marking it, no signal sent from outside can

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/modes.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "support/environment.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
@@ -20,7 +23,7 @@ class ColourSetupTest : public SetupFixture {
   // Other > Setup Parameters > Screen Colors.
   void open_colours() {
     run_menu('o', {"s", "c"});
-    ASSERT_TRUE(app::app().colour_setup_active);
+    ASSERT_TRUE(app::mode_entered(app::Mode::kColourSetup));
   }
   static std::uint8_t edited(int role) {
     return setup_state().color_edit_table[static_cast<std::size_t>(role)];
@@ -173,7 +176,7 @@ TEST_F(ColourSetupTest, AcceptKeepsTheColoursForTheRunEvenWithoutWriting) {
   EXPECT_EQ(ui::screen().role_attributes, expected);
   EXPECT_EQ(setup_state().color_edit_table, expected);
   EXPECT_EQ(offers(), 1);
-  EXPECT_FALSE(app::app().colour_setup_active);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
   // The record keeps its schemes: nothing was written.
   EXPECT_EQ(app::settings().color_scheme[0], 0x0F);
   // The main screen is back, in the new colours, under the main bar.
@@ -196,7 +199,7 @@ TEST_F(ColourSetupTest, QuitAndEscLeaveTheColoursAsTheyWereWithoutAQuestion) {
       setup_colors_exit(ColourExit::kQuit);  // what Esc does in the main loop
     EXPECT_EQ(ui::screen().role_attributes, ui::kColourScheme);
     EXPECT_EQ(setup_state().color_edit_table, ui::kColourScheme);
-    EXPECT_FALSE(app::app().colour_setup_active);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
     EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   }
   EXPECT_EQ(offers(), 0);
@@ -223,7 +226,7 @@ TEST_F(ColourSetupTest, ResetReloadsTheStoredSchemeOfTheWorkingMode) {
       EXPECT_EQ(ui::screen().role_attributes[k], c.scheme[k]);
       EXPECT_EQ(edited(k), c.scheme[k]);
     }
-    EXPECT_FALSE(app::app().colour_setup_active);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
   }
   EXPECT_EQ(offers(), 2);
 }
@@ -233,14 +236,13 @@ TEST_F(ColourSetupTest, AcceptInMonochromeWritesTheMonochromeScheme) {
   // of the working mode; the other scheme is untouched.
   const std::string dir = tmp.make_dir("cfg");
   tmp.write_file("cfg/FM.CFG", std::string(app::kSettingsSize, '\0'));
-  ::setenv("FMFILES", dir.c_str(), 1);
+  ::test::set_variable(&platform::Environment::fmfiles, dir);
   ui::screen().working_mode = 7;
   ui::screen().role_attributes = ui::kMonochromeScheme;
   open_colours();
   setup_colors_key(ui::kKeyRight);  // NORMAL TEXT 07h -> 17h
   questions().answer = 'y';
   EXPECT_EQ(ui::menu_key('a'), 1);
-  ::unsetenv("FMFILES");
   const std::string file = tmp.read_file("cfg/FM.CFG");
   ASSERT_EQ(file.size(), app::kSettingsSize);
   EXPECT_EQ(static_cast<std::uint8_t>(file[2]), 0x17);  // mono_scheme[0]

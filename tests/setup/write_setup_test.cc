@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup::testing {
@@ -21,13 +22,9 @@ class WriteSetupTest : public SetupFixture {
     SetupFixture::SetUp();
     const app::Settings defaults = app::settings_defaults();
     defaults_ = std::string(reinterpret_cast<const char*>(&defaults), sizeof defaults);
-    ::setenv("FMFILES", tmp.make_dir("cfg").c_str(), 1);
+    ::test::set_variable(&platform::Environment::fmfiles, tmp.make_dir("cfg"));
     tmp.write_file("cfg/FM.CFG", defaults_);
     app::settings() = defaults;
-  }
-  void TearDown() override {
-    ::unsetenv("FMFILES");
-    SetupFixture::TearDown();
   }
   void run(int first, std::initializer_list<std::string> keys) {
     ui::test::feed_reset();

@@ -11,7 +11,9 @@
 //   the Set File(s) Date/Time box    Enter (each field keeps its text)
 //   an input prompt                the next queued input and Enter, or Esc
 // Each box answered is recorded with its text, in order.  A reader that
-// waits with no box open gets the end of input (and the test a failure).
+// waits with no box open gets `no_box_answer` when the test set one (a
+// full screen of its own, such as help, waits there), else the end of
+// input (and the test a failure).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ struct BoxAnswers {
   std::vector<std::string> shown;  // the text of every box answered
   std::deque<std::string> inputs;  // for the input prompts, in turn
   char critical_answer = 'R';
+  std::string no_box_answer;
   std::string pending;  // bytes of the answer being handed out
   bool in_answer = false;
   bool failed = false;
@@ -93,7 +96,7 @@ inline term::ReadResult box_answer_source(std::uint8_t* buffer, std::size_t capa
     }
     if (timeout_ms == 0) return {term::ReadStatus::kTimeout, 0};
     const std::string box = innermost_box_text();
-    std::string answer = box.empty() ? std::string() : answer_for(a, box);
+    std::string answer = box.empty() ? a.no_box_answer : answer_for(a, box);
     if (answer.empty()) {
       if (!a.failed) ADD_FAILURE() << "a reader waits with no box to answer:\n" << box;
       a.failed = true;

@@ -61,6 +61,7 @@ DosResult<std::uint64_t> DosWrapper::seek_file(int handle, std::int64_t offset,
 DosStatus DosWrapper::get_file_date_time(int handle, DosDate& date, DosTime& time) {
   return target_.get_file_date_time(handle, date, time);
 }
+DosResult<FileStamp> DosWrapper::file_stamp(int handle) { return target_.file_stamp(handle); }
 DosStatus DosWrapper::set_file_date_time(int handle, DosDate date, DosTime time) {
   return target_.set_file_date_time(handle, date, time);
 }
@@ -116,6 +117,18 @@ DosResult<int> DosWrapper::create_file_named(std::string_view path, std::uint8_t
 }
 void DosWrapper::hold_paths(bool on) { target_.hold_paths(on); }
 void DosWrapper::mark_finished(int mark) { target_.mark_finished(mark); }
+DosResult<int> DosWrapper::open_program_file(std::string_view name, std::string& found) {
+  return target_.open_program_file(name, found);
+}
+DosResult<int> DosWrapper::create_program_file(std::string_view host_path, int* unfinished) {
+  return target_.create_program_file(host_path, unfinished);
+}
+DosStatus DosWrapper::replace_program_file(std::string_view from, std::string_view to) {
+  return target_.replace_program_file(from, to);
+}
+DosStatus DosWrapper::delete_program_file(std::string_view host_path) {
+  return target_.delete_program_file(host_path);
+}
 DosStatus DosWrapper::replace_file(std::string_view from, std::string_view to,
                                    std::string_view name_of) {
   return target_.replace_file(from, to, name_of);

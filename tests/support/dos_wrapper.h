@@ -43,6 +43,7 @@ class DosWrapper : public dos::Dos {
   dos::DosResult<std::uint64_t> seek_file(int handle, std::int64_t offset,
                                           dos::SeekFrom from) override;
   dos::DosStatus get_file_date_time(int handle, dos::DosDate& date, dos::DosTime& time) override;
+  dos::DosResult<dos::FileStamp> file_stamp(int handle) override;
   dos::DosStatus set_file_date_time(int handle, dos::DosDate date, dos::DosTime time) override;
   dos::DosStatus delete_file(std::string_view path) override;
   dos::DosStatus rename(std::string_view from, std::string_view to) override;
@@ -76,6 +77,10 @@ class DosWrapper : public dos::Dos {
                                         std::size_t count) override;
   void hold_paths(bool on) override;
   void mark_finished(int mark) override;
+  dos::DosResult<int> open_program_file(std::string_view name, std::string& found) override;
+  dos::DosResult<int> create_program_file(std::string_view host_path, int* unfinished) override;
+  dos::DosStatus replace_program_file(std::string_view from, std::string_view to) override;
+  dos::DosStatus delete_program_file(std::string_view host_path) override;
 
  private:
   dos::Dos& target_;

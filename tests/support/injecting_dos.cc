@@ -46,6 +46,7 @@ void InjectingDos::arm(DosCall call, int n, Fault fault) {
   armed_at_ = count(call) + n;
   fault_ = fault;
   fired_ = false;
+  offered_ = false;
 }
 
 InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
@@ -74,6 +75,7 @@ InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
       const bool read_only = fault_ == Fault::kReadOnly;
       const bool reading = call == DosCall::kRead || call == DosCall::kOpen;
       if (CriticalErrorHook hook = critical_error_hook()) {
+        offered_ = true;
         CriticalError critical;
         critical.device_word = static_cast<std::uint16_t>(target().current_drive() & 0xFF);
         critical.code = static_cast<std::uint8_t>(read_only ? kCriticalWriteProtected
@@ -220,6 +222,33 @@ DosStatus InjectingDos::set_file_date_time(int handle, DosDate date, DosTime tim
   int error = kErrNone;
   if (meet(DosCall::kSetDateTime, error) == Verdict::kFail) return {error};
   return DosWrapper::set_file_date_time(handle, date, time);
+}
+
+DosResult<int> InjectingDos::open_program_file(std::string_view name, std::string& found) {
+  int error = kErrNone;
+  if (meet(DosCall::kOpen, error) == Verdict::kFail) return {-1, error};
+  return DosWrapper::open_program_file(name, found);
+}
+
+DosResult<int> InjectingDos::create_program_file(std::string_view host_path, int* unfinished) {
+  int error = kErrNone;
+  if (meet(DosCall::kCreate, error) == Verdict::kFail) {
+    if (unfinished) *unfinished = -1;
+    return {-1, error};
+  }
+  return DosWrapper::create_program_file(host_path, unfinished);
+}
+
+DosStatus InjectingDos::replace_program_file(std::string_view from, std::string_view to) {
+  int error = kErrNone;
+  if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};
+  return DosWrapper::replace_program_file(from, to);
+}
+
+DosStatus InjectingDos::delete_program_file(std::string_view host_path) {
+  int error = kErrNone;
+  if (meet(DosCall::kDelete, error) == Verdict::kFail) return {error};
+  return DosWrapper::delete_program_file(host_path);
 }
 
 }  // namespace test

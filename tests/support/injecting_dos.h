@@ -31,13 +31,15 @@
 namespace test {
 
 enum class DosCall : std::uint8_t {
-  kCreate,         // create_file, create_file_named, make_directory, create_volume_label
-  kOpen,           // open_file
+  kCreate,         // create_file, create_file_named, make_directory, create_volume_label,
+                   // create_program_file
+  kOpen,           // open_file, open_program_file
   kRead,           // read_file
   kWrite,          // write_file
   kClose,          // close_file
-  kRename,         // rename, replace_file, place_file, rename_volume_label
-  kDelete,         // delete_file, remove_directory
+  kRename,         // rename, replace_file, place_file, rename_volume_label,
+                   // replace_program_file
+  kDelete,         // delete_file, remove_directory, delete_program_file
   kSetAttributes,  // set_attributes
   kSetDateTime,    // set_file_date_time
   kAny,            // any of the above, counted together
@@ -65,6 +67,9 @@ class InjectingDos : public DosWrapper {
   void arm(DosCall call, int n, Fault fault);
   // Whether the armed fault has been met.
   bool fired() const { return fired_; }
+  // Whether it was a medium fault offered to the critical-error hook (one
+  // was installed when it came).
+  bool offered_to_hook() const { return offered_; }
   // Calls of each kind since construction.
   int count(DosCall call) const { return counts_[static_cast<std::size_t>(call)]; }
 
@@ -93,6 +98,10 @@ class InjectingDos : public DosWrapper {
   dos::DosResult<std::size_t> copy_data(int, int, std::size_t) override {
     return {0, dos::kErrInvalid};
   }
+  dos::DosResult<int> open_program_file(std::string_view name, std::string& found) override;
+  dos::DosResult<int> create_program_file(std::string_view host_path, int* unfinished) override;
+  dos::DosStatus replace_program_file(std::string_view from, std::string_view to) override;
+  dos::DosStatus delete_program_file(std::string_view host_path) override;
 
  private:
   // What a counted call is to do.
@@ -107,6 +116,7 @@ class InjectingDos : public DosWrapper {
   int armed_at_ = 0;  // the count of that kind at which the fault fires
   Fault fault_ = Fault::kDiskFull;
   bool fired_ = false;
+  bool offered_ = false;
 };
 
 }  // namespace test

@@ -8,7 +8,9 @@
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "core/command_line.h"
+#include "core/display_rows.h"
 #include "core/key_dispatch.h"
+#include "core/mode_stack.h"
 #include "core/startup.h"
 #include "exec/exec_state.h"
 #include "fileops/attributes.h"
@@ -23,6 +25,7 @@
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
 #include "platform/ending_signals.h"
+#include "platform/environment.h"
 #include "platform/tty_input.h"
 #include "platform/unfinished_files.h"
 #include "setup/setup_state.h"
@@ -50,8 +53,10 @@ using Reset = void (*)();
 const Reset kResets[] = {
     // core/
     core::dispatch_reset,
+    core::mode_stack_reset,
     core::startup_reset,
     core::command_line_reset,
+    core::display_rows_reset,
     // setup/
     setup::setup_reset,
     // viewer/
@@ -92,6 +97,8 @@ const Reset kResets[] = {
     // platform/
     [] { dos::ems_driver_reset(); },
     platform::clock_reset,
+    // The environment as the process has it; a test sets the record.
+    platform::environment_reset,
     [] { term::set_input_source(nullptr); },
     // Keys come from the key feed, never from the test's own standard input.
     ui::test::feed_reset,

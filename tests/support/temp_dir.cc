@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace test {
 namespace {
 
@@ -72,13 +74,20 @@ std::string TempDir::write_file(std::string_view relative, std::string_view cont
 std::string TempDir::read_file(std::string_view relative) const {
   std::string full = *this / relative;
   int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("open", full);
+  if (fd < 0) {
+    ADD_FAILURE() << "TempDir: cannot open " << full << ": " << std::strerror(errno);
+    return {};
+  }
   std::string content;
   char chunk[4096];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail("read", full);
+    if (n < 0) {
+      ADD_FAILURE() << "TempDir: cannot read " << full << ": " << std::strerror(errno);
+      ::close(fd);
+      return {};
+    }
     if (n == 0) break;
     content.append(chunk, static_cast<std::size_t>(n));
   }

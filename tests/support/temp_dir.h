@@ -25,6 +25,9 @@ class TempDir {
   // needed.  Each aborts on failure, so a fixture is never half-built.
   std::string make_dir(std::string_view relative) const;
   std::string write_file(std::string_view relative, std::string_view content) const;
+  // The content of a file.  A file that is missing or cannot be read is a
+  // failure of the running test (which goes on with an empty content), not
+  // of the whole test binary: it is what a test checks, not its fixture.
   std::string read_file(std::string_view relative) const;
 
  private:

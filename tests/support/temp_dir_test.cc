@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -25,6 +26,16 @@ TEST(TempDirTest, BuildsFixturesAndRemovesEverythingOnDestruction) {
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
   }
   EXPECT_FALSE(exists(root));
+}
+
+TEST(TempDirTest, ReadingAFileThatIsNotThereFailsTheTestAlone) {
+  TempDir dir;
+  std::string content = "untouched";
+  EXPECT_NONFATAL_FAILURE(content = dir.read_file("missing.txt"), "missing.txt");
+  EXPECT_EQ(content, "");
+  dir.make_dir("folder");
+  EXPECT_NONFATAL_FAILURE(content = dir.read_file("folder"), "cannot read");
+  EXPECT_EQ(content, "");
 }
 
 TEST(TempDirTest, EachInstanceIsFresh) {

@@ -30,6 +30,7 @@ class WrappedFile : public dos::DriveFile {
   dos::DosStatus set_date_time(dos::DosDate d, dos::DosTime t) override {
     return file_->set_date_time(d, t);
   }
+  dos::DosResult<dos::FileStamp> stamp() override { return file_->stamp(); }
   dos::DosStatus sync() override { return file_->sync(); }
   // Copying inside the medium would go round write(): refused.
   dos::DosResult<std::size_t> copy_to(dos::DriveFile&, std::size_t) override {

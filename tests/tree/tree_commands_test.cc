@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/modes.h"
 #include "filewin/filewin_state.h"
 #include "platform/dos_names.h"
 #include "tests/tree/tree_fixture.h"
@@ -77,6 +78,16 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
   EXPECT_THROW(tree_mkdir(), ui::AbandonCommand);
   EXPECT_TRUE(box_showed("Unable to make dir: File exists"));
   EXPECT_EQ(shape().size(), 7u);
+
+  // A device's name, with any extension, would name the device: refused,
+  // and nothing is made on the disk.
+  for (const char* device : {"con", "nul", "lpt1.txt", "Aux.Dir", "prn.tmp"}) {
+    ui::test::feed({std::string(device) + "\r", "\x1b"});
+    EXPECT_THROW(tree_mkdir(), ui::AbandonCommand) << device;
+    EXPECT_TRUE(box_showed("Unable to make dir: Permission denied")) << device;
+    EXPECT_FALSE(fs::exists(tmp / ("c/" + dos::dos_lower(device)))) << device;
+  }
+  EXPECT_EQ(shape().size(), 7u);
 }
 
 TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCurrent) {
@@ -86,8 +97,8 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
     const char* message;
   } refusals[] = {
       {"", "You can't delete the root directory!"},
-      {"ALPHA\\ONE", "Unable to remove dir: Permission denied"},  // not empty
-      {"LINK", "Unable to remove dir: "},                         // a link is no directory of its own
+      {"ALPHA\\ONE", "Unable to remove dir: Directory not empty"},
+      {"LINK", "Unable to remove dir: "},  // a link is no directory of its own
   };
   for (const Refusal& r : refusals) {
     open_on(r.node);
@@ -138,8 +149,7 @@ TEST_F(TreeCommandsTest, LoginLeavesTheTreeOnTheChosenDirectory) {
   open_on("ALPHA\\ONE");
   tree_login();
   EXPECT_STREQ(filewin::current_window().path, "C:\\ALPHA\\ONE");
-  EXPECT_FALSE(app::app().tree_mode);
-  EXPECT_FALSE(app::app().file_window_hidden);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
   EXPECT_EQ(filewin::current_window().entry_count, 1);
   EXPECT_EQ(tree_state().tree_drive, 'C') << "the tree stays in memory";
 }
@@ -150,7 +160,7 @@ TEST_F(TreeCommandsTest, AFailedLoginKeepsTheWindowAndRescansNextTime) {
   ui::test::feed({"\x1b"});
   tree_login();
   EXPECT_TRUE(box_showed("Can't login to C:\\BETA: No such file or directory"));
-  EXPECT_TRUE(app::app().tree_mode);
+  EXPECT_TRUE(app::mode_entered(app::Mode::kTree));
   EXPECT_EQ(tree_state().tree_drive, ' ');
   EXPECT_TRUE(tree_state().tree_rescan_pending);
   tree_leave();
@@ -182,7 +192,7 @@ TEST_F(TreeCommandsTest, LeavingWritesTheFileWhenTheDriveIsListedOrTheUserSaysYe
     EXPECT_EQ(box_showed("Directory structure changed, write tree data to file? (y/N): "),
               *c.answer != 0);
     EXPECT_FALSE(tree_state().tree_changed);
-    EXPECT_FALSE(app::app().tree_mode);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "platform/host_dos.h"
 #include "support/dos_wrapper.h"
+#include "support/fat_images.h"
 #include "tests/tree/tree_fixture.h"
 
 namespace tree {
@@ -52,7 +56,37 @@ TEST_F(TreeFileTest, WritesTheTreeByteForByteAndReadsItBack) {
     ASSERT_TRUE(read());
     EXPECT_EQ(shape(), c.tree);
   }
-  EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(tmp / "c"))
+    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm")
+        << "left behind: " << entry.path();
+}
+
+TEST_F(TreeFileTest, ATreeFarLargerThanOneBufferIsWrittenAndReadWhole) {
+  // 100 directories of 199 each: 20,000 records, 280,011 bytes, so both
+  // ways cross many buffer edges.
+  Lines tree;
+  std::string bytes = kHead;
+  for (int top = 0; top < 100; ++top) {
+    const std::string name = "D" + std::to_string(1000 + top);
+    tree.push_back("1 " + name);
+    bytes += record(1, name);
+    for (int below = 0; below < 199; ++below) {
+      const std::string sub = "S" + std::to_string(10000 + below) + ".X";
+      tree.push_back("2 " + sub);
+      bytes += record(2, sub);
+    }
+  }
+  bytes += '\0';
+  ASSERT_EQ(tree.size(), 20000u);
+  build(tree);
+  tree_file_write();
+  ASSERT_EQ(file().size(), 10 + 14 * 20000 + 1u);
+  EXPECT_TRUE(file() == bytes);  // not printed: 280 KB
+  ASSERT_TRUE(read());
+  const Lines read_back = shape();
+  ASSERT_EQ(read_back.size(), tree.size());
+  EXPECT_TRUE(read_back == tree);
+  EXPECT_EQ(read_back.back(), "2 S10198.X");
 }
 
 TEST_F(TreeFileTest, ReadingKeepsTheOrderOfTheFile) {
@@ -122,7 +156,9 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   tree_file_write();
   EXPECT_TRUE(box_showed("Error writing \\FM.DIR: No space left on device"));
   EXPECT_EQ(file(), old);
-  EXPECT_FALSE(std::filesystem::exists(tmp / "c/fm$dir.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(tmp / "c"))
+    EXPECT_NE(entry.path().filename().string().substr(0, 3), "~fm")
+        << "left behind: " << entry.path();
   EXPECT_TRUE(tree_state().tree_changed);
 
   // A root where nothing can be made: the file cannot be opened.
@@ -139,6 +175,38 @@ TEST_F(TreeFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(file(), kHead + record(1, "NEW") + record(2, "DEEPER") + '\0');
   EXPECT_FALSE(tree_state().tree_changed);
   dos::set_dos(host.get());
+}
+
+// On a write-protected disk the write is given up with the message and no
+// critical-error box, whose Abort would end the program: the tree stays
+// changed and the program goes on.
+TEST_F(TreeFileTest, AWriteProtectedDiskGivesUpTheWriteWithoutTheBox) {
+  const std::string image = ::test::make_fat_image(tmp, "a.img", ::test::FatImageKind::kFloppy1440);
+  ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+  dos::set_dos(nullptr);
+  host = std::make_unique<dos::HostDos>(dos::mount_host_drives({{2, root}, {0, image}}), 4096);
+  dos::set_dos(host.get());
+  ASSERT_TRUE(host->select_drive(0).ok());
+  build({"1 A", "2 B"});
+  std::strcpy(tree_state().tree_root.name, "A:\\");
+  tree_state().tree_drive = 'A';
+  tree_state().tree_changed = true;
+  static int asked = 0;
+  asked = 0;
+  const dos::CriticalErrorHook hook = [](const dos::CriticalError&) {
+    ++asked;
+    return dos::CriticalAnswer::kAbort;
+  };
+  dos::set_critical_error_hook(hook);
+  ui::test::feed({"\x1b"});
+  tree_file_write();
+  // The box is there again for everything else.
+  EXPECT_EQ(dos::critical_error_hook(), hook);
+  dos::set_critical_error_hook(nullptr);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(box_showed("Cannot open \\FM.DIR for writing--tree not written"));
+  EXPECT_TRUE(tree_state().tree_changed);
+  EXPECT_TRUE(::test::mtools_list(image, "::/").empty());
 }
 
 }  // namespace

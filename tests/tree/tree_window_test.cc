@@ -1,5 +1,6 @@
 #include "tree/tree_window.h"
 
+#include "app/modes.h"
 #include "filewin/mouse_bar.h"
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_commands.h"
@@ -171,7 +172,7 @@ TEST_F(TreeWindowTest, ThePickerDrawsInItsBoxAndGivesTheChosenPath) {
   EXPECT_EQ(shot.row(5, 32, 26), "\xBA" + blanks(15) + "\xC0 BETA " + blanks(3));
   EXPECT_EQ(ui::cell_attr(shot.cell(5, 49)), role(ui::kRoleHighlighted));
   EXPECT_EQ(ui::cell_char(shot.cell(4, 79)), 0xBA);
-  EXPECT_FALSE(app::app().tree_mode);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
   EXPECT_EQ(ui::row_text(4, 32, 10), blanks(10)) << "the box is gone";
 
   ui::test::feed({ui::test::kUp, "\x1b"});

@@ -215,6 +215,50 @@ TEST(InputDecoder, WhatMeansNothingIsSkippedWhole) {
   EXPECT_EQ(broken[4].key, (KeyPair{'(', 0}));
 }
 
+// A stock xterm (metaSendsEscape off) sends Alt-letter with the eighth bit
+// set: the byte 0x80 | letter in the C locale, where it is Alt; in UTF-8
+// the character U+0080 + letter, which is a letter a user types (ñ is
+// Alt-Q's form) and never a command, as are the bytes of an 8-bit set.
+TEST(InputDecoder, TheEighthBitIsAltOnlyWhereNoCharacterHasIt) {
+  struct MetaCase {
+    const char* bytes;
+    bool eighth_bit_meta;
+    DecodeAnswer answer;
+    KeyPair key;
+    std::size_t length;
+  };
+  const MetaCase cases[] = {
+      {"\xf1", true, DecodeAnswer::kKey, {0, 16}, 1},        // Alt-q
+      {"\xd1", true, DecodeAnswer::kKey, {0, 16}, 1},        // Alt-Q
+      {"\xf8", true, DecodeAnswer::kKey, {0, 45}, 1},        // Alt-x
+      {"\xe4", true, DecodeAnswer::kKey, {0, 32}, 1},        // Alt-d
+      {"\xb1", true, DecodeAnswer::kKey, {0, 120}, 1},       // Alt-1, dropped later
+      {"\xff", true, DecodeAnswer::kKey, {0, 14}, 1},        // Alt-Backspace
+      {"\x8d", true, DecodeAnswer::kKey, {0, 28}, 1},        // Alt-Enter
+      {"\x81", true, DecodeAnswer::kNotMine, {0, 0}, 1},     // Alt-Ctrl-A: nothing
+      {"\x9b", true, DecodeAnswer::kNotMine, {0, 0}, 1},     // never a CSI
+      {"\xc3\xb1", true, DecodeAnswer::kKey, {0, 46}, 1},    // two Alt keys, C first
+      {"\xc3\xb1", false, DecodeAnswer::kNotMine, {0, 0}, 2}, // ñ in UTF-8: a letter, skipped
+      {"\xf1", false, DecodeAnswer::kNotMine, {0, 0}, 1},     // ñ in ISO 8859-1
+      {"\xe9", false, DecodeAnswer::kNotMine, {0, 0}, 1},     // é
+  };
+  for (const MetaCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + (c.eighth_bit_meta ? " C" : " UTF-8"));
+    Decoded d = decode_input(as_bytes(c.bytes), true, {}, c.eighth_bit_meta);
+    EXPECT_EQ(d.answer, c.answer);
+    EXPECT_EQ(d.length, c.length);
+    if (c.answer == DecodeAnswer::kKey) {
+      EXPECT_EQ(d.key, c.key);
+    }
+  }
+  // Alt-Q and Alt-X both ways reach their codes.
+  EXPECT_EQ(scan_code_key(decode_input(as_bytes("\xf1"), false, {}, true).key.scan), kKeyAltQ);
+  EXPECT_EQ(scan_code_key(decode_input(as_bytes("\xf8"), false, {}, true).key.scan), kKeyAltA + ('x' - 'a'));
+  // Esc and the letter stay Alt-letter in every locale.
+  EXPECT_EQ(decode_input(as_bytes("\x1bq"), false, {}, true).key, (KeyPair{0, 16}));
+  EXPECT_EQ(decode_input(as_bytes("\x1bq"), false, {}, false).key, (KeyPair{0, 16}));
+}
+
 TEST(InputDecoder, EndlessSequenceIsCutAtTheLimit) {
   std::string endless = "\x1b[" + std::string(200, '1');
   Decoded d = decode_input(as_bytes(endless), false);

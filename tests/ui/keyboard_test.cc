@@ -183,6 +183,38 @@ TEST_F(Keyboard, FlushesTheScreenBeforeWaitingAndAfterAResize) {
   EXPECT_EQ(fake_input().waits, 2);
 }
 
+// The display posts a change of its row count from the flush before a
+// wait; only the main loop's wait ends for it, never a wait inside help,
+// and any other reader drops it.
+TEST_F(Keyboard, ARowsChangeEndsOnlyTheMainLoopsWait) {
+  static const ScreenBackend backend{[] { (void)keyboard_post_rows_change(); }, nullptr, nullptr};
+  screen_attach_backend(&backend);
+  type("a");
+  KeyCode code = kKeyNone;
+  ASSERT_TRUE(get_event_or_rows_change(code));  // a key waits: no flush, no change
+  EXPECT_EQ(code, 'a');
+  code = 'x';
+  EXPECT_FALSE(get_event_or_rows_change(code));  // the flush before the wait posts it
+  EXPECT_EQ(code, 'x');
+  // Outside the main loop's wait nothing is posted, and a posted pair is
+  // dropped.
+  EXPECT_FALSE(keyboard_post_rows_change());
+  keyboard_put_pair(kRowsChangePair);
+  type("b");
+  EXPECT_EQ(get_key(), 'b');
+  // Help opened from the main loop's wait reads its own keys; the change
+  // ends the main loop's wait once help is closed.
+  screen_attach_backend(nullptr);
+  set_help_hook([] {
+    EXPECT_FALSE(keyboard_post_rows_change());
+    EXPECT_EQ(get_key(), 'y');
+  });
+  type("\x1bOPy");
+  fake_input().on_wait.push_back([] { EXPECT_TRUE(keyboard_post_rows_change()); });
+  EXPECT_FALSE(get_event_or_rows_change(code));
+  set_help_hook(nullptr);
+}
+
 int g_hangups = 0;
 
 TEST_F(Keyboard, EndOfInputCallsTheHangUpHookOnce) {

@@ -108,6 +108,7 @@ TEST_F(PromptsTest, MessageBoxJoinsPartsAndTheSystemMessage) {
       {kMessageSystemError, 13, "Cannot open X: Permission denied"},
       {kMessageSystemError, 37, "Cannot open X: Unknown error"},
       {kMessageSystemError, 38, "Cannot open X: "},
+      {kMessageSystemError, dos::kErrNotEmpty, "Cannot open X: Directory not empty"},
       {kMessageSystemError, 3, "Cannot open X: "},
       {0, 13, "Cannot open X: "},
   };
@@ -265,9 +266,11 @@ TEST(PromptTextTest, HelpersAndErrorMessages) {
   struct Case {
     int number;
     const char* message;
-  } cases[] = {{0, "Error 0"},  {1, ""},   {2, "No such file or directory"},
+  } cases[] = {{0, "Error 0"},  {1, ""},   {2, "No such file or directory"}, {5, ""},
                {13, "Permission denied"}, {18, "Cross-device link"}, {35, ""},
-               {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""}};
+               {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""},
+               {38, "Unknown error"}, {dos::kErrNotEmpty, "Directory not empty"},
+               {dos::kErrDamaged, "Disk is damaged"}};
   for (const Case& c : cases) EXPECT_STREQ(error_message(c.number), c.message) << c.number;
 }
 

@@ -2,6 +2,7 @@
 // in which cells with which attribute, boxes and their saved cells, the
 // saved-screen stack, scrolling, the cursor and the start-up modes.
 #include "ui/screen.h"
+#include "ui/mouse.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,9 +10,10 @@
 #include <functional>
 
 #include "platform/host_dos.h"
+#include "support/environment.h"
+#include "support/program_reset.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
-#include "support/program_reset.h"
 
 namespace ui {
 namespace {
@@ -19,13 +21,10 @@ namespace {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("FMLINES");
     ::test::reset_program_state();
+    ::test::set_variable(&platform::Environment::fmlines, std::nullopt);
   }
-  void TearDown() override {
-    unsetenv("FMLINES");
-    ::test::reset_program_state();
-  }
+  void TearDown() override { ::test::reset_program_state(); }
   // Fills the buffer with a pattern so that untouched cells are visible.
   static void fill_pattern() {
     for (int r = 0; r < kMaxScreenRows; ++r)
@@ -357,8 +356,8 @@ TEST_F(ScreenTest, StartUpAndExtendedLinesFollowTheDisplay) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
     screen_reset();
-    if (c.fmlines) setenv("FMLINES", c.fmlines, 1);
-    else unsetenv("FMLINES");
+    ::test::set_variable(&platform::Environment::fmlines,
+                         c.fmlines ? std::optional<std::string>(c.fmlines) : std::nullopt);
     screen().display_rows = c.display_rows;
     screen().display_colour = c.colour;
     screen_init();
@@ -375,6 +374,42 @@ TEST_F(ScreenTest, StartUpAndExtendedLinesFollowTheDisplay) {
     EXPECT_EQ(screen().normal_cursor.start, c.cursor_after_extended.start);
     EXPECT_EQ(screen().normal_cursor.end, c.cursor_after_extended.end);
   }
+}
+
+// In the 25-line mode the row count follows the display between 24 and
+// 25 (a smaller display waits behind the notice for 24); the 43- and
+// 50-line modes keep theirs.  The cursor, the output position and the
+// mouse cell stay on a screen that shrank.
+TEST_F(ScreenTest, TheRowCountFollowsTheDisplayOnlyInThe25LineMode) {
+  struct FollowCase {
+    int screen_rows, display_rows;
+    int wanted, minimum;
+  };
+  const FollowCase cases[] = {
+      {25, 24, 24, 24}, {25, 25, 25, 24}, {25, 60, 25, 24}, {25, 20, 24, 24},
+      {24, 25, 25, 24}, {24, 23, 24, 24}, {43, 24, 43, 43}, {50, 60, 50, 50},
+  };
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen_rows) + " on " + std::to_string(c.display_rows));
+    screen().screen_rows = c.screen_rows;
+    screen().display_rows = c.display_rows;
+    EXPECT_EQ(screen_rows_for_display(), c.wanted);
+    EXPECT_EQ(screen_minimum_display_rows(), c.minimum);
+  }
+  screen().screen_rows = 25;
+  screen().display_rows = 24;
+  set_position(24, 79);
+  cursor_to_position();
+  mouse().row = 24;
+  EXPECT_TRUE(screen_follow_display_rows());
+  EXPECT_EQ(screen().screen_rows, 24);
+  EXPECT_EQ(screen().cursor_row, 23);
+  EXPECT_LT(position_row(), 24);
+  EXPECT_EQ(mouse().row, 23);
+  EXPECT_FALSE(screen_follow_display_rows());
+  screen().display_rows = 30;
+  EXPECT_TRUE(screen_follow_display_rows());
+  EXPECT_EQ(screen().screen_rows, 25);
 }
 
 TEST_F(ScreenTest, LeaveGivesBackTheStartLinesAndReenterTakesThemAgain) {

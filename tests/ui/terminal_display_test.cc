@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ui/cp437.h"
 #include "ui/vt_model.h"
@@ -46,10 +47,14 @@ VtPen expected_pen(std::uint8_t attribute, bool monochrome, bool bright_colours)
   return pen;
 }
 
-// The terminal's ways of drawing that change the bytes.
+// The terminal's ways of drawing that change the bytes: what its
+// description says (the renderer's settings) and what it really does (the
+// model's traits), which differ where a multiplexer runs under a TERM of
+// another terminal.
 struct Terminal {
   const char* name;
-  bool utf8, bright_colours, bce, ech, rep;
+  bool utf8, bright_colours, bce, ech, rep, el = true, cuf = true;
+  test::VtRepeat repeats = test::VtRepeat::kEveryGlyph;
 };
 constexpr Terminal kTerminals[] = {
     {"xterm-256color", true, true, true, true, true},
@@ -57,7 +62,18 @@ constexpr Terminal kTerminals[] = {
     {"linux console (ech, bce, no rep)", true, false, true, true, false},
     {"LANG=C with the alternate set", false, false, false, false, false},
     {"LANG=C xterm", false, true, true, true, true},
+    {"tmux with TERM=xterm-256color", true, true, true, true, true, true, true,
+     test::VtRepeat::kOneByteGlyphs},
+    {"tmux with TERM=xterm-256color, LANG=C", false, true, true, true, true, true, true,
+     test::VtRepeat::kOneByteGlyphs},
+    {"GNU screen with TERM=xterm-256color (screen's own bce and rep)", true, true, false, true, false,
+     true, true, test::VtRepeat::kNothing},
+    {"no EL, ECH nor CUF", true, true, true, false, true, false, false},
 };
+
+test::VtTraits traits(const Terminal& t) {
+  return {t.bce, t.repeats, t.el, t.ech, t.cuf};
+}
 
 void configure(DisplayState& d, const Terminal& t) {
   d = DisplayState{};
@@ -65,6 +81,8 @@ void configure(DisplayState& d, const Terminal& t) {
   d.bright_colours = t.bright_colours;
   d.erase_keeps_background = t.bce;
   d.erase_characters = t.ech;
+  d.erase_line = t.el;
+  d.cursor_forward = t.cuf;
   d.repeat_character = t.rep;
   d.acsc = "llkkmmjjqqxxttuuvvwwnnaa00";
   d.enter_acs = "\x1b(0";
@@ -132,7 +150,7 @@ TEST_F(TerminalDisplayTest, TheTerminalShowsTheBufferAfterEveryRender) {
       screen_reset();
       screen().working_mode = mode;
       configure(d, t);
-      VtModel vt(25, 80, t.bce);
+      VtModel vt(25, 80, traits(t));
       for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         if (round % 10 == 0) display_invalidate(d);
@@ -187,7 +205,23 @@ TEST_F(TerminalDisplayTest, RunsGoOutAsRepeatsAndErasesWhereTheTerminalHasThem) 
   put_repeated_at('x', 70, 3, 0);    // a row of x, then blanks in another colour
   put_repeated_at(' ', 10, 3, 70);
   std::string bytes = display_render(d, screen());
-  EXPECT_EQ(bytes, "\x1b[3;11H\xE2\x95\x90\x1b[39b\r\n\x1b[97;40mx\x1b[69b\x1b[K");
+  // A glyph of three bytes is written out (tmux and GNU screen repeat no
+  // glyph of more than one byte); one of one byte is repeated.
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "\xE2\x95\x90";
+  EXPECT_EQ(bytes, "\x1b[3;11H" + line + "\r\n\x1b[97;40mx\x1b[69b\x1b[K");
+  // The same line through the alternate set is one byte, and repeated.
+  screen_reset();
+  d = DisplayState{};
+  d.utf8 = false;
+  d.acsc = "qq";
+  d.enter_acs = "\x1b(0";
+  d.exit_acs = "\x1b(B";
+  set_attribute(0x07);
+  clear_screen();
+  (void)display_render(d, screen());
+  put_repeated_at(0xC4, 40, 2, 10);
+  EXPECT_EQ(display_render(d, screen()), "\x1b[3;11H\x1b(0q\x1b[39b\x1b(B");
 
   // Without REP the line is written out in full, and the blanks still go
   // with EL where erasing keeps the colour.
@@ -206,6 +240,27 @@ TEST_F(TerminalDisplayTest, RunsGoOutAsRepeatsAndErasesWhereTheTerminalHasThem) 
   put_repeated_at(' ', 5, 3, 0);
   bytes = display_render(d, screen());
   EXPECT_EQ(bytes, "\r\x1b[92;44m     ");
+
+  // Without EL the blanks to the end of the row are ECH, without either
+  // they are written; without CUF the cursor moves by CUP.
+  screen_reset();
+  d = DisplayState{};
+  set_attribute(0x07);
+  clear_screen();
+  put_repeated_at('x', 80, 5, 0);
+  (void)display_render(d, screen());
+  d.erase_line = false;
+  put_repeated_at(' ', 70, 5, 10);
+  EXPECT_EQ(display_render(d, screen()), "\x1b[6;11H\x1b[70X");
+  d.erase_characters = false;
+  put_repeated_at('x', 80, 5, 0);
+  (void)display_render(d, screen());
+  put_repeated_at(' ', 70, 5, 10);
+  EXPECT_EQ(display_render(d, screen()), "\x1b[6;11H \x1b[69b");
+  put_char_at('a', 5, 10);
+  put_char_at('b', 5, 60);
+  d.cursor_forward = false;
+  EXPECT_EQ(display_render(d, screen()), "\x1b[6;11Ha\x1b[6;61Hb");
 }
 
 TEST_F(TerminalDisplayTest, FullRepaintClearsInTheCommonestBlankAndSkipsThoseCells) {
@@ -309,6 +364,50 @@ TEST_F(TerminalDisplayTest, CursorShapeAndPositionGoLast) {
   EXPECT_EQ(display_render(d, screen()), "\x1b[?25h");
 }
 
+// The size notice in lines of the terminal's width, broken between words.
+TEST_F(TerminalDisplayTest, TheNoticeIsBrokenBetweenWords) {
+  const std::string notice = display_size_notice(24);
+  EXPECT_EQ(notice, "Folimare needs a terminal of at least 80 x 24; please enlarge it.");
+  struct WrapCase {
+    int width;
+    std::vector<std::string> lines;
+  };
+  const WrapCase cases[] = {
+      {80, {notice}},
+      {65, {notice}},
+      {60, {"Folimare needs a terminal of at least 80 x 24; please", "enlarge it."}},
+      {20, {"Folimare needs a", "terminal of at least", "80 x 24; please", "enlarge it."}},
+      {5, {"Folimare", "needs", "a", "terminal", "of at", "least", "80 x", "24;", "please", "enlarge", "it."}},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(wrap_words(notice, c.width), c.lines);
+  }
+}
+
+// A screen taller than the terminal (25 rows on 24, until it is laid out
+// again) shows its top rows and never writes past the terminal's last.
+TEST_F(TerminalDisplayTest, AScreenTallerThanTheTerminalShowsItsTopRows) {
+  screen().screen_rows = 25;
+  set_attribute(0x07);
+  clear_screen();
+  put_string_at("top", 0, 0);
+  put_string_at("last", 24, 0);
+  d.display_rows = 24;
+  set_position(24, 3);
+  cursor_show_at_position();
+  const std::string bytes = display_render(d, screen());
+  EXPECT_EQ(bytes.find("last"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos);
+  VtModel vt(24, 80);
+  vt.feed(bytes);
+  EXPECT_EQ(vt.at(0, 0).glyph, "t");
+  EXPECT_EQ(vt.cursor_row(), 23);
+  // The terminal grown: the whole screen is sent again.
+  d.display_rows = 25;
+  EXPECT_NE(display_render(d, screen()).find("last"), std::string::npos);
+}
+
 TEST_F(TerminalDisplayTest, OnlyAltQCtrlCEscAndQEndTheSizeNotice) {
   struct NoticeCase {
     KeyPair key;
@@ -392,7 +491,7 @@ TEST_F(TerminalDisplayTest, NoCodeEverReachesTheTerminalAsAControlByte) {
       }
     }
     EXPECT_EQ(count_of(bytes, "\x1b(0"), t.utf8 ? 0 : count_of(bytes, "\x1b(B"));
-    VtModel vt(25, 80, t.bce);
+    VtModel vt(25, 80, traits(t));
     vt.feed(bytes);
     EXPECT_EQ(compare(vt, d, screen()), "");
   }

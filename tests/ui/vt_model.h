@@ -3,7 +3,10 @@
 // alternate character set) to a grid, so a test can check what the
 // terminal would show, cell by cell, with its colours.  Erasing gives the
 // cells the pen's background, as a terminal with bce does; `bce` false
-// gives them the default background instead.  It keeps one quirk of
+// gives them the default background instead.  The traits say what else
+// the terminal does: how it repeats (every glyph as xterm, only one-byte
+// glyphs as tmux, nothing as GNU screen) and whether it knows EL, ECH and
+// CUF (a sequence it does not know is reported).  It keeps one quirk of
 // libvterm, which the end-to-end tests run behind (see the REP case).
 #pragma once
 
@@ -25,9 +28,21 @@ struct VtCell {
   VtPen pen;
 };
 
+enum class VtRepeat { kEveryGlyph, kOneByteGlyphs, kNothing };
+
+struct VtTraits {
+  bool bce = true;
+  VtRepeat repeat = VtRepeat::kEveryGlyph;
+  bool erase_line = true;
+  bool erase_characters = true;
+  bool cursor_forward = true;
+};
+
 class VtModel {
  public:
-  VtModel(int rows, int columns, bool bce = true) : rows_(rows), columns_(columns), bce_(bce) {
+  VtModel(int rows, int columns, bool bce = true) : VtModel(rows, columns, VtTraits{bce}) {}
+  VtModel(int rows, int columns, const VtTraits& traits)
+      : rows_(rows), columns_(columns), bce_(traits.bce), traits_(traits) {
     cells_.assign(static_cast<std::size_t>(rows * columns), VtCell{});
   }
 
@@ -92,13 +107,25 @@ class VtModel {
         row_ = (params.size() > 0 && params[0] > 0 ? params[0] : 1) - 1;
         column_ = (params.size() > 1 && params[1] > 0 ? params[1] : 1) - 1;
         break;
-      case 'C': column_ = column_ >= columns_ ? columns_ - 1 : column_ + n; break;
-      case 'K': erase(row_, column_ >= columns_ ? columns_ - 1 : column_, columns_); break;
-      case 'X': erase(row_, column_, column_ + n); break;
+      case 'C':
+        if (!traits_.cursor_forward) unknown_ += "CSI C ";
+        column_ = column_ >= columns_ ? columns_ - 1 : column_ + n;
+        break;
+      case 'K':
+        if (!traits_.erase_line) unknown_ += "CSI K ";
+        erase(row_, column_ >= columns_ ? columns_ - 1 : column_, columns_);
+        break;
+      case 'X':
+        if (!traits_.erase_characters) unknown_ += "CSI X ";
+        erase(row_, column_, column_ + n);
+        break;
       case 'J':
         for (int r = 0; r < rows_; ++r) erase(r, 0, columns_);
         break;
       case 'b':
+        // tmux repeats only a glyph of one byte, GNU screen none at all.
+        if (traits_.repeat == VtRepeat::kNothing) break;
+        if (traits_.repeat == VtRepeat::kOneByteGlyphs && last_.size() != 1) break;
         for (int i = 0; i < n; ++i) print(last_);
         // As libvterm does (the end-to-end tests' terminal): a repeat that
         // stops just before the last column leaves the cursor as if it had
@@ -162,6 +189,7 @@ class VtModel {
 
   int rows_, columns_;
   bool bce_;
+  VtTraits traits_;
   std::vector<VtCell> cells_;
   int row_ = 0, column_ = 0;
   VtPen pen_;

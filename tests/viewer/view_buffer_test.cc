@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/dos_wrapper.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace viewer {
@@ -166,6 +167,77 @@ TEST_F(ViewBufferTest, AShrunkFileEndsWhereItsDataEnds) {
   view_seek(handle(), 16384);
   EXPECT_EQ(read_forward(), content.substr(16384, 20000 - 16384));
   EXPECT_EQ(view_tell(), 20000);
+}
+
+// The DOS layer with the stamps of open files as the test sets them.
+class StampingDos : public test::DosWrapper {
+ public:
+  using DosWrapper::DosWrapper;
+  dos::DosResult<dos::FileStamp> file_stamp(int) override { return {stamp, error}; }
+  dos::FileStamp stamp{100, 7, 7, true};
+  int error = dos::kErrNone;
+};
+
+TEST_F(ViewBufferTest, EveryBlockIsReadAgainOnceTheStampMoves) {
+  StampingDos stamping(*host);
+  dos::set_dos(&stamping);
+  const std::string content = pattern(3 * kViewBlockSize);
+  open_file("F.BIN", content);
+  view_seek(handle(), kBlock + 5);
+  view_seek(handle(), 2 * kBlock + 5);
+  view_seek(handle(), 0);
+  ASSERT_EQ(view_buffer().block_reads, 3u);  // blocks 0 to 2 are held
+  ASSERT_EQ(view_buffer().last, 2);
+
+  // The file is rewritten in place, size and all; only its stamp tells.
+  std::string rewritten = content;
+  for (char& c : rewritten) c = static_cast<char>(~c);
+  struct Step {
+    const char* what;
+    dos::FileStamp stamp;
+    int error;
+    bool reread;
+  } steps[] = {
+      {"the same settled stamp", {100, 7, 7, true}, dos::kErrNone, false},
+      {"the data changed", {100, 8, 8, true}, dos::kErrNone, true},
+      {"the same again", {100, 8, 8, true}, dos::kErrNone, false},
+      {"only the entry changed", {100, 8, 9, true}, dos::kErrNone, true},
+      {"the size changed", {101, 8, 9, true}, dos::kErrNone, true},
+      {"a stamp too recent to vouch", {101, 8, 9, false}, dos::kErrNone, false},
+      {"the same stamp, now settled", {101, 8, 9, true}, dos::kErrNone, true},
+      {"a file that cannot tell", {}, dos::kErrInvalid, true},
+      {"and then can again", {101, 8, 9, true}, dos::kErrNone, true},
+      {"unchanged since", {101, 8, 9, true}, dos::kErrNone, false},
+  };
+  bool first_rewrite = true;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.reread && first_rewrite) {
+      tmp.write_file("c/F.BIN", rewritten);
+      first_rewrite = false;
+    }
+    stamping.stamp = step.stamp;
+    stamping.error = step.error;
+    view_seek(handle(), kBlock + 3);
+    const std::uint64_t reads = view_buffer().block_reads;
+    EXPECT_EQ(view_buffer_check(handle()), step.reread);
+    EXPECT_EQ(view_tell(), kBlock + 3);
+    const std::string& now = first_rewrite ? content : rewritten;
+    EXPECT_EQ(view_next_byte(handle()), static_cast<std::uint8_t>(now[kBlock + 3]));
+    if (step.reread) {
+      // Only the block at the position is held; the others come afresh.
+      EXPECT_EQ(view_buffer().last, 0);
+      view_seek(handle(), 5);
+      EXPECT_EQ(view_next_byte(handle()), static_cast<std::uint8_t>(now[5]));
+      EXPECT_EQ(view_buffer().block_reads, reads + 2);
+    } else {
+      EXPECT_EQ(view_buffer().block_reads, reads);
+    }
+  }
+  view_seek(handle(), 0);
+  EXPECT_EQ(read_forward(), rewritten);
+  close_file();
+  dos::set_dos(host.get());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/screen.h"
@@ -125,6 +127,66 @@ TEST_F(PageTest, AFileThatShrinksWhileViewedEndsWhereItsDataEnds) {
   view_shift_right();
   view_end_of_file();
   for (int r = 2; r <= 23; ++r) EXPECT_EQ(row(r), "") << r;
+}
+
+TEST_F(PageTest, AFileRewrittenWhileViewedShowsOnlyItsNewText) {
+  // "WORD NNN" a line, numbered from 1.
+  const auto lines = [](const std::string& word, int n) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) {
+      const std::string number = std::to_string(k);
+      text += word + " " + std::string(3 - number.size(), '0') + number + "\n";
+    }
+    return text;
+  };
+  open_file("LOG.TXT", lines("old", 200));
+  first_page();
+  view_next_page();
+  ASSERT_EQ(row(2), "old 023");
+
+  // Each step rewrites the file in place, then moves: every text row shows
+  // a line of the new text (or nothing), and the rows named show these.
+  struct Step {
+    const char* what;
+    std::string content;
+    void (*move)();
+    std::string word;
+    std::vector<std::pair<int, std::string>> rows;
+  } steps[] = {
+      {"as many bytes, a line down",
+       lines("new", 200),
+       view_next_line,
+       "new",
+       {{2, "new 024"}, {23, "new 045"}}},
+      // The old top lies in the last lines: the line holding it, then one up.
+      {"shorter, a line up",
+       lines("cut", 30),
+       view_prev_line,
+       "cut",
+       {{2, "cut 023"}, {9, "cut 030"}, {10, ""}}},
+      {"emptied, a page down", "", view_next_page, "none", {{2, ""}}},
+      {"filled again, a line down",
+       lines("fresh", 100),
+       view_next_line,
+       "fresh",
+       {{2, "fresh 002"}, {23, "fresh 023"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    tmp.write_file("c/LOG.TXT", step.content);
+    step.move();
+    for (int r = 2; r <= 23; ++r) {
+      if (!row(r).empty()) {
+        EXPECT_EQ(row(r).rfind(step.word + " ", 0), 0u) << r << ": " << row(r);
+      }
+    }
+    for (const auto& [r, text] : step.rows) EXPECT_EQ(row(r), text) << r;
+  }
+  // And in hex mode the dump is of the new bytes.
+  tmp.write_file("c/LOG.TXT", lines("hexed", 100));
+  view_set_mode('H');
+  EXPECT_EQ(row(2).substr(0, 6), "000000");
+  EXPECT_NE(row(2).find("\xBAhexed 001.hexed "), std::string::npos) << row(2);
 }
 
 }  // namespace

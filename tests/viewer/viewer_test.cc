@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/modes.h"
 #include "app/menu_tree.h"
 #include "filewin/directory_read.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -42,9 +43,7 @@ TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
   ui::put_string_at("SENTINEL", 10, 5);
   const std::uint32_t free_before = host->arena().largest_free();
   view_file();
-  const app::AppState& a = app::app();
-  EXPECT_TRUE(a.viewer_open);
-  EXPECT_TRUE(a.file_window_hidden);
+  EXPECT_TRUE(app::mode_entered(app::Mode::kViewer));
   EXPECT_NE(ui::row_text(1).find("C:\\TEXT.TXT"), std::string::npos);
   EXPECT_EQ(ui::row_text(2, 0, 6), "hello ");
   EXPECT_EQ(ui::row_text(3, 0, 14), "        world ");
@@ -52,8 +51,7 @@ TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
   EXPECT_EQ(ui::menu_state().bar.bar, viewer_menu_bar());
   EXPECT_EQ(right_field(), "COL: 1  8bit  ASCII      ");
   view_quit();
-  EXPECT_FALSE(a.viewer_open);
-  EXPECT_FALSE(a.file_window_hidden);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
   EXPECT_EQ(ui::row_text(10, 5, 8), "SENTINEL");
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   EXPECT_EQ(viewer_state().handle, -1);
@@ -95,6 +93,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
   tmp.write_file("c/emptied.txt", "data");
   tmp.write_file("c/gone.txt", "data");
   tmp.write_file("c/con.txt", "data");
+  tmp.make_dir("c/sub");
   struct Case {
     const char* name;
     std::string message;
@@ -102,6 +101,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
       {"EMPTY.TXT", "This file is empty!"},
       {"EMPTIED.TXT", "This file is empty!"},
       {"GONE.TXT", "Can't open GONE.TXT: No such file or directory"},
+      {"SUB", "This is a directory!"},
   };
   window_on("EMPTY.TXT");
   ASSERT_EQ(::truncate((root + "/emptied.txt").c_str(), 0), 0);
@@ -120,7 +120,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
     ui::test::feed({"\x1b"});
     EXPECT_THROW(view_file(), ui::AbandonCommand);
     EXPECT_TRUE(box_showed(c.message));
-    EXPECT_FALSE(app::app().viewer_open);
+    EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
     EXPECT_EQ(viewer_state().handle, -1);
     EXPECT_EQ(ui::screen_depth().screens, depth.screens);
     EXPECT_EQ(host->arena().largest_free(), free_before);
@@ -141,11 +141,11 @@ TEST_F(ViewFileTest, AnExternalViewerThatRanKeepsTheViewerClosed) {
   g_external_ran = true;
   view_file();
   EXPECT_EQ(g_external_calls, 1);
-  EXPECT_FALSE(app::app().viewer_open);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
   g_external_ran = false;
   view_file();
   EXPECT_EQ(g_external_calls, 2);
-  EXPECT_TRUE(app::app().viewer_open);
+  EXPECT_TRUE(app::mode_entered(app::Mode::kViewer));
   view_quit();
 }
 
