@@ -6,9 +6,9 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "e2e/copy_watch.h"
@@ -52,18 +52,25 @@ TEST(CopyProgressE2E, ALongCopyShowsItsNameAtOnceAndThenTheShareDone) {
   const auto resume_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
   t.wait_for([&] { return std::chrono::steady_clock::now() >= resume_at; }, 5000);
   t.kill_with(SIGCONT);
-  const std::regex with_share("copying BIG\\.DAT ([0-9]+)%");
-  std::smatch share;
-  std::string row;
-  ASSERT_TRUE(t.wait_for(
-      [&] {
-        row = t.row(status_row);
-        return std::regex_search(row, share, with_share);
-      },
-      30000))
-      << t.screen_text();
+  // "copying BIG.DAT 42%": the share done, -1 while the row shows none.
+  const auto share_shown = [&] {
+    const std::string row = t.row(status_row);
+    const std::string label = "copying BIG.DAT ";
+    const std::size_t at = row.find(label);
+    if (at == std::string::npos) return -1;
+    std::size_t end = at + label.size();
+    int percent = 0;
+    bool digits = false;
+    for (; end < row.size() && std::isdigit(static_cast<unsigned char>(row[end])); ++end) {
+      percent = percent * 10 + (row[end] - '0');
+      digits = true;
+    }
+    return digits && end < row.size() && row[end] == '%' ? percent : -1;
+  };
+  int share = -1;
+  ASSERT_TRUE(t.wait_for([&] { return (share = share_shown()) >= 0; }, 30000)) << t.screen_text();
   t.kill_with(SIGSTOP);
-  EXPECT_LT(std::stoi(share[1].str()), 100);
+  EXPECT_LT(share, 100);
   EXPECT_LT(e2e::size_of(e2e::copy_being_written(t.pid(), sub)), static_cast<long long>(kSize));
   t.kill_with(SIGCONT);
 
