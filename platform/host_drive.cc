@@ -96,6 +96,7 @@ bool HostDrive::ready() {
 
 void HostDrive::hold_paths(bool on) {
   holding_ = on;
+  close_held_directories();
   forget_recent();
   root_held_ = false;
   // Entries of earlier holds stay (to be reused without new nodes) but no
@@ -170,7 +171,9 @@ void HostDrive::note_change(const std::string& dir, std::string_view removed,
                             std::string_view added) {
   forget_recent();
   forget_walk();
-  cache_.note_change(dir, removed, added);
+  struct stat now {};
+  const int fd = held_directory_open(dir);
+  cache_.note_change(dir, removed, added, fd >= 0 && ::fstat(fd, &now) == 0 ? &now : nullptr);
 }
 
 int HostDrive::walk_to(std::string_view path, Place& place) {

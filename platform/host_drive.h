@@ -112,6 +112,7 @@ class HostDrive final : public Drive {
     resolved_.clear();
     forget_recent();
     forget_walk();
+    close_held_directories();
   }
   int locate_existing(std::string_view path, Place& place);
   DirectoryIdentity identity_of_host_path(const std::string& path);
@@ -149,13 +150,27 @@ class HostDrive final : public Drive {
   // system makes no unnamed files (the caller then makes a named one).
   std::unique_ptr<DriveFile> create_unlisted(std::string_view path, const Place& place,
                                              std::uint8_t attributes, int& error);
-  // The unlisted file under the host path `target`, which must be free.
-  int link_unlisted(const Unlisted& file, const std::string& target);
+  // The unlisted file under the host name `name` of the host directory
+  // `dir`, which must be free; 0 or the errno.
+  int link_unlisted(const Unlisted& file, const std::string& dir, const std::string& name);
   DosStatus rename_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
   DosStatus replace_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
   // The host path by which the open file is reached (/proc/self/fd/N).
   static std::string unlisted_path(const Unlisted& file);
   std::vector<Unlisted> unlisted_;
+  // During a hold, a directory that unnamed files go into is opened
+  // (O_PATH) once: they are made and linked relative to it, and the stat
+  // after a change of it is an fstat.  Closed when the hold ends.
+  // held_directory opens it (-1 when not holding or it cannot be opened);
+  // held_directory_open only finds one open.
+  struct HeldDescriptor {
+    std::string dir;
+    int fd = -1;
+  };
+  int held_directory(const std::string& dir);
+  int held_directory_open(const std::string& dir) const;
+  void close_held_directories();
+  std::vector<HeldDescriptor> held_descriptors_;
 
   std::string root_;
   // The root as it was when access(2) last allowed reading it; a change of

@@ -38,7 +38,26 @@ constexpr int kLinkAttempts = 16;
 
 }  // namespace
 
-HostDrive::~HostDrive() = default;
+HostDrive::~HostDrive() { close_held_directories(); }
+
+int HostDrive::held_directory_open(const std::string& dir) const {
+  for (const HeldDescriptor& held : held_descriptors_)
+    if (held.dir == dir) return held.fd;
+  return -1;
+}
+
+int HostDrive::held_directory(const std::string& dir) {
+  if (!holding_) return -1;
+  if (const int fd = held_directory_open(dir); fd >= 0) return fd;
+  const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) held_descriptors_.push_back({dir, fd});
+  return fd;
+}
+
+void HostDrive::close_held_directories() {
+  for (const HeldDescriptor& held : held_descriptors_) ::close(held.fd);
+  held_descriptors_.clear();
+}
 
 HostDrive::Unlisted* HostDrive::find_unlisted(std::string_view path) {
   for (Unlisted& file : unlisted_)
@@ -64,7 +83,9 @@ std::unique_ptr<DriveFile> HostDrive::create_unlisted(std::string_view path, con
                                                       std::uint8_t attributes, int& error) {
   error = kErrNone;
   if (!proc_descriptors_usable()) return nullptr;
-  const int fd = ::open(place.parent.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+  const int dir = held_directory(place.parent);
+  const int fd = dir >= 0 ? ::openat(dir, ".", O_RDWR | O_TMPFILE | O_CLOEXEC, 0666)
+                          : ::open(place.parent.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (!no_unnamed_files(errno)) error = host_error(errno, HostOp::kWrite);
     return nullptr;
@@ -79,13 +100,17 @@ std::unique_ptr<DriveFile> HostDrive::create_unlisted(std::string_view path, con
   return make_shared_host_file(std::move(descriptor));
 }
 
-int HostDrive::link_unlisted(const Unlisted& file, const std::string& target) {
-  if (::linkat(file.descriptor->fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+int HostDrive::link_unlisted(const Unlisted& file, const std::string& dir,
+                             const std::string& name) {
+  // Relative to the directory held open, where there is one.
+  const int held = held_directory(dir);
+  const std::string whole = held >= 0 ? name : join_host_path(dir, name);
+  const int at = held >= 0 ? held : AT_FDCWD;
+  if (::linkat(file.descriptor->fd, "", at, whole.c_str(), AT_EMPTY_PATH) == 0) return 0;
   // Linking by descriptor needs a privilege on older kernels; the path
   // through /proc does not.
   if (errno != ENOENT && errno != EPERM) return errno;
-  if (::linkat(AT_FDCWD, unlisted_path(file).c_str(), AT_FDCWD, target.c_str(),
-               AT_SYMLINK_FOLLOW) == 0)
+  if (::linkat(AT_FDCWD, unlisted_path(file).c_str(), at, whole.c_str(), AT_SYMLINK_FOLLOW) == 0)
     return 0;
   return errno;
 }
@@ -96,7 +121,7 @@ DosStatus HostDrive::rename_unlisted(const Unlisted& file, std::string_view to,
   if (const int error = locate(to, target)) return {error};
   if (const int error = check_new_name(target)) return {error};
   const std::string name = new_host_name(target, host_name);
-  if (const int failed = link_unlisted(file, join_host_path(target.parent, name)))
+  if (const int failed = link_unlisted(file, target.parent, name))
     return {host_error(failed, HostOp::kWrite)};
   drop_unlisted(&file);
   note_change(target.parent, {}, name);
@@ -120,8 +145,9 @@ DosStatus HostDrive::replace_unlisted(const Unlisted& file, std::string_view to,
   int failed = EEXIST;
   std::string beside;
   for (int attempt = 0; attempt < kLinkAttempts && failed == EEXIST; ++attempt) {
-    beside = join_host_path(target.parent, attempt == 0 ? leaf : leaf + std::to_string(attempt));
-    failed = link_unlisted(file, beside);
+    const std::string name = attempt == 0 ? leaf : leaf + std::to_string(attempt);
+    beside = join_host_path(target.parent, name);
+    failed = link_unlisted(file, target.parent, name);
   }
   if (failed != 0) return {host_error(failed, HostOp::kWrite)};
   if (::rename(beside.c_str(), target.path.c_str()) != 0) {
