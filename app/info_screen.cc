@@ -140,17 +140,6 @@ void info_screen_reset() { info_screen_state() = InfoScreenState{}; }
 
 int panel_rows() { return ui::screen().screen_rows < kPanelRows ? ui::screen().screen_rows : kPanelRows; }
 
-std::string_view logo_row(int row) {
-  static std::array<std::string, kLogoRows> rows = [] {
-    std::array<std::string, kLogoRows> out;
-    for (int r = 0; r < kLogoRows; ++r) {
-      for (char ch : kLogoPattern[r]) out[r] += static_cast<char>(logo_glyph(ch));
-    }
-    return out;
-  }();
-  return rows[static_cast<std::size_t>(row)];
-}
-
 void draw_information_screen() {
   ui::select_role(ui::kRoleNormal);
   ui::clear_screen();

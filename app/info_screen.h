@@ -39,7 +39,4 @@ void draw_information_screen();
 // Writes the title and the maker's notice at the row, column 0.
 void write_banner_line(int row);
 
-// One row of the logo as code page 437 characters (tests compare with it).
-std::string_view logo_row(int row);
-
 }  // namespace app

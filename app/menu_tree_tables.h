@@ -11,13 +11,6 @@
 
 namespace app::menu_tables {
 
-// Position of the first `letter` in the label.
-constexpr std::uint8_t hot_index(const char* label, char letter) {
-  for (std::uint8_t i = 0; label[i]; ++i)
-    if (label[i] == letter) return i;
-  return 0;
-}
-
 constexpr std::uint16_t alt(char letter) {
   return static_cast<std::uint16_t>(ui::kKeyAltA + (letter - 'A'));
 }
@@ -34,7 +27,7 @@ constexpr ui::MenuItem registered(std::uint8_t kind, std::uint8_t hot, std::uint
 // Runs the handler registered for the action.
 constexpr ui::MenuItem command(const char* label, char letter, MenuAction action,
                                std::uint16_t key = 0, std::uint8_t kind = ui::kMenuEntry) {
-  return registered(kind, hot_index(label, letter), key, nullptr, label, nullptr, action);
+  return registered(kind, ui::hot_index(label, letter), key, nullptr, label, nullptr, action);
 }
 
 // The same for a label filled in at run time, whose hot letter is given.
@@ -46,18 +39,18 @@ constexpr ui::MenuItem command_hot_at(const char* label, std::uint8_t hot, MenuA
 constexpr ui::MenuItem pulldown(const char* label, char letter, const ui::MenuItem* submenu,
                                 MenuAction action = kActionNone, std::uint16_t key = 0,
                                 std::uint8_t kind = ui::kMenuEntry) {
-  return registered(kind, hot_index(label, letter), key, nullptr, label, submenu, action);
+  return registered(kind, ui::hot_index(label, letter), key, nullptr, label, submenu, action);
 }
 
 // A toggle flips its flag, or runs the action's handler once attached.
 constexpr ui::MenuItem toggle(const char* label, char letter, std::uint8_t* flag,
                               MenuAction action = kActionNone) {
-  return registered(ui::kMenuToggle, hot_index(label, letter), 0, flag, label, nullptr, action);
+  return registered(ui::kMenuToggle, ui::hot_index(label, letter), 0, flag, label, nullptr, action);
 }
 
 // An entry that does nothing ("Press ESC to continue").
 constexpr ui::MenuItem inert(const char* label, char letter) {
-  return ui::MenuItem{ui::kMenuEntry, hot_index(label, letter), 0, nullptr, label};
+  return ui::MenuItem{ui::kMenuEntry, ui::hot_index(label, letter), 0, nullptr, label};
 }
 
 constexpr ui::MenuItem separator() { return ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, ""}; }

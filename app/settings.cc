@@ -9,6 +9,7 @@
 #include "app/dialogs.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "platform/program_files.h"
 #include "platform/write_beside.h"
 #include "ui/keys.h"
@@ -42,16 +43,13 @@ std::string dos_current_path() {
   return path;
 }
 
-// A DOS directory and a name, with a backslash between them unless the
-// directory is empty or already ends in one of "\", "/" or ":".
-std::string join_dos_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty()) {
-    char last = path.back();
-    if (last != '\\' && last != '/' && last != ':') path += '\\';
-  }
-  path += name;
-  return path;
+// A typed directory as one a name is joined to: a bare drive ("A:") is
+// that drive's current directory, as DOS reads it.
+std::string typed_directory(const std::string& typed) {
+  if (typed.size() != 2 || typed[1] != ':' || dos::drive_number(typed[0]) < 0) return typed;
+  const dos::DosResult<std::string> current =
+      dos::dos().current_directory(dos::drive_code(typed[0]));
+  return current.ok() ? typed + "\\" + current.value : typed;
 }
 
 std::string settings_message(std::string_view before, std::string_view after) {
@@ -276,7 +274,8 @@ void settings_write() {
         settings_message("Can't find ", ", enter target directory (ENTER = current, ESC to quit):"),
         offered, kTargetDirWidth);
     if (!answer || answer->empty()) return;
-    result = write_settings_file(dos::FileSpace::kDrive, join_dos_path(*answer, kSettingsFileName),
+    result = write_settings_file(dos::FileSpace::kDrive,
+                                 dos::join_path(typed_directory(*answer), kSettingsFileName),
                                  contents);
   }
   switch (result) {

@@ -3,15 +3,23 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "e2e/harness.h"
+
+extern char** environ;
 
 namespace bench {
 
@@ -23,8 +31,25 @@ struct PtyFixture {
   }
 };
 
-// FILE0000.DAT ... in `drive`, FM.CFG with the start-up wait bypassed and
-// room for every file in `files`; false when something cannot be made.
+// The settings a bench starts fm with: the start-up wait bypassed and room
+// for 2,515 files, so no capacity message covers the first frame.
+inline app::Settings bench_settings() {
+  app::Settings s = app::settings_defaults();
+  s.skip_startup_wait = 1;
+  s.files_per_window = 2515;
+  return s;
+}
+
+// FM.CFG in the fixture's program directory; false when it cannot be written.
+inline bool write_settings(const PtyFixture& f, const app::Settings& s) {
+  std::FILE* file = std::fopen((f.files + "/" + app::kSettingsFileName).c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(&s, 1, sizeof s, file) == sizeof s;
+  return std::fclose(file) == 0 && ok;
+}
+
+// FILE0000.DAT ... in `drive`, FM.CFG with bench_settings(); false when
+// something cannot be made.
 inline bool prepare(PtyFixture& f, int count) {
   char pattern[] = "/tmp/fm-pty-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return false;
@@ -40,13 +65,7 @@ inline bool prepare(PtyFixture& f, int count) {
     if (fd < 0) return false;
     ::close(fd);
   }
-  app::Settings s = app::settings_defaults();
-  s.skip_startup_wait = 1;
-  s.files_per_window = 2515;  // no capacity message over the first frame
-  std::FILE* file = std::fopen((f.files + "/" + app::kSettingsFileName).c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(&s, 1, sizeof s, file) == sizeof s;
-  return std::fclose(file) == 0 && ok;
+  return write_settings(f, bench_settings());
 }
 
 inline e2e::LaunchOptions launch(const PtyFixture& f) {
@@ -76,6 +95,70 @@ long bytes_for_key(e2e::Terminal& t, std::string_view key, Done done) {
     if (t.output().size() == seen) break;
   }
   return static_cast<long>(t.output().size() - before);
+}
+
+// Reads a file once, so that the rounds after find it in the page cache.
+inline void warm_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  std::vector<char> buffer(1 << 20);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+// The cores this process may run on (fewer under taskset).
+inline unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1;
+}
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The wall time of a peer command (argv[0] looked up in PATH) with its
+// output thrown away, in seconds; -1 when it cannot start or fails.  The
+// output goes to a file without a name, not to /dev/null, which GNU grep
+// takes for -q and stops at the first match.
+inline double time_command(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int out = ::open("/tmp", O_TMPFILE | O_RDWR, 0600);
+  if (out >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (out >= 0) ::close(out);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+}
+
+// One line of a side-by-side table: the figure, fm's and the peer's
+// medians, the median of the per-round ratios, and the goal.
+inline void print_row(const char* figure, const std::vector<double>& fm,
+                      const std::vector<double>& peer, const std::vector<double>& ratios,
+                      const char* unit, double goal) {
+  const double r = median(ratios);
+  std::printf("| %-44s | %9.1f %s | %9.1f %s | %5.2f (%.2f-%.2f) | <= %.2f %s |\n", figure,
+              median(fm), unit, median(peer), unit, r,
+              ratios.empty() ? -1 : *std::min_element(ratios.begin(), ratios.end()),
+              ratios.empty() ? -1 : *std::max_element(ratios.begin(), ratios.end()), goal,
+              r <= goal ? "met" : "MISSED");
 }
 
 }  // namespace bench

@@ -6,8 +6,6 @@
 // alone.  The cache is measured in expanded memory and in DOS memory.  For
 // scale, mc's viewer (mcview) does the same find and End when it is
 // installed.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +17,6 @@
 #include <vector>
 
 #include "bench/fm_pty_bench.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,11 +32,6 @@ std::string g_last_line;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
 }
 
 // Numbered lines of about 60 bytes; the needle on one line near the end.
@@ -59,7 +50,8 @@ bool make_big_file(const std::string& path) {
       n = std::snprintf(text, sizeof text, "line %09lld holds the %s here\n", line, kNeedle);
       needle_done = true;
     } else {
-      n = std::snprintf(text, sizeof text, "line %09lld of ordinary text, nothing to find.\n", line);
+      n = std::snprintf(text, sizeof text, "line %09lld of ordinary text, nothing to find.\n",
+                        line);
     }
     ++line;
     buffer.insert(buffer.end(), text, text + n);
@@ -75,31 +67,6 @@ bool make_big_file(const std::string& path) {
   return std::fclose(f) == 0 && ok;
 }
 
-// Reads the whole file once so that every round finds it cached.
-void warm(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  static char buffer[1 << 20];
-  while (std::fread(buffer, 1, sizeof buffer, f) > 0) {
-  }
-  std::fclose(f);
-}
-
-double time_grep(const std::string& path) {
-  const char* argv[] = {"grep", "-c", kNeedle, path.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  if (posix_spawnp(&pid, "grep", &actions, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const double t = seconds_since(start);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
-}
-
 // A field of /proc/PID/<file> ("rchar:", "VmHWM:"), as a number; -1 if absent.
 long long proc_field(pid_t pid, const char* file, const char* field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
@@ -109,7 +76,9 @@ long long proc_field(pid_t pid, const char* file, const char* field) {
   return -1;
 }
 
-bool needle_shown(const e2e::Terminal& t) { return t.screen_text().find(kNeedle) != std::string::npos; }
+bool needle_shown(const e2e::Terminal& t) {
+  return t.screen_text().find(kNeedle) != std::string::npos;
+}
 
 struct Figures {
   std::vector<double> find, grep;
@@ -124,8 +93,12 @@ bool measure_fm(const bench::PtyFixture& f, const std::string& big, const char* 
   e2e::LaunchOptions o = bench::launch(f);
   o.env.emplace_back("FMEMSPAGES", ems_pages);
   e2e::Terminal t(o);
-  if (!t.wait_for([&] { return t.row(24).find("Ready!") != std::string::npos &&
-                               t.screen_text().find("BIG.TXT") != std::string::npos; }, 30000))
+  if (!t.wait_for(
+          [&] {
+            return t.row(24).find("Ready!") != std::string::npos &&
+                   t.screen_text().find("BIG.TXT") != std::string::npos;
+          },
+          30000))
     return false;
   out.hwm_window_kb = proc_field(t.pid(), "status", "VmHWM:");
   t.send(e2e::keys::alt('v'));
@@ -134,20 +107,24 @@ bool measure_fm(const bench::PtyFixture& f, const std::string& big, const char* 
   t.send("fs");
   if (!t.wait_for_text("Enter string to find:", 10000)) return false;
   t.send(std::string(kNeedle) + "\r");
-  if (!t.wait_for([&] { return t.unread_input() == 0 && !t.screen_text().empty() &&
-                               t.screen_text().find("Enter string") == std::string::npos; }, 10000))
+  if (!t.wait_for(
+          [&] {
+            return t.unread_input() == 0 && !t.screen_text().empty() &&
+                   t.screen_text().find("Enter string") == std::string::npos;
+          },
+          10000))
     return false;
   for (int round = 0; round < kRounds; ++round) {
     t.send(e2e::keys::kHome);
     if (!t.wait_for([&] { return t.row(2).rfind("line 000000001", 0) == 0 && !needle_shown(t); },
                     30000))
       return false;
-    const double g1 = round % 2 == 0 ? time_grep(big) : -2;
+    const double g1 = round % 2 == 0 ? bench::time_command({"grep", "-c", kNeedle, big}) : -2;
     const auto start = Clock::now();
     t.send(e2e::keys::kF5);
     if (!t.wait_for([&] { return needle_shown(t); }, 60000)) return false;
     out.find.push_back(seconds_since(start));
-    out.grep.push_back(round % 2 == 0 ? g1 : time_grep(big));
+    out.grep.push_back(round % 2 == 0 ? g1 : bench::time_command({"grep", "-c", kNeedle, big}));
   }
   // End from the top: the time to the last line and the bytes read.
   t.send(e2e::keys::kHome);
@@ -175,11 +152,13 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
   o.program = "/usr/bin/mcview";
   o.args = {big};
   e2e::Terminal t(o);
-  if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; }, 30000))
+  if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; },
+                  30000))
     return false;
   for (int round = 0; round < kRounds; ++round) {
     t.send(e2e::keys::kHome);
-    if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; }, 30000))
+    if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; },
+                    30000))
       return false;
     t.send(e2e::keys::kF7);
     if (!t.wait_for_text("Enter search string", 10000)) return false;
@@ -188,16 +167,19 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
     if (!t.wait_for([&] { return t.unread_input() == 0 && needle_shown(t); }, 10000)) return false;
     const auto start = Clock::now();
     t.send("\r");
-    if (!t.wait_for([&] {
-          const std::string s = t.screen_text();
-          return s.find("holds the") != std::string::npos &&
-                 s.find("Enter search string") == std::string::npos;
-        }, 60000))
+    if (!t.wait_for(
+            [&] {
+              const std::string s = t.screen_text();
+              return s.find("holds the") != std::string::npos &&
+                     s.find("Enter search string") == std::string::npos;
+            },
+            60000))
       return false;
     find.push_back(seconds_since(start));
   }
   t.send(e2e::keys::kHome);
-  if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; }, 30000))
+  if (!t.wait_for([&] { return t.screen_text().find("line 000000001") != std::string::npos; },
+                  30000))
     return false;
   const long long read_before = proc_field(t.pid(), "io", "rchar:");
   const auto start = Clock::now();
@@ -212,11 +194,12 @@ bool measure_mcview(const std::string& big, std::vector<double>& find, double& e
 }
 
 void report(const char* what, const Figures& fig) {
-  const double find = median(fig.find), grep = median(fig.grep);
+  const double find = bench::median(fig.find), grep = bench::median(fig.grep);
   std::printf("fm, cache in %s:\n", what);
   std::printf("  find from the top: median %.3f s (rounds:", find);
   for (double v : fig.find) std::printf(" %.3f", v);
-  std::printf("), grep -c median %.3f s, ratio %.2f (goal <= 1.5)\n", grep, grep > 0 ? find / grep : -1);
+  std::printf("), grep -c median %.3f s, ratio %.2f (goal <= 1.5)\n", grep,
+              grep > 0 ? find / grep : -1);
   std::printf("  End: %.2f ms (goal < 5 ms, through the terminal), %lld bytes read\n", fig.end_ms,
               fig.end_read);
   std::printf("  peak RSS: file window %lld KB, after viewing %lld KB, +%lld KB (goal < 1024)\n",
@@ -236,7 +219,7 @@ int main() {
     std::fprintf(stderr, "cannot write %s\n", big.c_str());
     return 1;
   }
-  warm(big);
+  bench::warm_file(big);
   std::printf("1 GiB file, needle at %lld, %d rounds\n", kNeedleAt, kRounds);
   struct Config {
     const char* name;
@@ -256,7 +239,7 @@ int main() {
     long long end_read = -1;
     if (measure_mcview(big, find, end_ms, end_read)) {
       std::printf("mcview, for scale: find median %.3f s, End %.2f ms, %lld bytes read\n",
-                  median(find), end_ms, end_read);
+                  bench::median(find), end_ms, end_read);
     } else {
       std::printf("mcview run failed\n");
     }

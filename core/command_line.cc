@@ -1,5 +1,6 @@
 #include "core/command_line.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "app/dialogs.h"
@@ -12,11 +13,6 @@ namespace {
 CommandLine g_command_line;
 
 bool is_switch(char c) { return c == '/' || c == '-'; }
-
-void upper_case(char* text) {
-  for (char* p = text; *p; ++p)
-    *p = dos::to_upper(*p);
-}
 
 // Carries out one option letter; false for a letter that is not one.
 bool run_option(char letter, bool& mask_next) {
@@ -94,7 +90,7 @@ void parse_command_line(int count, char** arguments, const HostDirectoryLookup& 
         continue;
       }
     }
-    upper_case(arguments[i]);
+    dos::upper_in_place({arguments[i], std::strlen(arguments[i])});
     std::string_view argument = arguments[i];
     if (mask_next) {
       mask_next = false;

@@ -1,6 +1,5 @@
 #include "core/quit.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "core/startup.h"
 #include "filewin/directory_change.h"
 #include "filewin/filewin_state.h"
+#include "platform/dos_case.h"
 #include "ui/prompts.h"
 
 namespace core {
@@ -23,7 +23,7 @@ void confirm_quit() {
   const std::string& original = startup_state().original_directory;
   if (current != original) {
     ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
-    if (choice > 127 || std::toupper(choice) != 'E') (void)filewin::change_drive_and_directory(original);
+    if (choice > 127 || dos::to_upper(choice) != 'E') (void)filewin::change_drive_and_directory(original);
   }
   app::shutdown(0);
 }

@@ -203,7 +203,10 @@ bool error_return_point(const std::function<void()>& step) {
 namespace {
 
 // Memory held back so that the out-of-memory message can still be shown.
-void* g_heap_reserve = std::malloc(256 * 1024);
+// Taken when the program installs the handler that gives it back, not when
+// the binary loads: the tests and tools that link the library never need it.
+constexpr std::size_t kHeapReserveSize = 256 * 1024;
+void* g_heap_reserve = nullptr;
 
 // The heap refused a request: give the reserve back and end through
 // fatal_error.  Refused again while that runs, the terminal is put back
@@ -216,6 +219,11 @@ void heap_exhausted() {
   }
   term::terminal_restore();
   std::_Exit(4);
+}
+
+void install_heap_handler() {
+  if (g_heap_reserve == nullptr) g_heap_reserve = std::malloc(kHeapReserveSize);
+  std::set_new_handler(&heap_exhausted);
 }
 
 }  // namespace
@@ -250,7 +258,7 @@ int program_main(int argc, char** argv) {
   ui::set_hangup_hook(&abort_program);
   // Every heap request of the program, not only allocate_or_die's, ends
   // it with the out-of-memory message rather than an uncaught exception.
-  std::set_new_handler(&heap_exhausted);
+  install_heap_handler();
 
   // Step 1.
   if (!processor_is_286_or_later()) {

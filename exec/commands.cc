@@ -16,6 +16,7 @@
 #include "filewin/filewin_state.h"
 #include "platform/child_process.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -27,18 +28,8 @@ namespace {
 constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
 constexpr int kCommandWidth = 76;
-// The refused-key tone: about 100 Hz for 5 ticks.
-constexpr int kRefuseDivisor = 11932;
-constexpr int kRefuseTicks = 5;
 
 filewin::FileWindow& window() { return filewin::current_window(); }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -75,7 +66,7 @@ bool execute_current_file(bool quiet) {
   const filewin::FileWindow& w = window();
   if (w.entry_count == 0 || w.cursor >= w.entry_count) {
     exec_state().run_from_enter = false;
-    if (!quiet) ui::play_tone(kRefuseDivisor, kRefuseTicks);
+    if (!quiet) ui::tone_refused();
     return false;
   }
   const filewin::FileEntry& entry = w.entries[w.cursor];
@@ -103,7 +94,7 @@ bool point_and_go(std::string_view name, bool quiet, std::string_view extension_
     for (int k = 0; k < kPointAndGoEntries; ++k) {
       const app::PointAndGoEntry& entry = point_and_go_entry(k);
       if (!entry.defined) continue;
-      const std::string list = " " + upper(entry_extensions(entry)) + " ";
+      const std::string list = " " + dos::to_upper(entry_extensions(entry)) + " ";
       if (list.find(key) == std::string::npos) continue;
       run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
       return true;

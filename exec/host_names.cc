@@ -1,7 +1,8 @@
 #include "exec/host_names.h"
 
-#include "fileops/paths.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 
 namespace exec {
 
@@ -11,7 +12,7 @@ std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
   // The directory's own path makes the lookup independent of the process's
   // current directory.
   return dos::dos().host_path(
-      fileops::join_path(filewin::entry_directory(window, entry), entry.name));
+      dos::join_path(filewin::entry_directory(window, entry), entry.name));
 }
 
 std::optional<std::string> directory_host_path(std::string_view dos_directory) {
@@ -36,10 +37,7 @@ std::string_view without_extension(std::string_view host_name) {
 }
 
 std::string upper_extension(std::string_view host_name) {
-  std::string out(host_name.substr(without_extension(host_name).size()));
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return dos::to_upper(host_name.substr(without_extension(host_name).size()));
 }
 
 std::string option_safe(std::string_view name) {

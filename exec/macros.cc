@@ -9,6 +9,8 @@
 #include "exec/host_names.h"
 #include "exec/shell_text.h"
 #include "filewin/filewin_state.h"
+#include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace exec {
@@ -16,8 +18,6 @@ namespace {
 
 constexpr std::string_view kUnknownMacro = "Unknown macro in string!";
 constexpr std::string_view kTooLarge = "Expanded string is too large!";
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // The entries a segment's macros refer to.
 struct MacroEntries {
@@ -97,10 +97,8 @@ bool put_directory(Builder& out, const MacroEntries& e, char next, bool host) {
 
 // $f: the current entry's own directory and name.
 bool put_full_path(Builder& out, const MacroEntries& e, bool host) {
-  std::string dir = filewin::entry_directory(e.window, e.current);
-  std::string path = dir;
-  if (!(out.dos() + dir).ends_with('\\')) path += '\\';
-  path += e.current.name;
+  const std::string path =
+      dos::join_path(filewin::entry_directory(e.window, e.current), e.current.name);
   std::optional<std::string> host_path;
   if (host) host_path = entry_host_path(e.window, e.current);
   return out.value(path, host_path);
@@ -117,7 +115,7 @@ Walk walk(std::string_view segment, const MacroEntries& e, Builder& out, bool ho
       continue;
     }
     if (i + 1 == n) return Walk::kUnknown;
-    const char letter = lower(segment[i + 1]);
+    const char letter = dos::to_lower(segment[i + 1]);
     const char next = i + 2 < n ? segment[i + 2] : '\0';
     bool fits = true;
     switch (letter) {
@@ -133,7 +131,7 @@ Walk walk(std::string_view segment, const MacroEntries& e, Builder& out, bool ho
       case 'f': fits = put_full_path(out, e, host); break;
       case 'x': {
         if (i + 2 == n) return Walk::kDone;
-        const filewin::FileEntry& which = lower(next) == 't' ? e.processed : e.current;
+        const filewin::FileEntry& which = dos::to_lower(next) == 't' ? e.processed : e.current;
         fits = out.value(name_before_dot(which.name),
                          host ? host_name_value(e.window, which, true) : std::nullopt);
         ++i;  // the character after the x
@@ -172,13 +170,13 @@ Expansion expand_command(std::string_view segment, const filewin::FileEntry& pro
 bool has_tagged_macro(std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '$') continue;
-    const char next = lower(text[i + 1]);
+    const char next = dos::to_lower(text[i + 1]);
     if (next == '$') {
       ++i;
       continue;
     }
     if (next == 't') return true;
-    if (next == 'x' && i + 2 < text.size() && lower(text[i + 2]) == 't') return true;
+    if (next == 'x' && i + 2 < text.size() && dos::to_lower(text[i + 2]) == 't') return true;
   }
   return false;
 }

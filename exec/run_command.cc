@@ -120,12 +120,6 @@ dos::ChildOutcome run_expansion(const Expansion& expansion) {
   return outcome;
 }
 
-dos::ChildOutcome run_segment(std::string_view segment, const filewin::FileEntry& processed) {
-  Expansion e = expand_command(segment, processed);
-  if (e.dos_text.empty()) return {};
-  return run_expansion(e);
-}
-
 void redraw_screen() {
   filewin::draw_frame();
   ui::draw_menu_bar(app::main_menu_bar());

@@ -32,11 +32,6 @@ inline constexpr std::string_view kShellText = "\r\nEnter the command 'EXIT' to 
 // unless the interpreter itself could not start.
 void run_command_line(std::string_view command_line, bool pause, bool read);
 
-// Expands the segment for the entry and, unless that gives nothing, runs
-// it with the handlers removed; the outcome (not started when nothing ran
-// for a bad macro, error 0) is returned.
-dos::ChildOutcome run_segment(std::string_view segment, const filewin::FileEntry& processed);
-
 // Runs an expansion's host form through the command interpreter in the
 // current window's host directory, with the handlers removed around it.
 dos::ChildOutcome run_expansion(const Expansion& expansion);

@@ -51,8 +51,7 @@ void set_checks(std::uint8_t bits) {
 void attribute_command_reset() { g_attributes = AttributeCommandState{}; }
 
 void prepare_attribute_menu() {
-  const ui::MenuItem* item = ui::menu_state().current;
-  g_attributes.tagged = item == nullptr || ui::hot_letter(*item) != 'C';
+  g_attributes.tagged = ui::current_hot_letter() != 'C';
   const filewin::FileWindow& w = filewin::current_window();
   if (g_attributes.tagged) {
     app::set_attribute_apply_label("Tagged Files");

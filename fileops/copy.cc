@@ -1,6 +1,5 @@
 #include "fileops/copy.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/settings.h"
@@ -9,7 +8,6 @@
 #include "fileops/entry_check.h"
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
-#include "platform/dos_devices.h"
 #include "platform/write_beside.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
@@ -50,7 +48,6 @@ class VerifyScope {
   bool switched_ = false;
 };
 
-// One copy resolves each of its directories once.
 // The copy being written is made marked unfinished, so that it is removed
 // should the program end first (Abort in the critical-error box, a fatal
 // signal); once the copy is in place or deleted, the mark goes.
@@ -232,23 +229,6 @@ void free_copy_buffer(CopyBuffer& buffer) {
   buffer = {};
 }
 
-bool names_device(std::string_view path) {
-  if (is_device_name(path)) return true;
-  if (!path.empty() && path.back() == ':') path.remove_suffix(1);
-  const std::size_t cut = path.find_last_of("\\/:");
-  if (cut != std::string_view::npos) path.remove_prefix(cut + 1);
-  // Device names are short; a longer name part is a file.
-  const std::string_view stem = path.substr(0, path.find('.'));
-  if (path.empty() || stem.size() > 8) return false;
-  char upper[13];
-  const std::size_t n = std::min(path.size(), sizeof upper);
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = path[i];
-    upper[i] = dos::to_upper(c);
-  }
-  return dos::find_device(std::string_view(upper, n)) != nullptr;
-}
-
 bool same_file(std::string_view a, std::string_view b) {
   if (upper_path(a) == upper_path(b)) return true;
   const dos::FileIdentity first = dos::dos().file_identity(a);
@@ -260,7 +240,7 @@ bool same_file(std::string_view a, std::string_view b) {
 bool copy_one_file(std::string_view destination, std::string_view source, std::uint8_t* buffer,
                    std::uint16_t size, dos::DosDate date, dos::DosTime time,
                    std::uint8_t attributes, CopyStamp* carried, std::uint64_t listed) {
-  const bool device = names_device(destination);
+  const bool device = is_device_name(destination);
   PathHold hold;
   // Only a destination that is there can be the source under another name.
   dos::DosResult<std::uint8_t> existing{0, dos::kErrNoEntry};

@@ -45,10 +45,6 @@ CopyBuffer allocate_copy_buffer();
 // Gives the block back (nothing for an empty buffer).
 void free_copy_buffer(CopyBuffer& buffer);
 
-// Whether the path names a character device: the names of is_device_name
-// and the other devices DOS knows (NUL).
-bool names_device(std::string_view path);
-
 // Whether two DOS paths name one file: by identity where the medium tells,
 // else by equal paths.
 bool same_file(std::string_view a, std::string_view b);

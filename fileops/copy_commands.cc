@@ -22,6 +22,7 @@
 #include "filewin/window_update.h"
 #include "platform/clock.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -149,7 +150,7 @@ ResolvedTarget keeping_host_name(ResolvedTarget where, const PendingCopy& item) 
   const dos::DosResult<std::string> kept = dos::dos().kept_name(item.source, where.directory);
   if (!kept.ok() || kept.value == where.name) return where;
   where.name = kept.value;
-  where.path = join_path(where.directory, where.name);
+  where.path = dos::join_path(where.directory, where.name);
   return where;
 }
 
@@ -157,7 +158,7 @@ ResolvedTarget keeping_host_name(ResolvedTarget where, const PendingCopy& item) 
 // same file reached another way (a link, an alias).
 bool is_self(const PendingCopy& item, const ResolvedTarget& where) {
   if (where.directory == item.directory && where.name == item.entry.name) return true;
-  return same_file(where.path, join_path(item.directory, item.entry.name));
+  return same_file(where.path, dos::join_path(item.directory, item.entry.name));
 }
 
 void run_copy(const std::optional<filewin::CommandScope>& scope) {
@@ -168,7 +169,7 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
              : ask_target("Copy current file", "Copy to where? ", kCopyPromptWidth);
   if (!target) return;
   check_target_drive(*target);
-  const bool device = names_device(*target);
+  const bool device = is_device_name(*target);
   const filewin::FileWindow& w = filewin::current_window();
   std::vector<PendingCopy> items = pending_entries(&*scope);
   const std::string base = tagged || items.empty() ? std::string(w.path) : items.front().directory;

@@ -18,24 +18,13 @@ namespace {
 constexpr std::uint8_t kChangeableBits =
     dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    char x = a[k], y = b[k];
-    x = dos::to_upper(x);
-    y = dos::to_upper(y);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void update_window(filewin::FileWindow& window, std::string_view directory,
                    std::string_view name, const filewin::FileEntry& changed) {
   if (window.entries == nullptr) return;
   for (int k = 0; k < window.entry_count; ++k) {
     filewin::FileEntry& e = window.entries[k];
     if (filewin::entry_removed(e) || name != e.name ||
-        !same_ignoring_case(filewin::entry_directory(window, e), directory))
+        !dos::equal_ignoring_case(filewin::entry_directory(window, e), directory))
       continue;
     e.date = changed.date;
     e.time = changed.time;

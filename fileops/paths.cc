@@ -1,22 +1,15 @@
 #include "fileops/paths.h"
 
-#include <array>
-
 #include "filewin/filewin_state.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_devices.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace fileops {
 
 namespace {
-
-// Abandon code of the messages that end a command.
-
-
-void to_upper(std::string& text) {
-  for (char& c : text) c = dos::to_upper(c);
-}
 
 bool starts_with_drive(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
@@ -37,10 +30,6 @@ std::string base_for_target(std::string_view base, std::string_view target) {
   return std::string(base);
 }
 
-// Device names as 4-character fields, three-letter ones padded with a blank.
-constexpr std::array<std::string_view, 7> kDevices = {"prn ", "lpt1", "lpt2", "aux ",
-                                                      "con ", "com1", "com2"};
-
 }  // namespace
 
 void to_backslashes(std::string& path) {
@@ -53,19 +42,9 @@ std::string base_name(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string join_path(std::string_view directory, std::string_view name) {
-  std::string result(directory);
-  if (!result.empty()) {
-    const char last = result.back();
-    if (last != '\\' && last != '/' && last != ':') result += '\\';
-  }
-  result += name;
-  return result;
-}
-
 std::string entry_path(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
   if (window.multi_directory_mode == filewin::MultiDirectoryMode::kOff) return entry.name;
-  return join_path(filewin::entry_directory(window, entry), entry.name);
+  return dos::join_path(filewin::entry_directory(window, entry), entry.name);
 }
 
 std::string entry_path(const filewin::FileEntry& entry) {
@@ -119,8 +98,8 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
   std::string target(target_in);
   to_backslashes(base);
   to_backslashes(target);
-  to_upper(base);
-  to_upper(target);
+  base = dos::to_upper(base);
+  target = dos::to_upper(target);
   base = base_for_target(base, target);
 
   std::string directory_part;
@@ -128,7 +107,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
   if (target_is_dir) {
     directory_part = target;
     out.name = std::string(source_name);
-    to_upper(out.name);
+    out.name = dos::to_upper(out.name);
   } else if (const std::size_t slash = target.rfind('\\'); slash != std::string::npos) {
     directory_part = target.substr(0, slash + 1);
     out.name = target.substr(slash + 1);
@@ -146,7 +125,7 @@ ResolvedTarget resolve_target(std::string_view base_in, std::string_view source_
     out.directory = normalize_path(base, directory_part);
   if (out.directory.empty()) return out;
   out.valid = true;
-  out.path = join_path(out.directory, out.name);
+  out.path = dos::join_path(out.directory, out.name);
   return out;
 }
 
@@ -177,19 +156,8 @@ bool is_device_name(std::string_view path) {
   if (starts_with_drive(path)) path.remove_prefix(2);
   const std::size_t slash = path.find_last_of("\\/");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  std::size_t n = path.size();
-  if (n > 0 && path.back() == ':') --n;
-  if (n != 3 && n != 4) return false;
-  for (std::string_view device : kDevices) {
-    bool same = true;
-    for (std::size_t i = 0; i < n && same; ++i) {
-      char c = path[i];
-      c = dos::to_lower(c);
-      same = c == device[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  if (!path.empty() && path.back() == ':') path.remove_suffix(1);
+  return !path.empty() && dos::device_named(path) != nullptr;
 }
 
 void check_target_drive(std::string_view target) {
@@ -218,8 +186,7 @@ std::string drive_current_directory(char letter) {
   std::string path{letter, ':', '\\'};
   path += current.value;
   to_backslashes(path);
-  to_upper(path);
-  return path;
+  return dos::to_upper(path);
 }
 
 }  // namespace fileops

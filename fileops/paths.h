@@ -29,10 +29,6 @@ void to_backslashes(std::string& path);
 // The part after the last "\" (the whole path when there is none).
 std::string base_name(std::string_view path);
 
-// The directory, a "\" unless it already ends with "\", "/" or ":", and the
-// name; just the name when the directory is empty.
-std::string join_path(std::string_view directory, std::string_view name);
-
 // The path to open an entry of the window with: in a multi-directory mode
 // its directory joined with its name, otherwise the name alone (relative to
 // the current directory, which is the window's path).
@@ -79,10 +75,11 @@ void refuse_invalid_target(const ResolvedTarget& resolved, std::string_view type
 // path exists and is a directory (a root counts when its drive answers).
 bool target_is_directory(std::string_view base, std::string_view target);
 
-// Whether the last component of the path names a character device: the
-// first 3 or 4 characters (a trailing ":" not counted) of prn, lpt1, lpt2,
-// aux, con, com1 or com2, in any case.  PRN, prn:, LPT and C:\X\CON are;
-// PRN1 and NUL are not.
+// Whether the last component of the path names a character device of
+// platform/dos_devices.h (CON, PRN, AUX, NUL, COM1-COM4, LPT1-LPT3,
+// CLOCK$), in any case, with any extension and one trailing ":" not
+// counted: PRN, prn:, C:\X\CON, NUL.TXT and c:/x/aux are; LPT, PRN1 and
+// NULL.TXT are not.
 bool is_device_name(std::string_view path);
 
 // When the target starts with "X:" for a drive other than the current

@@ -13,6 +13,7 @@
 #include "fileops/paths.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 
@@ -30,12 +31,6 @@ struct Pending {
   std::uint64_t listed = 0;  // what the window listed under its name
 };
 
-std::string upper_case(std::string text) {
-  for (char& c : text)
-    c = dos::to_upper(c);
-  return text;
-}
-
 // The typed target in upper case, or nothing after Esc or an empty input.
 std::optional<std::string> ask_target(bool tagged, const char* name) {
   ui::set_path_prompt(true);
@@ -46,7 +41,7 @@ std::optional<std::string> ask_target(bool tagged, const char* name) {
                               std::string("Enter new file name or directory name for ") + name,
                               nullptr, 0, kTargetWidth, nullptr);
   if (!typed || typed->empty()) return std::nullopt;
-  return upper_case(*typed);
+  return dos::to_upper(*typed);
 }
 
 void move_one(const Pending& item, const std::string& target, bool target_is_dir) {
@@ -64,7 +59,7 @@ void move_one(const Pending& item, const std::string& target, bool target_is_dir
     const dos::DosResult<std::string> kept = dos::dos().kept_name(from, to.directory);
     if (kept.ok() && kept.value != to.name) {
       to.name = kept.value;
-      to.path = join_path(to.directory, to.name);
+      to.path = dos::join_path(to.directory, to.name);
     }
   }
   if (!still_listed(item.listed, from, name)) return;

@@ -1,5 +1,6 @@
 #include "filewin/directory_read.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "filewin/sort.h"
 #include "filewin/status_line.h"
 #include "filewin/directory_walk.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 
 namespace filewin {
@@ -17,16 +19,28 @@ namespace filewin {
 namespace {
 
 // The search pattern of the window's own directory.
-std::string directory_pattern(const FileWindow& window) {
-  std::string pattern = window.path;
-  if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');
-  return pattern + "*.*";
+std::string directory_pattern(const FileWindow& window) { return dos::join_path(window.path, "*.*"); }
+
+// The names the window would pass over whatever their attributes: a name
+// beginning with a dot, or one its mask refuses.
+bool name_kept(void* context, std::string_view dos_name) {
+  const FileWindow& window = *static_cast<const FileWindow*>(context);
+  char name[kEntryNameSize] = {};
+  std::memcpy(name, dos_name.data(), std::min(dos_name.size(), sizeof name - 1));
+  return name[0] != '.' && name[0] != '\0' && passes_window_mask(window, name);
 }
 
 void read_one_directory(ReadContext& context) {
   FileWindow& window = *context.window;
   dos::FindData found;
-  dos::DosStatus status = dos::dos().find_first(directory_pattern(window), kReadAttributes, found);
+  // Names are read in the directory's order until the window is full; the
+  // entries beyond cost the drive nothing but their names.
+  dos::FindLimit limit;
+  limit.most = window.capacity > context.stored ? window.capacity - context.stored : 0;
+  limit.accept = name_kept;
+  limit.context = &window;
+  dos::DosStatus status =
+      dos::dos().find_first_limited(directory_pattern(window), kReadAttributes, limit, found);
   while (status.ok() && context.stored < window.capacity) {
     store_found_entry(context, found);
     if (context.stored >= window.capacity) break;

@@ -49,12 +49,6 @@ void set_tag(FileWindow& w, FileEntry& e, bool on) {
   }
 }
 
-std::string upper_case(std::string text) {
-  for (char& c : text)
-    c = dos::to_upper(c);
-  return text;
-}
-
 // The cursor one entry down unless it is on the last.
 void advance_cursor() {
   const FileWindow& w = current_window();
@@ -187,7 +181,7 @@ void tag_by_name() {
   ui::EditOptions options;
   std::optional<std::string> typed = ui::input_line("Tag by name", "File name pattern: ", "", 0, 12, &options);
   if (!typed || typed->empty()) return;
-  tag_matching(TagCriterion{TagCriterionKind::kName, upper_case(*typed), {}});
+  tag_matching(TagCriterion{TagCriterionKind::kName, dos::to_upper(*typed), {}});
 }
 
 void tag_today() {
@@ -226,7 +220,7 @@ void enter_file_mask() {
   ui::EditOptions options;
   std::optional<std::string> typed = ui::input_line(nullptr, "Enter Selection Mask: ", "", 0, 10, &options);
   if (!typed || typed->empty()) return;
-  std::snprintf(current_window().mask, sizeof current_window().mask, "%s", upper_case(*typed).c_str());
+  std::snprintf(current_window().mask, sizeof current_window().mask, "%s", dos::to_upper(*typed).c_str());
   reread_with_new_criteria();
 }
 
@@ -250,8 +244,7 @@ std::optional<CommandScope> begin_file_command(int hot_letter) {
 }
 
 std::optional<CommandScope> begin_file_command() {
-  const ui::MenuItem* item = ui::menu_state().current;
-  return begin_file_command(item != nullptr ? ui::hot_letter(*item) : 0);
+  return begin_file_command(ui::current_hot_letter());
 }
 
 bool in_command_scope(const CommandScope& scope, int index) {

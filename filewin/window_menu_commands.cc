@@ -30,11 +30,6 @@ char chosen_letter() {
   return item->label[item->hot];
 }
 
-int chosen_hot_letter() {
-  const ui::MenuItem* item = ui::current_entry();
-  return item != nullptr ? ui::hot_letter(*item) : 0;
-}
-
 // Whether the letter picks a key other than the window's, which means a
 // sort afresh rather than a reversal.
 bool letter_changes_key(const FileWindow& window, char letter) {
@@ -53,7 +48,7 @@ std::array<std::uint8_t*, kAttributeChecks> attribute_marks() {
 }
 
 void sort_from_menu() { choose_window_sort(chosen_letter()); }
-void show_directories_from_menu() { show_directories(chosen_hot_letter()); }
+void show_directories_from_menu() { show_directories(ui::current_hot_letter()); }
 // "Quit W/O Changing Attrib's" only closes the pull-downs, which the menu
 // does for any command with a handler.
 void keep_attribute_selection() {}

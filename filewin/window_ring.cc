@@ -249,8 +249,6 @@ void previous_window() {
     switch_to_window((state.current_index + state.window_count - 1) % state.window_count, true);
 }
 
-int visited_window() { return filewin_state().visited_index; }
-
 void for_each_window(WindowAction action, void* context) {
   FileWinState& state = filewin_state();
   const int n = state.window_count;

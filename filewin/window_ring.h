@@ -57,13 +57,6 @@ int multi_directory_window_count();
 // current again afterwards, also when the action abandons the command.
 using WindowAction = void (*)(void* context);
 void for_each_window(WindowAction action, void* context = nullptr);
-template <class Visit>
-void for_each_window_do(Visit& visit) {
-  for_each_window([](void* c) { (*static_cast<Visit*>(c))(); }, &visit);
-}
-// Slot of the window being visited, or -1 outside for_each_window; equal
-// to current_index while the real current window is visited.
-int visited_window();
 
 // Copies the working record into the current window's slot.
 void store_current_window();

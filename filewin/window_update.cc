@@ -12,22 +12,15 @@
 #include "filewin/sort.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 
 namespace filewin {
 
 namespace {
 
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (dos::to_upper(a[k]) != dos::to_upper(b[k])) return false;
-  return true;
-}
-
 // `base` is `path` or one of its ancestors, component by component.
 bool is_path_prefix(std::string_view base, std::string_view path) {
-  if (base.size() > path.size() || !same_ignoring_case(base, path.substr(0, base.size())))
+  if (base.size() > path.size() || !dos::equal_ignoring_case(base, path.substr(0, base.size())))
     return false;
   return base.size() == path.size() || base.back() == '\\' || path[base.size()] == '\\';
 }
@@ -35,10 +28,8 @@ bool is_path_prefix(std::string_view base, std::string_view path) {
 // What the file is on its medium now, as a window lists it (0 unknown).
 std::uint64_t identity_now(const std::string& directory, const std::string& name) {
   if (!dos::dos_installed()) return 0;
-  std::string path = directory;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += name;
-  const dos::DosResult<std::uint64_t> identity = dos::dos().entry_identity(path);
+  const dos::DosResult<std::uint64_t> identity =
+      dos::dos().entry_identity(dos::join_path(directory, name));
   return identity.ok() ? identity.value : 0;
 }
 
@@ -60,7 +51,7 @@ void visit_windows(Work work) {
 int find_entry(const FileWindow& window, std::string_view directory, std::string_view name) {
   for (int k = 0; k < window.entry_count; ++k) {
     const FileEntry& e = window.entries[k];
-    if (!entry_removed(e) && name == e.name && same_ignoring_case(entry_directory(window, e), directory))
+    if (!entry_removed(e) && name == e.name && dos::equal_ignoring_case(entry_directory(window, e), directory))
       return k;
   }
   return -1;
@@ -71,7 +62,7 @@ std::uint16_t directory_reference(const FileWindow& window, std::string_view dir
   if (window.multi_directory_mode == MultiDirectoryMode::kOff) return kDirectoryOwnPath;
   const DirectoryList* list = window.directory_list;
   for (std::uint16_t k = 0; list != nullptr && k < list->path_count; ++k)
-    if (list->paths[k] != nullptr && same_ignoring_case(list->paths[k], directory)) return k;
+    if (list->paths[k] != nullptr && dos::equal_ignoring_case(list->paths[k], directory)) return k;
   return kDirectoryUnknown;
 }
 
@@ -139,7 +130,7 @@ void remove_from_window(FileWindow& window, std::string_view directory, const st
 }  // namespace
 
 bool window_shows_directory(const FileWindow& window, std::string_view directory) {
-  if (same_ignoring_case(window.path, directory)) return true;
+  if (dos::equal_ignoring_case(window.path, directory)) return true;
   switch (window.multi_directory_mode) {
     case MultiDirectoryMode::kAllDirs:
       return !directory.empty() && dos::to_upper(directory[0]) == window.path[0];

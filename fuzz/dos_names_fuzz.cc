@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(index.host_names.size() == names.size());
 
   std::map<std::string, int> upper_forms;
-  for (const std::string& n : names) ++upper_forms[dos::dos_upper(n)];
+  for (const std::string& n : names) ++upper_forms[dos::to_upper(n)];
   std::set<std::string> seen;
   for (std::size_t i = 0; i < index.host_names.size(); ++i) {
     const std::string& host = index.host_names[i];
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(seen.insert(shown).second);
     const std::string* back = index.find_host(shown);
     check(back != nullptr && *back == host);
-    const std::string upper = dos::dos_upper(host);
+    const std::string upper = dos::to_upper(host);
     if (dos::shows_as_itself(upper) && upper_forms[upper] == 1) check(shown == upper);
   }
 

@@ -12,11 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/dos_case.h"
 #include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/host_errors.h"
@@ -101,13 +99,6 @@ std::string_view base_of(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 ChildOutcome run_child(const ChildCommand& command) {
@@ -172,7 +163,7 @@ std::string command_interpreter() {
 std::string_view interpreter_command_switch(std::string_view interpreter) {
   std::string_view base = base_of(interpreter);
   for (std::string_view dos_name : {"command.com", "command", "cmd", "cmd.exe"})
-    if (same_ignoring_case(base, dos_name)) return "/c";
+    if (equal_ignoring_case(base, dos_name)) return "/c";
   return "-c";
 }
 
@@ -184,11 +175,6 @@ bool host_file_executable(std::string_view host_path) {
   std::string path(host_path);
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string host_working_directory() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
 void wait_for_any_key(void (*show_prompt)()) {

@@ -57,8 +57,6 @@ bool interpreter_is_posix(std::string_view interpreter);
 
 // A regular file (or a link to one) that this user may execute.
 bool host_file_executable(std::string_view host_path);
-// The process's working directory; "" when it cannot be read.
-std::string host_working_directory();
 
 // Drops the keys typed so far and stops echoing, then calls `show_prompt`
 // (which may write the question), waits for one key on the terminal and

@@ -108,8 +108,14 @@ struct FindData {
   std::uint64_t search = 0;    // search handle; 0 = none
 };
 
-// The record as the 43 bytes DOS lays out (for code that stores it).
-void find_data_to_bytes(const FindData& data, std::uint8_t out[43]);
+// What a reader of a search will take of it (Dos::find_first_limited): at
+// most `most` results, and only names `accept` allows (tested on the DOS
+// name alone, before the medium is asked anything else about the entry).
+struct FindLimit {
+  std::size_t most = static_cast<std::size_t>(-1);
+  bool (*accept)(void* context, std::string_view dos_name) = nullptr;
+  void* context = nullptr;
+};
 
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
@@ -219,6 +225,14 @@ class Dos {
   // ends the search; find_close releases a search not run to its end.
   virtual DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
                                FindData& data) = 0;
+  // find_first for a reader that stops early: names `limit` refuses are
+  // passed over as if the pattern had not matched them, and the layer asks
+  // the medium about no more entries than the reader can still take
+  // (attributes, times and sizes of the rest are never read).  find_next
+  // goes on counting against `limit.most`; a search taken further than
+  // that still gives every entry, reading the rest as it goes.
+  virtual DosStatus find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                                       const FindLimit& limit, FindData& data) = 0;
   virtual DosStatus find_next(FindData& data) = 0;
   virtual void find_close(FindData& data) = 0;
 
@@ -283,7 +297,10 @@ class Dos {
   // Find first for a walk of the tree: the directories below `directory`
   // (a DOS path, no pattern) as find_first(directory\*.*, attributes)
   // gives them, without "." and ".." and without the files (which the
-  // layer need not look at beyond their names); find_next and find_close
+  // layer need not look at beyond their names), and with no more than the
+  // drive's walk listing tells of them (Drive::read_subdirectories: a host
+  // drive gives the directory bit, and the hidden bit of a name beginning
+  // with a dot, and no date, time or identity); find_next and find_close
   // go on as for any search.  `searched` tells what the directory is (as
   // identity() does), taken from the directory as it is read.  A
   // directory of a pseudo file system is read only with `enter_pseudo`;

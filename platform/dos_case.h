@@ -6,6 +6,7 @@
 // current drive" use drive_code (1 = A:).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,17 @@ constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char
 constexpr int to_upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 constexpr char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+inline void upper_in_place(std::span<char> text) {
+  for (char& c : text) c = to_upper(c);
+}
 inline std::string to_upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = to_upper(c);
+  upper_in_place(out);
+  return out;
+}
+inline std::string to_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = to_lower(c);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_case.h"
 #include "platform/dos_time.h"
 #include "platform/ending_signals.h"
 #include "platform/environment.h"
@@ -24,13 +25,17 @@ namespace {
 
 constexpr DeviceInfo kDevices[] = {
     {"CON", DeviceKind::kConsole, "/dev/tty"},
-    {"NUL", DeviceKind::kHostFile, "/dev/null"},
+    {"PRN", DeviceKind::kPrinter, nullptr},
     {"AUX", DeviceKind::kHostFile, "/dev/ttyS0"},
+    {"NUL", DeviceKind::kHostFile, "/dev/null"},
     {"COM1", DeviceKind::kHostFile, "/dev/ttyS0"},
     {"COM2", DeviceKind::kHostFile, "/dev/ttyS1"},
-    {"PRN", DeviceKind::kPrinter, nullptr},
+    {"COM3", DeviceKind::kHostFile, "/dev/ttyS2"},
+    {"COM4", DeviceKind::kHostFile, "/dev/ttyS3"},
     {"LPT1", DeviceKind::kPrinter, nullptr},
     {"LPT2", DeviceKind::kPrinter, nullptr},
+    {"LPT3", DeviceKind::kPrinter, nullptr},
+    {"CLOCK$", DeviceKind::kNoHostDevice, nullptr},
 };
 
 class DeviceFile final : public DriveFile {
@@ -148,17 +153,21 @@ DosResult<std::unique_ptr<DriveFile>> open_printer() {
 
 }  // namespace
 
-const DeviceInfo* find_device(std::string_view dos_path) {
-  std::size_t slash = dos_path.rfind('\\');
-  std::string_view name = slash == std::string_view::npos ? dos_path : dos_path.substr(slash + 1);
+const DeviceInfo* device_named(std::string_view name) {
   name = name.substr(0, name.find('.'));
   for (const DeviceInfo& device : kDevices)
-    if (device.name == name) return &device;
+    if (equal_ignoring_case(device.name, name)) return &device;
   return nullptr;
+}
+
+const DeviceInfo* find_device(std::string_view dos_path) {
+  std::size_t slash = dos_path.rfind('\\');
+  return device_named(slash == std::string_view::npos ? dos_path : dos_path.substr(slash + 1));
 }
 
 DosResult<std::unique_ptr<DriveFile>> open_device(const DeviceInfo& device, OpenMode mode) {
   if (device.kind == DeviceKind::kPrinter) return open_printer();
+  if (device.kind == DeviceKind::kNoHostDevice) return {nullptr, kErrAccess};
   if (device.kind == DeviceKind::kConsole && mode != OpenMode::kRead) return {nullptr, kErrAccess};
   int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;

@@ -1,11 +1,14 @@
-// The character devices DOS knows by name.
+// The character devices DOS knows by name: the one list every layer asks.
 //
-// A path whose last component is a device name (with any extension, in any
-// directory: "PRN", "\TMP\NUL.TXT") means the device.  PRN, LPT1 and LPT2
-// feed the standard input of the print command ($FMPRINT, default "lp",
-// split at blanks and started without a shell); AUX and COM1 are
-// /dev/ttyS0, COM2 /dev/ttyS1, CON /dev/tty, NUL /dev/null.  A device that
-// cannot be opened fails like a file.
+// CON, PRN, AUX, NUL, COM1 to COM4, LPT1 to LPT3 and CLOCK$.  A path whose
+// last component is a device name (in any case, with any extension, in any
+// directory: "PRN", "\TMP\nul.txt") means the device.  PRN and LPT1 to
+// LPT3 feed the standard input of the print command ($FMPRINT, default
+// "lp", split at blanks and started without a shell); AUX and COM1 are
+// /dev/ttyS0, COM2 to COM4 /dev/ttyS1 to /dev/ttyS3, CON /dev/tty, NUL
+// /dev/null.  CLOCK$ (the DOS clock's binary record) has no host
+// counterpart and refuses to open (13).  A device that cannot be opened
+// fails like a file.
 //
 // CON is the terminal the screen is drawn on: bytes written to it raw
 // would reach the terminal as its own controls (a new title, a reset, a
@@ -20,7 +23,7 @@
 
 namespace dos {
 
-enum class DeviceKind : std::uint8_t { kHostFile, kPrinter, kConsole };
+enum class DeviceKind : std::uint8_t { kHostFile, kPrinter, kConsole, kNoHostDevice };
 
 struct DeviceInfo {
   std::string_view name;
@@ -28,7 +31,10 @@ struct DeviceInfo {
   const char* host_path;  // for kHostFile and kConsole
 };
 
-// The device a normalised DOS path names, or null.
+// The device a name means ("nul", "CON.TXT", "CLOCK$"; any case, any
+// extension), or null.  The name is one component: no drive, no directory.
+const DeviceInfo* device_named(std::string_view name);
+// The device the last component of a DOS path names, or null.
 const DeviceInfo* find_device(std::string_view dos_path);
 
 // Opens a device as a file.  Seeks on a device go nowhere (position 0) and

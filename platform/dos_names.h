@@ -16,11 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/dos_case.h"
 
 namespace dos {
 
@@ -33,10 +36,6 @@ bool is_valid_dos_name(std::string_view name);
 // that is not a device's (CON, NUL.TXT, ...: a path ending so means the
 // device, so a host file of that name must go by an alias).
 bool shows_as_itself(std::string_view upper_name);
-// a-z upper-cased; every other byte kept.
-std::string dos_upper(std::string_view text);
-// A-Z lower-cased: the host name of a new file.
-std::string dos_lower(std::string_view text);
 // True for a host name starting with a dot (shown hidden).
 bool is_dot_file(std::string_view host_name);
 
@@ -45,8 +44,9 @@ bool is_dot_file(std::string_view host_name);
 std::string alias_candidate(std::string_view host_name, unsigned attempt);
 
 // Positions of the names held in a vector, found by the name: an
-// open-addressing table of 32-bit positions (linear probing, at most half
-// full), so each name costs 8 to 16 bytes beside the name itself.  The
+// open-addressing table of 32-bit positions and 8-bit hash tags (linear
+// probing, at most 3/4 full), so each name costs 7 to 14 bytes beside the
+// name itself.  The
 // table holds no names: every call gets the vector the positions refer to.
 class NameTable {
  public:
@@ -68,11 +68,41 @@ class NameTable {
   std::size_t size() const { return count_; }
 
  private:
+  static std::size_t hash(std::string_view name);
+  static std::uint8_t tag(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 56); }
   std::size_t home(std::string_view name) const;
   void grow(const std::vector<std::string>& names);
 
   std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  // The top bits of each slot's hash: a probe that meets another name
+  // mostly tells so without reading that name.
+  std::vector<std::uint8_t> tags_;
   std::size_t count_ = 0;
+};
+
+// How many times each name was counted, kept as a 40-bit hash of the name
+// and a 24-bit count in one 64-bit slot (open addressing, at most 3/4
+// full): 11 to 21 bytes a name, none of them the name.  Two names of the
+// same hash share their count, so count() may be above 0 for a name never
+// added (the caller then takes the careful path), never 0 for one added
+// and not yet removed.
+class NameCounts {
+ public:
+  std::size_t count(std::string_view name) const;
+  void add(std::string_view name);
+  // One count fewer; a name not counted is left alone.
+  void remove(std::string_view name);
+  std::size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
+  // Hash -> count, for checks.
+  std::map<std::uint64_t, std::size_t> by_hash() const;
+
+ private:
+  static std::uint64_t key(std::string_view name);
+  std::size_t find(std::uint64_t key) const;  // the slot, or npos
+  void grow();
+  std::vector<std::uint64_t> slots_;  // key << 24 | count; 0 is empty
+  std::size_t used_ = 0;
 };
 
 struct DirIndex {
@@ -86,7 +116,16 @@ struct DirIndex {
   std::unordered_map<std::string, std::size_t> ambiguous;
   // Alias candidates that aliases passed over because the name was taken,
   // with how many did: freeing such a name would move an alias.
-  std::unordered_map<std::string, std::size_t> skipped;
+  NameCounts skipped;
+
+  // Host names (positions) still waiting for their alias, in host-name
+  // order, when the index was built with its aliases left for later: the
+  // first aliases_given of them have theirs.  Aliases are given in that
+  // order, each passing over the direct names and the aliases given
+  // before it, so giving them later gives the same ones.
+  std::vector<std::uint32_t> pending_aliases;
+  std::size_t aliases_given = 0;
+  bool complete() const { return aliases_given >= pending_aliases.size(); }
 
   // The host name shown as `dos_name`, or null.
   const std::string* find_host(const std::string& dos_name) const;
@@ -100,6 +139,16 @@ struct DirIndex {
 // Indexes the host names of one directory ("." and ".." must not be among
 // them).  Names must be distinct, as they are in a directory.
 DirIndex build_dir_index(std::vector<std::string> host_names);
+// The same with the aliases left for later (the direct names and the
+// shared ones are made at once), for a reader that goes through the names
+// in order and may stop early: names given sorted by host name get their
+// aliases as give_aliases_through reaches them.  Lookups (by DOS name or
+// host name) and changes need the whole index: give_all_aliases, which
+// also makes the host-name table.
+DirIndex build_dir_index_lazily(std::vector<std::string> host_names);
+// Gives the aliases of every host name up to position `position`.
+void give_aliases_through(DirIndex& index, std::size_t position);
+void give_all_aliases(DirIndex& index);
 
 // Add or remove one host name in place, leaving what build_dir_index would
 // build from the new set of names, in time independent of the directory's

@@ -85,9 +85,11 @@ SplitPath split_last(const std::string& path) {
 }
 
 std::string join_path(std::string_view directory, std::string_view name) {
-  std::string joined(directory);
-  if (joined.empty() || joined.back() != '\\') joined += '\\';
-  joined += name;
+  std::string joined;
+  joined.reserve(directory.size() + 1 + name.size());
+  joined.append(directory);
+  if (!joined.empty() && joined.back() != '\\') joined += '\\';
+  joined.append(name);
   return joined;
 }
 

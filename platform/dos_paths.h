@@ -38,7 +38,11 @@ struct SplitPath {
 };
 SplitPath split_last(const std::string& path);
 
-// `directory` + "\" + `name`, without doubling the root's backslash.
+// A name in a directory: `directory` + "\" + `name`, the backslash left
+// out only where the directory already ends in one (a root: "\", "C:\").
+// Every directory a window, a drive or a target holds is absolute, so a
+// directory of just "C:" is taken as that drive's root ("C:\X"), never as
+// the drive-relative "C:X".  An empty directory gives the name alone.
 std::string join_path(std::string_view directory, std::string_view name);
 
 // "C:\A\B" for drive 2 and "\A\B".

@@ -17,4 +17,26 @@ std::uint64_t listed_identity(const DirEntry& entry) {
   return hash != 0 ? hash : 1;
 }
 
+namespace {
+
+class EntriesListing final : public DirListing {
+ public:
+  explicit EntriesListing(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
+  std::size_t size() const override { return entries_.size(); }
+  std::string_view dos_name(std::size_t i) const override { return entries_[i].dos_name; }
+  void read_entries(const std::vector<std::size_t>& positions,
+                    std::vector<DirEntry>& out) override {
+    for (std::size_t i : positions) out.push_back(entries_[i]);
+  }
+
+ private:
+  std::vector<DirEntry> entries_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirListing> listing_of_entries(std::vector<DirEntry> entries) {
+  return std::make_unique<EntriesListing>(std::move(entries));
+}
+
 }  // namespace dos

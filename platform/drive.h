@@ -3,8 +3,8 @@
 // The DOS layer (host_dos.h) keeps drive letters, current directories,
 // handles and searches; everything that touches the medium goes through a
 // `Drive`.  The host-directory kind (host_drive.h) serves a directory of the
-// Linux file system; a disk-image kind will follow, so nothing here assumes
-// that a drive has host paths.
+// Linux file system, the disk-image kind (fat_drive.h) a FAT12 or FAT16
+// image file; nothing here assumes that a drive has host paths.
 //
 // Paths given to a drive are absolute within it, already upper-cased and
 // normalised by the DOS layer: "\" for the root, "\DIR\FILE.TXT" below it.
@@ -67,6 +67,29 @@ struct DirEntry {
 // again means the name still leads to the same file by the same host name.
 std::uint64_t listed_identity(const DirEntry& entry);
 
+// The entries of one directory as a search goes through them: every DOS
+// name at once (an alias depends on all the names of its directory), the
+// rest of each entry (attributes, date, time, size, identity) read only
+// when asked for, so that a reader that stops early asks the medium about
+// no more names than it took.  What it holds does not change with later
+// changes of the directory.
+class DirListing {
+ public:
+  virtual ~DirListing() = default;
+  // Entries in read_directory's order.
+  virtual std::size_t size() const = 0;
+  virtual std::string_view dos_name(std::size_t i) const = 0;
+  // Appends the whole entry of each position; an entry gone since the
+  // names were read comes with an empty dos_name.  Positions are read
+  // together (a drive may spread them over threads).
+  virtual void read_entries(const std::vector<std::size_t>& positions,
+                            std::vector<DirEntry>& out) = 0;
+};
+
+// A listing of entries read whole before (for drives that read a
+// directory at one go).
+std::unique_ptr<DirListing> listing_of_entries(std::vector<DirEntry> entries);
+
 // An open file of a drive.  Closing happens in close() or the destructor.
 class DriveFile {
  public:
@@ -99,10 +122,14 @@ class Drive {
   // Every entry of a directory in a stable order ("." and ".." first below
   // the root).  Hidden and system entries are included; the caller filters.
   virtual DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) = 0;
-  // For a walk of the tree: the directories below `directory`, as
-  // read_directory gives them, without "." and ".." and without the
-  // entries that are not directories (which the drive need not look at
-  // beyond their names); and in `identity` what the directory is, as
+  // The same entries as a listing read on demand (see DirListing).
+  virtual DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) = 0;
+  // For a walk of the tree: the directories below `directory`, with the
+  // DOS and host names read_directory gives them, in its order, without "."
+  // and ".." and without the entries that are not directories (which the
+  // drive need not look at beyond their names).  Each has the directory
+  // bit; its other attributes, date, time and identity need not be read
+  // (a host drive reads none of them).  In `identity` what the directory is, as
   // identity() tells, taken from the directory as it is read.  A directory
   // of a pseudo file system is read only when `enter_pseudo`: otherwise
   // the list is empty.  A directory that cannot be read still gets its

@@ -109,7 +109,7 @@ bool visit_search(const FatFound& found, void* context) {
   auto& search = *static_cast<NameSearch*>(context);
   const std::uint8_t* entry = search.dir->slot(found.slot);
   const bool match = search.by_field ? field_matches(entry, search.field)
-                                     : dos_upper(stored_name(entry)) == search.name;
+                                     : to_upper(stored_name(entry)) == search.name;
   if (!match) return true;
   search.result = found;
   search.result->record = decode_entry(entry);

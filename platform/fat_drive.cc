@@ -68,7 +68,7 @@ int FatImageDrive::locate(std::string_view path, Place& place) {
         if (int error = load_directory(*volume_, cluster, place.dir); error != kErrNone)
           return error;
       }
-      place.leaf = dos_upper(path.substr(start, i - start));
+      place.leaf = to_upper(path.substr(start, i - start));
       place.entry = find_entry(place.dir, place.leaf);
       have_leaf = true;
     }
@@ -114,6 +114,12 @@ DosResult<std::vector<DirEntry>> FatImageDrive::read_directory(std::string_view 
 
 // The image is read in memory: the walk's listing is the whole listing,
 // filtered, and the identity the one a path gives.
+DosResult<std::unique_ptr<DirListing>> FatImageDrive::list_directory(std::string_view directory) {
+  DosResult<std::vector<DirEntry>> listing = read_directory(directory);
+  if (!listing.ok()) return {nullptr, listing.error};
+  return {listing_of_entries(std::move(listing.value))};
+}
+
 DosResult<std::vector<DirEntry>> FatImageDrive::read_subdirectories(std::string_view directory,
                                                                     bool /*enter_pseudo*/,
                                                                     DirectoryIdentity& identity) {

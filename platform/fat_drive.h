@@ -41,6 +41,8 @@ class FatImageDrive final : public Drive {
 
   bool ready() override;
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  // The entries read whole: an image's directory holds them all.
+  DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) override;
   DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
                                                        bool enter_pseudo,
                                                        DirectoryIdentity& identity) override;

@@ -49,21 +49,36 @@ struct HostDirScan {
 // other kinds (devices, FIFOs, sockets) left out.
 enum class ScanStats : std::uint8_t {
   kEveryName,  // every name, with its size, time and identity
-  // Only the names that may be directories: those the directory lists as
-  // directories, links, or of a kind it does not tell.  A name it lists
-  // as a regular file carries that kind alone (no size, time or identity).
-  kDirectories,
+  // Only the names whose kind the directory does not tell (links, and
+  // names of an unknown kind): a name it lists as a regular file or a
+  // directory carries that kind alone (no size, time or identity).
+  kKindsOnly,
 };
 
 // The regular files and directories of a host directory, every name
 // stat'ed.
 HostDirScan scan_host_directory(const std::string& path);
 
+// The names alone of the same entries, sorted: a name the directory lists
+// as a regular file or a directory needs no system call of its own; links
+// and names of a kind it does not tell are stat'ed to know whether they
+// count.  Enough for an index, and for a listing that reads the rest of
+// an entry only when it is asked for.
+struct HostDirNames {
+  int error = 0;
+  struct stat dir {};
+  struct timespec started {};
+  std::vector<std::string> names;
+};
+HostDirNames scan_host_names(const std::string& path);
+
 // The same in two steps, for a caller that looks at the directory before
 // it reads the names: opening reads the clock, then opens the directory
-// and takes its stat into `scan`, giving the descriptor (or -1 with
-// scan.error set); reading takes the names and closes the descriptor.
+// (`name` within the directory `at`, or a whole path with AT_FDCWD) and
+// takes its stat into `scan`, giving the descriptor (or -1 with
+// scan.error set); reading takes the names, the descriptor staying open.
 int open_for_scan(const std::string& path, HostDirScan& scan);
+int open_for_scan_at(int at, const std::string& name, HostDirScan& scan);
 void read_open_directory(int fd, HostDirScan& scan, ScanStats stats);
 
 class DirIndexCache {
@@ -76,6 +91,12 @@ class DirIndexCache {
   std::shared_ptr<const DirIndex> get(const std::string& path, const struct stat& st, int& error);
   // Keeps the index built from `scan` and returns it.
   std::shared_ptr<const DirIndex> store(const HostDirScan& scan);
+  std::shared_ptr<const DirIndex> store(HostDirNames&& scan);
+  // The same for a listing, which keeps what it is given as it is: while
+  // the listing holds it, a change of the directory goes to a copy.  Its
+  // aliases are given as the listing reaches them (give_aliases_through),
+  // or all at once when the index is next asked for here.
+  std::shared_ptr<DirIndex> store_for_listing(HostDirNames&& scan);
   // The drive has just changed the directory `path` (looked up through get
   // before the change): the host name `removed` left it and `added` joined
   // it, either may be empty.  `now` is the directory's stat after the
@@ -98,8 +119,12 @@ class DirIndexCache {
     struct timespec own_mtime {};
     struct timespec own_ctime {};
     std::shared_ptr<DirIndex> index;
+    // Alive while a listing holds `index`.
+    std::weak_ptr<const std::shared_ptr<DirIndex>> listed;
     std::uint64_t used = 0;  // when it was last handed out or stored
   };
+  Cached& keep(const struct stat& dir, const struct timespec& started,
+               std::vector<std::string> names, bool lazily = false);
   // A full cache gives up the directory used longest ago: a walk of the
   // tree goes back to a parent after each of its children.
   void make_room(const std::pair<dev_t, ino_t>& key);

@@ -69,6 +69,8 @@ class HostDos final : public Dos {
 
   DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
                        FindData& data) override;
+  DosStatus find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                               const FindLimit& limit, FindData& data) override;
   DosStatus find_next(FindData& data) override;
   void find_close(FindData& data) override;
   DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
@@ -157,7 +159,15 @@ class HostDos final : public Dos {
     std::string pattern;
     std::uint8_t mask = 0;
     std::string label;  // returned first when asked for and present
+    // A listing read on demand: `entries` then holds the batch read last,
+    // from `next`; `listed` is the listing's next position.
+    std::unique_ptr<DirListing> listing;
+    std::size_t listed = 0;
+    FindLimit limit;
+    std::size_t given = 0;  // results given so far
   };
+  // Reads the next batch of a listing into the search; false at its end.
+  bool read_batch(Search& search);
 
   // host_dos.cc
   Drive* medium(int drive);

@@ -66,7 +66,7 @@ DosResult<std::string> HostDos::kept_name(std::string_view name_of, std::string_
   }
   // Only a host name that is an 8.3 name in its own right can be shown
   // under an alias for a clash of case; long names keep their alias.
-  const std::string natural = dos_upper(host);
+  const std::string natural = to_upper(host);
   if (natural == own || !shows_as_itself(natural)) return {own, kErrNone};
   DosResult<DosPath> target = resolve(directory);
   Drive* drive = target.ok() ? medium(target.value.drive) : nullptr;
@@ -76,7 +76,7 @@ DosResult<std::string> HostDos::kept_name(std::string_view name_of, std::string_
   bool clash = false;
   for (const DirEntry& entry : listed.value) {
     if (entry.host_name == host) return {entry.dos_name, kErrNone};
-    clash = clash || entry.dos_name == natural || dos_upper(entry.host_name) == natural;
+    clash = clash || entry.dos_name == natural || to_upper(entry.host_name) == natural;
   }
   // A name another file holds, or would take from it, is left alone.
   return {clash ? own : natural, kErrNone};

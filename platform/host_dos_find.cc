@@ -12,6 +12,10 @@ namespace dos {
 namespace {
 
 constexpr std::uint8_t kAskable = kAttrHidden | kAttrSystem | kAttrDirectory;
+// Entries of a listing read together at most, and once the reader has had
+// all it said it would take.
+constexpr std::size_t kFindBatch = 4096;
+constexpr std::size_t kFindBatchPast = 64;
 
 // Normal files are always found; hidden, system and directory entries only
 // when the mask holds their bits.
@@ -40,8 +44,12 @@ std::string label_as_name(const std::string& label) {
 
 }  // namespace
 
-DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
-                              FindData& data) {
+DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes, FindData& data) {
+  return find_first_limited(pattern, attributes, FindLimit{}, data);
+}
+
+DosStatus HostDos::find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                                      const FindLimit& limit, FindData& data) {
   find_close(data);
   DosResult<DosPath> where = resolve(pattern);
   if (!where.ok()) {
@@ -56,8 +64,8 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
   int drive = where.value.drive;
   // A plain name has at most one match: its index entry, with no listing.
   if (!(attributes & kAttrVolume) && is_valid_dos_name(split.name)) {
-    auto found = on_drive<DosResult<DirEntry>>(
-        drive, [&](Drive& d) { return d.stat(where.value.path); });
+    auto found =
+        on_drive<DosResult<DirEntry>>(drive, [&](Drive& d) { return d.stat(where.value.path); });
     if (found.ok() && !wanted(found.value, attributes)) found.error = kErrNoEntry;
     if (!found.ok()) {
       set_dos_last_error(found.error);
@@ -72,6 +80,7 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
   search.drive = drive;
   search.pattern = split.name;
   search.mask = attributes;
+  search.limit = limit;
   if ((attributes & kAttrVolume) && split.directory == "\\") {
     auto label = on_drive<DosResult<std::string>>(drive, [](Drive& d) { return d.label(); });
     if (label.ok() && dos_name_matches(label_as_name(label.value), search.pattern))
@@ -79,15 +88,37 @@ DosStatus HostDos::find_first(std::string_view pattern, std::uint8_t attributes,
   }
   // Asked for the label alone, DOS gives nothing else.
   if (attributes != kAttrVolume) {
-    auto listing = on_drive<DosResult<std::vector<DirEntry>>>(
-        drive, [&](Drive& d) { return d.read_directory(split.directory); });
+    auto listing = on_drive<DosResult<std::unique_ptr<DirListing>>>(
+        drive, [&](Drive& d) { return d.list_directory(split.directory); });
     if (!listing.ok() && search.label.empty()) {
       set_dos_last_error(listing.error);
       return {listing.error};
     }
-    search.entries = std::move(listing.value);
+    search.listing = std::move(listing.value);
   }
   return start_search(std::move(search), data);
+}
+
+bool HostDos::read_batch(Search& search) {
+  search.entries.clear();
+  search.next = 0;
+  if (!search.listing) return false;
+  // As many entries as the reader can still take; past that (it passed
+  // over some of what it was given) a few at a time.
+  const std::size_t room = search.limit.most > search.given ? search.limit.most - search.given : 0;
+  const std::size_t batch = room == 0 ? kFindBatchPast : std::min(room, kFindBatch);
+  std::vector<std::size_t> positions;
+  DirListing& listing = *search.listing;
+  while (search.listed < listing.size() && positions.size() < batch) {
+    const std::size_t i = search.listed++;
+    const std::string_view name = listing.dos_name(i);
+    if (!dos_name_matches(name, search.pattern)) continue;
+    if (search.limit.accept && !search.limit.accept(search.limit.context, name)) continue;
+    positions.push_back(i);
+  }
+  if (positions.empty()) return false;
+  listing.read_entries(positions, search.entries);
+  return true;
 }
 
 DosStatus HostDos::find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
@@ -137,14 +168,19 @@ DosStatus HostDos::find_next(FindData& data) {
     search.label.clear();
     return {};
   }
-  while (search.next < search.entries.size()) {
-    const DirEntry& entry = search.entries[search.next++];
-    if (!wanted(entry, search.mask) || !dos_name_matches(entry.dos_name, search.pattern))
-      continue;
-    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
-         listed_identity(entry));
-    return {};
-  }
+  do {
+    while (search.next < search.entries.size()) {
+      const DirEntry& entry = search.entries[search.next++];
+      // A listing's batch holds matching names only; an empty one is gone.
+      if (entry.dos_name.empty() || !wanted(entry, search.mask) ||
+          (!search.listing && !dos_name_matches(entry.dos_name, search.pattern)))
+        continue;
+      fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
+           listed_identity(entry));
+      ++search.given;
+      return {};
+    }
+  } while (read_batch(search));
   searches_.erase(it);
   data.search = 0;
   set_dos_last_error(kErrNoEntry);

@@ -45,8 +45,7 @@ bool names_disk_image(const std::string& path) {
   // A missing path is an image still to come when its name says so.
   const std::size_t dot = path.find_last_of("./");
   if (dot == std::string::npos || path[dot] != '.') return false;
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = to_lower(c);
+  const std::string extension = to_lower(std::string_view(path).substr(dot + 1));
   return extension == "img" || extension == "ima" || extension == "vfd" ||
          extension == "dsk" || extension == "flp";
 }

@@ -247,13 +247,13 @@ int HostDrive::check_new_name(const Place& place) const {
 // name asked for, else the lower-case DOS name.
 std::string HostDrive::new_host_name(const Place& place, std::string_view wanted) const {
   if (usable_host_name(wanted)) {
-    const std::string upper_name = dos_upper(wanted);
+    const std::string upper_name = to_upper(wanted);
     if (shows_as_itself(upper_name) ? upper_name == place.leaf
                                       : alias_candidate(wanted, 0) == place.leaf) {
       return std::string(wanted);
     }
   }
-  return dos_lower(place.leaf);
+  return to_lower(place.leaf);
 }
 
 DosResult<DirEntry> HostDrive::stat(std::string_view path) {
@@ -387,7 +387,7 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   // one to the name the host name shows under in its own right (a.txt,
   // shown as an alias beside A.TXT, moved to A.TXT elsewhere).
   const bool keeps_name =
-      target.leaf == source.leaf || dos_upper(source.host_name) == target.leaf;
+      target.leaf == source.leaf || to_upper(source.host_name) == target.leaf;
   const std::string_view wanted =
       host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);
@@ -435,7 +435,7 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
 DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
   if (const Unlisted* unlisted = find_unlisted(path)) {
     const std::string leaf(path.substr(path.find_last_of('\\') + 1));
-    return {set_host_attributes(unlisted_path(*unlisted), dos_lower(leaf), attributes)};
+    return {set_host_attributes(unlisted_path(*unlisted), to_lower(leaf), attributes)};
   }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};

@@ -21,24 +21,25 @@
 #include "platform/drive.h"
 #include "platform/host_dir_cache.h"
 #include "platform/host_file.h"
+#include "platform/host_walk_chain.h"
 #include "platform/pseudo_file_systems.h"
 
 namespace dos {
 
-// One directory as a walk of the tree reads it (host_drive_listing.cc).
+// One directory as a walk of the tree reads it (host_drive_walk.cc).
 struct HostWalkListing {
   std::string host_path;
-  HostDirScan scan;      // error set when it could not be read
-  bool opened = false;   // the directory was opened and its stat taken
-  bool pseudo = false;   // a pseudo file system: no names read
-  std::vector<std::size_t> subdirectories;  // positions in scan.entries
-  std::vector<std::uint8_t> attributes;     // theirs, when read ahead
+  std::string host_name;  // within its parent
+  HostDirScan scan;       // error set when it could not be read
+  bool opened = false;    // the directory was opened and its stat taken
+  bool pseudo = false;    // a pseudo file system: no names read
+  int fd = -1;            // kept open by the walk's own read, else -1
 };
 
 // A directory a walk may enter next.
 struct HostWalkChild {
   std::string dos_path;
-  std::string host_path;
+  std::string host_name;
 };
 
 class HostDrive final : public Drive {
@@ -52,6 +53,7 @@ class HostDrive final : public Drive {
   bool ready() override;
   // host_drive_listing.cc
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
+  DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) override;
   DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
                                                        bool enter_pseudo,
                                                        DirectoryIdentity& identity) override;
@@ -117,16 +119,17 @@ class HostDrive final : public Drive {
   int locate_existing(std::string_view path, Place& place);
   DirectoryIdentity identity_of_host_path(const std::string& path);
 
-  // host_drive_listing.cc.  A walk of the tree that enters a directory
-  // reads all the directories below it at once, spread over threads, when
-  // it asks for the first of them; each is then given out once, for a
-  // short while, unless the drive changes something first.
+  // host_drive_walk.cc.  A walk of the tree that enters a directory reads
+  // all the directories below it at once, spread over threads, when it
+  // asks for the first of them; each is then given out once, for a short
+  // while, unless the drive changes something first.
   DosResult<std::vector<DirEntry>> give_walk_listing(std::string_view directory,
                                                      bool enter_pseudo, HostWalkListing& listing,
                                                      DirectoryIdentity& identity);
   bool take_read_ahead(std::string_view directory, bool enter_pseudo, HostWalkListing& listing);
   void read_ahead(std::vector<HostWalkChild> children);
   void forget_walk() {
+    walk_chain_.clear();
     walk_parent_.clear();
     walk_children_.clear();
     read_ahead_.clear();
@@ -184,6 +187,7 @@ class HostDrive final : public Drive {
   // the number of names they hold.
   std::string walk_parent_;
   std::vector<HostWalkChild> walk_children_;
+  HostWalkChain walk_chain_;
   std::map<std::string, HostWalkListing, std::less<>> read_ahead_;
   std::size_t read_ahead_names_ = 0;
   // Directories resolved during a hold, by their DOS path below the root.

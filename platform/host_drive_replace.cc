@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "platform/host_entries.h"
 #include "platform/host_errors.h"
 
 namespace dos {
@@ -37,10 +38,8 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
     destination = target.path;
   } else {
     if (const int error = check_new_name(target)) return {error};
-    destination = target.parent;
-    if (destination.back() != '/') destination += '/';
     added = new_host_name(target, host_name);
-    destination += added;
+    destination = join_host_path(target.parent, added);
   }
   if (::rename(source.path.c_str(), destination.c_str()) != 0)
     return {host_error(errno, HostOp::kWrite)};

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dos_case.h"
 #include "platform/dos_names.h"
 #include "platform/host_attributes.h"
 #include "platform/host_drive.h"
@@ -90,7 +91,7 @@ std::unique_ptr<DriveFile> HostDrive::create_unlisted(std::string_view path, con
     if (!no_unnamed_files(errno)) error = host_error(errno, HostOp::kWrite);
     return nullptr;
   }
-  error = set_new_file_attributes(fd, dos_lower(place.leaf), attributes);
+  error = set_new_file_attributes(fd, to_lower(place.leaf), attributes);
   if (error != kErrNone) {
     ::close(fd);
     return nullptr;
@@ -140,7 +141,7 @@ DosStatus HostDrive::replace_unlisted(const Unlisted& file, std::string_view to,
   struct stat old {};
   if (::stat(target.path.c_str(), &old) != 0) return {host_error(errno, HostOp::kRead)};
   if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return {kErrAccess};
-  const std::string leaf = dos_lower(file.dos_path.substr(file.dos_path.rfind('\\') + 1));
+  const std::string leaf = to_lower(file.dos_path.substr(file.dos_path.rfind('\\') + 1));
   const EndingSignalsHeld held;
   int failed = EEXIST;
   std::string beside;

@@ -11,6 +11,7 @@
 #include "filewin/status_line.h"
 #include "setup/main_screen.h"
 #include "setup/setup_state.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace setup {
@@ -46,8 +47,7 @@ constexpr ui::MenuItem kColourBar[] = {
 };
 
 void exit_from_bar() {
-  const ui::MenuItem* item = ui::current_entry();
-  switch (item != nullptr ? ui::hot_letter(*item) : 0) {
+  switch (ui::current_hot_letter()) {
     case 'A': setup_colors_exit(ColourExit::kAccept); break;
     case 'R': setup_colors_exit(ColourExit::kReset); break;
     default: setup_colors_exit(ColourExit::kQuit); break;
@@ -121,8 +121,6 @@ const std::uint8_t* stored_scheme() {
 }
 
 }  // namespace
-
-const ui::MenuItem* colour_setup_bar() { return kColourBar; }
 
 void setup_colors() {
   if (!app::enter_mode(app::Mode::kColourSetup)) {

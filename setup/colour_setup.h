@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "ui/keys.h"
-#include "ui/menu.h"
 
 namespace setup {
 
@@ -52,8 +51,5 @@ bool setup_colors_key(ui::KeyCode key);
 // role colours, the status frame and every window are drawn again, the
 // mode is left and the main bar installed.
 void setup_colors_exit(ColourExit how);
-
-// The colour setup bar (Accept, Reset, Quit), for the menu walker.
-const ui::MenuItem* colour_setup_bar();
 
 }  // namespace setup

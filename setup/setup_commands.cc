@@ -11,19 +11,16 @@ namespace setup {
 
 namespace {
 
-int chosen_letter() {
-  const ui::MenuItem* item = ui::current_entry();
-  return item != nullptr ? ui::hot_letter(*item) : 0;
-}
-
 void table_from_menu() {
-  edit_command_table(chosen_letter() == 'U' ? CommandTable::kUserKeys : CommandTable::kPointAndGo);
+  edit_command_table(ui::current_hot_letter() == 'U' ? CommandTable::kUserKeys
+                                                     : CommandTable::kPointAndGo);
 }
 void hook_from_menu() {
-  define_external_hook(chosen_letter() == 'V' ? ExternalHook::kViewer : ExternalHook::kEditor);
+  define_external_hook(ui::current_hot_letter() == 'V' ? ExternalHook::kViewer
+                                                       : ExternalHook::kEditor);
 }
-void sort_from_menu() { set_startup_sort(chosen_letter()); }
-void extra_info_from_menu() { set_startup_extra_info(chosen_letter()); }
+void sort_from_menu() { set_startup_sort(ui::current_hot_letter()); }
+void extra_info_from_menu() { set_startup_extra_info(ui::current_hot_letter()); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "tree/tree_commands.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +12,10 @@
 #include "filewin/window_ring.h"
 #include "filewin/window_update.h"
 #include "filewin/directory_read.h"
+#include "fileops/paths.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
+#include "platform/dos_paths.h"
 #include "tree/tree_draw.h"
 #include "tree/tree_file.h"
 #include "tree/tree_model.h"
@@ -25,23 +27,6 @@ namespace tree {
 namespace {
 
 constexpr int kAbandon = 1;
-
-// Upper case, the base cut to eight characters and the extension (with
-// its dot) to four.
-std::string dos_directory_name(const std::string& typed) {
-  std::string upper;
-  for (char c : typed) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::size_t dot = upper.find('.');
-  std::string base = upper.substr(0, dot);
-  std::string extension = dot == std::string::npos ? std::string() : upper.substr(dot);
-  if (base.size() > 8) base.resize(8);
-  if (extension.size() > 4) extension.resize(4);
-  return base + extension;
-}
-
-std::string child_path(const std::string& parent, const std::string& name) {
-  return parent.back() == '\\' ? parent + name : parent + "\\" + name;
-}
 
 // The parent of a DOS path without a trailing backslash ("C:\A" for
 // "C:\A\B", "C:\" for "C:\A").
@@ -71,10 +56,11 @@ void tree_mkdir() {
   std::optional<std::string> typed =
       ui::input_line(nullptr, "Enter the new subdirectory name: ", "", 0, 12, nullptr);
   if (!typed || typed->empty()) return;
-  const std::string name = dos_directory_name(*typed);
+  std::string name = dos::to_upper(*typed);
+  fileops::cut_to_8_3(name);
   TreeState& t = tree_state();
   const std::string parent = t.tree_path;
-  const std::string path = child_path(parent, name);
+  const std::string path = dos::join_path(parent, name);
   // A node whose path would not fit is never made: the tree could not
   // show nor log into it.
   if (path.size() > kMaxTreePath) dos::set_dos_last_error(dos::kErrInvalid);
@@ -132,8 +118,7 @@ void tree_select_drives() {
       ui::input_line("Select Drives to Always Write",
                      "Enter Drives to always write DIR TREE data to: ", drives, 0, 5, nullptr);
   if (!typed) return;
-  std::string upper;
-  for (char c : *typed) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = dos::to_upper(*typed);
   if (upper == drives) return;
   std::snprintf(drives, sizeof app::settings().tree_write_drives, "%s", upper.c_str());
   app::settings_offer_write();

@@ -11,19 +11,13 @@ namespace tree {
 
 namespace {
 
-constexpr std::uint8_t hot_index(const char* label, char letter) {
-  for (std::uint8_t i = 0; label[i]; ++i)
-    if (label[i] == letter) return i;
-  return 0;
-}
-
 constexpr ui::MenuItem bar_command(const char* label, char letter, ui::MenuHandler handler) {
-  return ui::MenuItem{ui::kMenuBarEntry, hot_index(label, letter), 0, nullptr, label, handler,
+  return ui::MenuItem{ui::kMenuBarEntry, ui::hot_index(label, letter), 0, nullptr, label, handler,
                       nullptr, 0};
 }
 
 constexpr ui::MenuItem command(const char* label, char letter, ui::MenuHandler handler) {
-  return ui::MenuItem{ui::kMenuEntry, hot_index(label, letter), 0, nullptr, label, handler,
+  return ui::MenuItem{ui::kMenuEntry, ui::hot_index(label, letter), 0, nullptr, label, handler,
                       nullptr, 0};
 }
 
@@ -34,7 +28,7 @@ constexpr ui::MenuItem separator() {
 constexpr ui::MenuItem options_menu[] = {
     command("Select Drives to Always Write", 'D', tree_select_drives),
     separator(),
-    ui::MenuItem{ui::kMenuToggle, hot_index("Prompt to Write when changes", 'P'), 0,
+    ui::MenuItem{ui::kMenuToggle, ui::hot_index("Prompt to Write when changes", 'P'), 0,
                  &app::settings().tree_write_prompt, "Prompt to Write when changes", nullptr,
                  nullptr, 0},
     separator(),

@@ -34,20 +34,6 @@ TreeNode* tree_new_node(std::string_view name) {
   return node;
 }
 
-void tree_append_child(TreeNode* parent, TreeNode* node) {
-  node->parent = parent;
-  node->next_sibling = nullptr;
-  TreeNode* last = parent->first_child;
-  if (!last) {
-    node->prev_sibling = nullptr;
-    parent->first_child = node;
-    return;
-  }
-  while (last->next_sibling) last = last->next_sibling;
-  last->next_sibling = node;
-  node->prev_sibling = last;
-}
-
 void tree_append_after(TreeNode* parent, TreeNode* last, TreeNode* node) {
   node->parent = parent;
   node->next_sibling = nullptr;

@@ -18,8 +18,6 @@ namespace tree {
 // A new node named `name` (at most 12 characters), unlinked.  Ends the
 // program when the heap is exhausted.
 TreeNode* tree_new_node(std::string_view name);
-// Links `node` as the last child of `parent`.
-void tree_append_child(TreeNode* parent, TreeNode* node);
 // Links `node` as the child of `parent` that follows `last`, which must be
 // its last child (null when it has none): linking many children costs no
 // walk of the list.

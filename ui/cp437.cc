@@ -52,11 +52,18 @@ struct Utf8Table {
   std::array<std::uint8_t, 256> length{};
 };
 
+// The Unicode character of a code.
+constexpr char32_t cp437_unicode(std::uint8_t code) {
+  if (code < 32) return kLow[code];
+  if (code < 127) return code;
+  if (code == 127) return 0x2302;
+  return kHigh[code - 128];
+}
+
 constexpr Utf8Table build_utf8() {
   Utf8Table table{};
   for (int code = 0; code < 256; ++code) {
-    char32_t u = code < 32 ? kLow[code] : code < 127 ? static_cast<char32_t>(code)
-                 : code == 127 ? char32_t{0x2302} : kHigh[code - 128];
+    const char32_t u = cp437_unicode(static_cast<std::uint8_t>(code));
     auto& out = table.bytes[static_cast<std::size_t>(code)];
     std::uint8_t n = 0;
     if (u < 0x80) {
@@ -77,13 +84,6 @@ constexpr Utf8Table build_utf8() {
 constexpr Utf8Table kUtf8 = build_utf8();
 
 }  // namespace
-
-char32_t cp437_unicode(std::uint8_t code) {
-  if (code < 32) return kLow[code];
-  if (code < 127) return code;
-  if (code == 127) return 0x2302;
-  return kHigh[code - 128];
-}
 
 std::string_view cp437_utf8(std::uint8_t code) {
   return std::string_view(kUtf8.bytes[code].data(), kUtf8.length[code]);

@@ -14,9 +14,7 @@
 
 namespace ui {
 
-// The Unicode character of a code.
-char32_t cp437_unicode(std::uint8_t code);
-// Its UTF-8 bytes (1 to 3 of them).
+// The UTF-8 bytes (1 to 3 of them) of the Unicode character of a code.
 std::string_view cp437_utf8(std::uint8_t code);
 // The nearest printable ASCII character (0x20..0x7E).
 char cp437_ascii(std::uint8_t code);

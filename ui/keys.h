@@ -89,7 +89,6 @@ using HangupHook = void (*)();
 void set_hangup_hook(HangupHook hook);
 
 bool mouse_init();
-bool mouse_present();
 void show_mouse_cell(bool on);
 void set_mouse_cell(int row, int column);
 void get_mouse_cell(int& row, int& column);

@@ -259,10 +259,7 @@ std::optional<std::string> edit_line(int width, const char* text, int cursor,
 
   std::uint16_t exit_code = run_editor(e);
 
-  if (s.path_prompt) {
-    show_mouse_cell(false);
-    get_mouse_cell(s.mouse_row, s.mouse_column);
-  }
+  if (s.path_prompt) show_mouse_cell(false);
   cursor_hide();
   std::optional<std::string> result;
   if (exit_code == 2) {

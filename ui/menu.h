@@ -51,6 +51,14 @@ struct MenuItem {
   MenuActionLookup lookup = nullptr;
 };
 
+// Where the hot letter stands in a label: the first `letter` in it, as
+// written (case counts); 0 when the label has none.
+constexpr std::uint8_t hot_index(const char* label, char letter) {
+  for (std::uint8_t i = 0; label[i] != '\0' && i < 255; ++i)
+    if (label[i] == letter) return i;
+  return 0;
+}
+
 // What the entry runs now: its own handler, else the one registered for
 // its action, else none.
 MenuHandler entry_handler(const MenuItem& item);
@@ -135,6 +143,9 @@ void redraw_pulldown();
 // Closes every open pull-down, restoring the screen under each.
 void close_all_pulldowns();
 const MenuItem* current_entry();
+// The upper-case hot letter of the entry whose handler runs; 0 when none
+// does.  Handlers shared by several entries tell them apart by it.
+int current_hot_letter();
 
 // Keys (ui/menu_keys.cc).
 // The upper-case hot letter of an entry (0 for separators and null labels).

@@ -2,8 +2,9 @@
 // through the whole tree, and hot letters of the bar.
 #include "ui/menu.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "platform/dos_case.h"
 
 namespace ui {
 
@@ -39,7 +40,7 @@ int run_bar_entry(const MenuItem* entry) {
 int hot_letter(const MenuItem& item) {
   if (!item.label || item.kind == kMenuSeparator) return 0;
   if (item.hot >= std::strlen(item.label)) return 0;
-  return std::toupper(static_cast<unsigned char>(item.label[item.hot]));
+  return dos::to_upper(static_cast<unsigned char>(item.label[item.hot]));
 }
 
 int menu_length(const MenuItem* items) {
@@ -76,7 +77,7 @@ int menu_key(KeyCode code) {
     b.selected = index;
     return run_bar_entry(entry);
   }
-  int letter = std::toupper(code);
+  int letter = dos::to_upper(code);
   if (code == kKeyEnter && b.bar_mode) letter = hot_letter(b.bar[b.selected]);
   for (int i = 0; i < b.count; ++i) {
     if (hot_letter(b.bar[i]) == letter && letter != 0) {

@@ -6,8 +6,9 @@
 #include "ui/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "platform/dos_case.h"
 
 namespace ui {
 
@@ -159,7 +160,7 @@ struct Reader {
   }
 
   void hot_key(KeyCode code) {
-    int letter = std::toupper(code);
+    int letter = dos::to_upper(code);
     for (int i = 0; i < count; ++i) {
       if (items[i].kind != kMenuSeparator && hot_letter(items[i]) == letter) {
         choose(i);
@@ -332,5 +333,10 @@ void activate_entry(const MenuItem* entry) {
 }
 
 const MenuItem* current_entry() { return menu_state().current; }
+
+int current_hot_letter() {
+  const MenuItem* item = current_entry();
+  return item != nullptr ? hot_letter(*item) : 0;
+}
 
 }  // namespace ui

@@ -176,8 +176,6 @@ bool mouse_init() {
   return true;
 }
 
-bool mouse_present() { return mouse().present; }
-
 void set_use_mouse(bool on) {
   MouseState& m = mouse();
   m.use_mouse = on;

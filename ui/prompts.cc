@@ -26,11 +26,6 @@ void set_path_prompt(bool on) { g_prompts.path_prompt = on; }
 void set_window_path_hook(WindowPathHook hook) { g_prompts.window_path_hook = hook; }
 void set_tree_pick_hook(TreePickHook hook) { g_prompts.tree_pick_hook = hook; }
 
-void last_prompt_mouse_cell(int& row, int& column) {
-  row = g_prompts.mouse_row;
-  column = g_prompts.mouse_column;
-}
-
 void layout_prompt_box(PopupBox& box, InputField* field, const char* title,
                        std::string_view text, std::string_view footer, int top, int left) {
   // Longer texts would run past the frame and off the row.

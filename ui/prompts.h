@@ -86,12 +86,8 @@ using TreePickHook = std::optional<std::string> (*)();
 void set_window_path_hook(WindowPathHook hook);
 void set_tree_pick_hook(TreePickHook hook);
 
-// Where the mouse cell was when a path prompt ended (for the menu system).
-void last_prompt_mouse_cell(int& row, int& column);
-
 // String helpers of the prompts.
 void append_limited(std::string& text, std::string_view addition, std::size_t limit);
-void prepend_text(std::string& text, std::string_view addition);
 void copy_padded(char* destination, std::string_view source, std::size_t width, char pad);
 
 // Longest field, and the number of earlier answers kept.
@@ -109,8 +105,6 @@ struct PromptState {
   int button_column = -1;
   WindowPathHook window_path_hook = nullptr;
   TreePickHook tree_pick_hook = nullptr;
-  int mouse_row = 0;  // the mouse cell when the last path prompt ended
-  int mouse_column = 0;
 };
 PromptState& prompt_state();
 // Empties the history and the edit buffer and drops the hooks, for tests.

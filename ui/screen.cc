@@ -57,13 +57,6 @@ void set_cell(int row, int column, Cell cell) {
   screen().cells[static_cast<std::size_t>(index)] = cell;
 }
 
-std::string row_text(int row, int column, int count) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
-  for (int i = 0; i < count; ++i) text.push_back(static_cast<char>(cell_char(cell_at(row, column + i))));
-  return text;
-}
-
 void copy_cells_out(int row, int column, Cell* destination, int count) {
   int start = row * kScreenColumns + column;
   for (int i = 0; i < count; ++i) {

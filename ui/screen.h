@@ -192,14 +192,8 @@ void put_char_at(std::uint8_t ch, int row, int column);
 void put_string_at(std::string_view text, int row, int column);
 void put_repeated_at(std::uint8_t ch, int count, int row, int column);
 void put_string_keep_position(std::string_view text);
-void echo_char(std::uint8_t ch);
-void echo_string(std::string_view text);
-void put_int_right(std::int16_t value, int width, std::uint8_t pad);
-void put_long_right(std::uint32_t value, int width, std::uint8_t pad);
 void put_string_fixed(std::string_view text, int width, std::uint8_t pad);
 void clear_screen();
-void clear_to_line_end();
-void clear_to_line_end_but_last();
 void scroll_region_up(int first_row, int n);
 void scroll_region_down(int first_row, int n);
 
@@ -235,11 +229,9 @@ struct ScreenDepth {
 ScreenDepth screen_depth();
 void screen_unwind_to(ScreenDepth depth);
 
-// Reading cells back (tests, the mouse cell, the terminal back end).
+// Reading cells back (the mouse cell, the terminal back end, tests).
 Cell cell_at(int row, int column);
 void set_cell(int row, int column, Cell cell);
-// The characters of a row from `column`, `count` cells, as bytes.
-std::string row_text(int row, int column = 0, int count = kScreenColumns);
 
 // Sends the changes to the terminal, if a back end is attached.
 void screen_flush();

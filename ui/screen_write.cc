@@ -4,7 +4,6 @@
 #include "ui/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ui {
 namespace {
@@ -34,11 +33,6 @@ void write_run(std::string_view text) {
     ++index;
   }
   s.output_position = index * 2;
-}
-
-void put_padded_number(const char* digits, int length, int width, std::uint8_t pad) {
-  if (width > length) put_repeated(pad, width - length);
-  write_run(std::string_view(digits, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
@@ -81,33 +75,6 @@ void put_string_keep_position(std::string_view text) {
   screen().output_position = saved;
 }
 
-void echo_char(std::uint8_t ch) {
-  ScreenState& s = screen();
-  if (ch == 8) {
-    // One cell back; at the very first cell there is nowhere to go.
-    if (s.output_position >= 2) s.output_position -= 2;
-  } else {
-    put_char(ch);
-  }
-  cursor_to_position();
-}
-
-void echo_string(std::string_view text) {
-  for (char c : text.substr(0, text.find('\0'))) echo_char(static_cast<std::uint8_t>(c));
-}
-
-void put_int_right(std::int16_t value, int width, std::uint8_t pad) {
-  char digits[8];
-  int length = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
-  put_padded_number(digits, length, width, pad);
-}
-
-void put_long_right(std::uint32_t value, int width, std::uint8_t pad) {
-  char digits[12];
-  int length = std::snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(value));
-  put_padded_number(digits, length, width, pad);
-}
-
 void put_string_fixed(std::string_view text, int width, std::uint8_t pad) {
   if (width <= 0) return;
   text = text.substr(0, text.find('\0'));
@@ -121,16 +88,6 @@ void clear_screen() {
   s.output_position = 0;
   fill_cells(0, ' ', s.screen_rows * kScreenColumns);
   s.output_position = 0;
-}
-
-void clear_to_line_end() {
-  int index = cell_index();
-  fill_cells(index, ' ', kScreenColumns - index % kScreenColumns);
-}
-
-void clear_to_line_end_but_last() {
-  int index = cell_index();
-  fill_cells(index, ' ', kScreenColumns - 1 - index % kScreenColumns);
 }
 
 void scroll_region_up(int first_row, int n) {

@@ -11,10 +11,6 @@ void append_limited(std::string& text, std::string_view addition, std::size_t li
   text.append(addition.substr(0, limit - text.size()));
 }
 
-void prepend_text(std::string& text, std::string_view addition) {
-  text.insert(0, addition);
-}
-
 void copy_padded(char* destination, std::string_view source, std::size_t width, char pad) {
   std::size_t n = std::min(source.size(), width);
   std::memcpy(destination, source.data(), n);

@@ -1,6 +1,5 @@
 #include "viewer/view_find.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
+#include "viewer/find_scan.h"
 #include "viewer/view_buffer.h"
 #include "viewer/view_lines.h"
 #include "viewer/view_page.h"
@@ -20,78 +20,27 @@ namespace {
 
 ViewerState& st() { return viewer_state(); }
 
-std::uint8_t upper(std::uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c;
-}
-
-// How bytes are compared with the string.
-struct Matcher {
-  std::string_view text;
-  bool case_match = true;
-  std::uint8_t first = 0;      // the first character
-  std::uint8_t first_alt = 0;  // its other case, or the same byte
-
-  Matcher(std::string_view t, bool exact) : text(t), case_match(exact) {
-    first = static_cast<std::uint8_t>(t[0]);
-    first_alt = first;
-    if (!exact) {
-      const std::uint8_t up = upper(first);
-      if (up != first) first_alt = up;
-      else if (first >= 'A' && first <= 'Z') first_alt = static_cast<std::uint8_t>(first + 32);
-    }
-  }
-  bool same(std::uint8_t byte, std::uint8_t ch) const {
-    return byte == ch || (!case_match && upper(byte) == upper(ch));
-  }
-  bool is_first(int byte) const { return byte == first || byte == first_alt; }
-  // Whether `bytes` begin with the string's characters after the first.
-  bool rest_in(const std::uint8_t* bytes) const {
-    const std::size_t n = text.size() - 1;
-    if (case_match) return std::memcmp(bytes, text.data() + 1, n) == 0;
-    for (std::size_t k = 0; k < n; ++k)
-      if (!same(bytes[k], static_cast<std::uint8_t>(text[k + 1]))) return false;
-    return true;
-  }
-  // The earliest byte of `s` that is the first character, or null.
-  const std::uint8_t* find_first(std::span<const std::uint8_t> s) const {
-    const auto* a = static_cast<const std::uint8_t*>(std::memchr(s.data(), first, s.size()));
-    if (first_alt == first) return a;
-    const std::size_t limit = a ? static_cast<std::size_t>(a - s.data()) : s.size();
-    const auto* b = static_cast<const std::uint8_t*>(std::memchr(s.data(), first_alt, limit));
-    return b ? b : a;
-  }
-  // The latest such byte, or null.
-  const std::uint8_t* find_last(std::span<const std::uint8_t> s) const {
-    const auto* a = static_cast<const std::uint8_t*>(::memrchr(s.data(), first, s.size()));
-    if (first_alt == first) return a;
-    const std::uint8_t* from = a ? a + 1 : s.data();
-    const std::size_t n = static_cast<std::size_t>(s.data() + s.size() - from);
-    const auto* b = static_cast<const std::uint8_t*>(::memrchr(from, first_alt, n));
-    return b ? b : a;
-  }
-};
-
 // With the position just after a candidate first byte: whether the rest of
 // the string follows.  Read through the stream when it runs past the
 // block; the position is then put back.
-bool rest_follows(const Matcher& m) {
-  const std::size_t n = m.text.size() - 1;
+bool rest_follows(const FindPattern& p) {
+  const std::size_t n = p.length - 1;
   if (n == 0) return true;
   const std::span<const std::uint8_t> ahead = view_ahead();
-  if (ahead.size() >= n) return m.rest_in(ahead.data());
+  if (ahead.size() >= n) return matches_at(p, ahead.data() - 1);
   const int handle = st().handle;
   const std::int64_t back = view_tell();
   bool matched = true;
-  for (std::size_t k = 0; k < n && matched; ++k) {
+  for (std::size_t k = 1; k <= n && matched; ++k) {
     const int c = view_next_byte(handle);
-    matched = c >= 0 && m.same(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(m.text[k + 1]));
+    matched = c >= 0 && matches_char(p, static_cast<std::uint8_t>(c), k);
   }
   view_seek(handle, back);
   return matched;
 }
 
 // A break or Ctrl-C, Ctrl-U or Esc typed while a long search runs asks
-// whether to stop it.  Looked at after each block without a candidate and
+// whether to stop it.  Looked at after each block without a match and
 // after every kCandidatesPerLook candidates that were no match, so a block
 // full of candidates is no exception; the terminal itself is read no more
 // often than every few milliseconds.
@@ -101,55 +50,81 @@ bool stopped_after_candidate(unsigned& candidates) {
   return ++candidates % kCandidatesPerLook == 0 && stopped_by_user();
 }
 
-std::int64_t search_forward(const Matcher& m) {
+// The bytes of the current block around the position: the whole block's
+// data, and the position's index in it.
+struct BlockBytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+};
+BlockBytes current_block() {
+  const std::span<const std::uint8_t> behind = view_behind();
+  const std::span<const std::uint8_t> ahead = view_ahead();
+  const std::uint8_t* data = behind.empty() ? ahead.data() : behind.data();
+  return {data, behind.size() + ahead.size(), behind.size()};
+}
+
+// Matches that lie wholly in a block are found by the scan of its bytes;
+// one that starts within the last length - 1 bytes of a block (and so runs
+// across its edge) is confirmed byte by byte through the stream.
+std::int64_t search_forward(const FindPattern& p) {
   const int handle = st().handle;
   unsigned candidates = 0;
   for (;;) {
-    const std::span<const std::uint8_t> ahead = view_ahead();
-    if (ahead.empty()) {
+    const BlockBytes block = current_block();
+    if (block.size - block.at < p.length) {
+      // Too near the block's end for a whole match: one start at a time.
       const int c = view_next_byte(handle);
       if (c < 0) return -1;
-      if (m.is_first(c) && rest_follows(m)) return view_tell() - 1;
+      if (matches_char(p, static_cast<std::uint8_t>(c), 0) && rest_follows(p)) return view_tell() - 1;
+      if (stopped_after_candidate(candidates)) return kSearchStopped;
       continue;
     }
-    const std::uint8_t* hit = m.find_first(ahead);
-    if (!hit) {
-      view_skip(ahead.size());
-      if (stopped_by_user()) return kSearchStopped;
-      continue;
+    const std::int64_t block_start = view_tell() - static_cast<std::int64_t>(block.at);
+    const std::size_t starts = block.size - p.length + 1;
+    for (std::size_t i = block.at;; ++i) {
+      i = next_candidate(p, block.data, block.size, i);
+      if (i >= starts) break;
+      if (matches_at(p, block.data + i)) return block_start + static_cast<std::int64_t>(i);
+      if (stopped_after_candidate(candidates)) return kSearchStopped;
     }
-    view_skip(static_cast<std::size_t>(hit - ahead.data()) + 1);
-    if (rest_follows(m)) return view_tell() - 1;
-    if (stopped_after_candidate(candidates)) return kSearchStopped;
+    view_skip(starts - block.at);
+    if (stopped_by_user()) return kSearchStopped;
   }
 }
 
-std::int64_t search_backward(const Matcher& m) {
+std::int64_t search_backward(const FindPattern& p) {
   const int handle = st().handle;
   unsigned candidates = 0;
   for (;;) {
-    const std::span<const std::uint8_t> behind = view_behind();
-    if (behind.empty()) {
+    const BlockBytes block = current_block();
+    const std::size_t starts = block.size >= p.length ? block.size - p.length + 1 : 0;
+    if (block.at == 0 || block.at > starts) {
+      // The start just before the position runs past the block (or lies
+      // in the block before): one start at a time.
       const int c = view_prev_byte(handle);
       if (c < 0) return -1;
-      if (!m.is_first(c)) continue;
-    } else {
-      const std::uint8_t* hit = m.find_last(behind);
-      if (!hit) {
-        view_back(behind.size());
-        if (stopped_by_user()) return kSearchStopped;
-        continue;
-      }
-      view_back(static_cast<std::size_t>(behind.data() + behind.size() - hit));
+      if (!matches_char(p, static_cast<std::uint8_t>(c), 0)) continue;
+      // The position is on the candidate: compare from the byte after it,
+      // then stand on the candidate again.
+      const std::int64_t candidate = view_tell();
+      view_skip(1);
+      const bool matched = rest_follows(p);
+      view_seek(handle, candidate);
+      if (matched) return candidate;
+      if (stopped_after_candidate(candidates)) return kSearchStopped;
+      continue;
     }
-    // The position is on the candidate: compare from the byte after it,
-    // then stand on the candidate again.
-    const std::int64_t candidate = view_tell();
-    view_skip(1);
-    const bool matched = rest_follows(m);
-    view_seek(handle, candidate);
-    if (matched) return candidate;
-    if (stopped_after_candidate(candidates)) return kSearchStopped;
+    const std::int64_t block_start = view_tell() - static_cast<std::int64_t>(block.at);
+    for (std::size_t below = block.at;;) {
+      const std::size_t i = previous_candidate(p, block.data, block.size, below);
+      if (i >= block.size) break;
+      if (matches_at(p, block.data + i)) return block_start + static_cast<std::int64_t>(i);
+      if (stopped_after_candidate(candidates)) return kSearchStopped;
+      below = i;
+    }
+    view_back(block.at);
+    if (stopped_by_user()) return kSearchStopped;
   }
 }
 
@@ -157,8 +132,8 @@ std::int64_t search_backward(const Matcher& m) {
 
 std::int64_t view_search(std::string_view text, bool forward, bool case_match) {
   if (text.empty()) return -1;
-  const Matcher m(text, case_match);
-  return forward ? search_forward(m) : search_backward(m);
+  const FindPattern p = make_find_pattern(text, case_match);
+  return forward ? search_forward(p) : search_backward(p);
 }
 
 void view_find(bool forward) {

@@ -4,9 +4,9 @@
 // A byte matches a character of the string when the two are equal or, with
 // Require Case Match off, equal once the letters a-z are made upper case;
 // bytes are compared as they are in the file, whatever the display mask.
-// Each block of the cache is scanned for the string's first character with
-// memchr and a candidate is confirmed in place; a match that runs across a
-// block edge is confirmed through the stream.
+// Each block of the cache is scanned for the string's two rarest bytes at
+// their distance (find_scan.h) and a candidate is confirmed in place; a
+// match that runs across a block edge is confirmed through the stream.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "filewin/status_line.h"
 #include "platform/dos.h"
 #include "platform/dos_devices.h"
+#include "platform/dos_paths.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "viewer/view_buffer.h"
@@ -23,13 +24,6 @@
 namespace viewer {
 
 namespace {
-
-std::string join(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  path += name;
-  return path;
-}
 
 // What view_file needs of the cursor entry, copied out before the cache
 // maps its blocks over the window's entries.
@@ -49,7 +43,7 @@ Target cursor_target() {
   t.size = e.size;
   t.directory = filewin::entry_is_directory(e);
   const char* directory = filewin::entry_directory(w, e);
-  t.full_path = join(directory ? directory : w.path, e.name);
+  t.full_path = dos::join_path(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
   return t;
 }

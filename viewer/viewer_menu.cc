@@ -12,16 +12,10 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint8_t hot(const char* label, char letter) {
-  for (std::uint8_t i = 0; label[i]; ++i)
-    if (label[i] == letter) return i;
-  return 0;
-}
-
 constexpr ui::MenuItem entry(std::uint8_t kind, const char* label, char letter,
                              ui::MenuHandler handler, const ui::MenuItem* submenu = nullptr,
                              std::uint16_t key = 0) {
-  return ui::MenuItem{kind, hot(label, letter), key, nullptr, label, handler, submenu, 0};
+  return ui::MenuItem{kind, ui::hot_index(label, letter), key, nullptr, label, handler, submenu, 0};
 }
 
 // The digit of the Set / Go entry being run, from 0.
@@ -57,7 +51,7 @@ constexpr ui::MenuItem find_menu[] = {
     entry(ui::kMenuEntry, "Prior Occurrence  F6", 'P', find_prior, nullptr, ui::kKeyF6),
     entry(ui::kMenuEntry, "String to Find", 'S', view_find_prompt),
     ui::MenuItem{ui::kMenuSeparator, 0, 0, nullptr, "", nullptr, nullptr, 0},
-    ui::MenuItem{ui::kMenuToggle, hot("Require Case Match", 'M'), 0,
+    ui::MenuItem{ui::kMenuToggle, ui::hot_index("Require Case Match", 'M'), 0,
                  &app::settings().find_case_match, "Require Case Match", nullptr, nullptr, 0},
     ui::MenuItem{},
 };

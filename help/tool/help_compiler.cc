@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "help/help_file.h"
+#include "platform/dos_case.h"
 
 namespace help {
 
@@ -202,7 +203,7 @@ class Compiler {
     for (const Reference& reference : topic.references) {
       if (!index_.count(reference.target))
         error(reference.where, "reference to the unknown topic " + reference.target);
-      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(reference.label[0])));
+      char letter = dos::to_upper(reference.label[0]);
       auto [it, fresh] = hot.emplace(letter, reference.label);
       if (!fresh)
         error(reference.where, "the entries " + it->second + " and " + reference.label +

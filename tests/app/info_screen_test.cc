@@ -10,6 +10,7 @@
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(InfoScreenTest, PanelAndLogoLieWhereTheyBelongInTheirRoles) {
   app::draw_information_screen();
 
   EXPECT_EQ(ui::screen().role, ui::kRoleNormal);
-  EXPECT_EQ(ui::row_text(20, 0, 8), "        ");  // cleared first
+  EXPECT_EQ(::test::row_text(20, 0, 8), "        ");  // cleared first
   EXPECT_EQ(ui::cell_attr(ui::cell_at(20, 0)), role(ui::kRoleNormal));
 
   // The frame's corners and edges.
@@ -61,11 +62,10 @@ TEST_F(InfoScreenTest, PanelAndLogoLieWhereTheyBelongInTheirRoles) {
     EXPECT_EQ(ui::cell_attr(ui::cell_at(r, 24)), role(ui::kRoleNormal)) << r;
     EXPECT_EQ(ui::cell_attr(ui::cell_at(r, 56)), role(ui::kRoleNormal)) << r;
   }
-  EXPECT_NE(ui::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
+  EXPECT_NE(::test::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
 
   // The logo covers rows 4 to 11, columns 1 to 79, panel included.
   for (int r = 0; r < app::kLogoRows; ++r) {
-    EXPECT_EQ(ui::row_text(4 + r, 1, 79), app::logo_row(r)) << r;
     EXPECT_EQ(ui::cell_attr(ui::cell_at(4 + r, 1)), role(ui::kRoleHighlighted));
     EXPECT_EQ(ui::cell_attr(ui::cell_at(4 + r, 40)), role(ui::kRoleHighlighted));
     EXPECT_EQ(ui::cell_attr(ui::cell_at(4 + r, 0)), role(ui::kRoleNormal));
@@ -75,13 +75,15 @@ TEST_F(InfoScreenTest, PanelAndLogoLieWhereTheyBelongInTheirRoles) {
 }
 
 TEST_F(InfoScreenTest, LogoSpellsTheNameInBlocks) {
+  app::draw_information_screen();
   // Each letter row uses full blocks only; the bands frame it.
-  for (int r = 1; r <= 6; ++r) {
-    for (unsigned char ch : app::logo_row(r)) EXPECT_TRUE(ch == ' ' || ch == 0xDB) << r;
+  for (int r = 5; r <= 10; ++r) {
+    for (unsigned char ch : ::test::row_text(r, 1, 79)) EXPECT_TRUE(ch == ' ' || ch == 0xDB) << r;
   }
-  EXPECT_EQ(app::logo_row(0), std::string(79, '\xDC'));
-  EXPECT_EQ(app::logo_row(7), std::string(79, '\xDF'));
-  EXPECT_EQ(app::logo_row(1).substr(8, 7), std::string(7, '\xDB'));  // the bar of the F
+  EXPECT_EQ(::test::row_text(4, 1, 79), std::string(79, '\xDC'));
+  EXPECT_EQ(::test::row_text(11, 1, 79), std::string(79, '\xDF'));
+  EXPECT_EQ(::test::row_text(5, 9, 7), std::string(7, '\xDB'));  // the bar of the F
+  EXPECT_EQ(::test::row_text(5, 1, 8), std::string(8, ' '));
 }
 
 TEST_F(InfoScreenTest, AnimationRevealsFromOppositeSides) {
@@ -130,12 +132,12 @@ TEST_F(InfoScreenTest, OnTwentyFourRowsThePanelClosesOnTheLastRow) {
   app::draw_information_screen();
   EXPECT_EQ(ui::cell_char(ui::cell_at(23, 25)), 0xC8);
   EXPECT_EQ(ui::cell_char(ui::cell_at(23, 55)), 0xBC);
-  EXPECT_EQ(ui::row_text(24, 30, 5), "below");  // past the screen: untouched
-  EXPECT_NE(ui::row_text(21, 26, 29).find("(c) 2026 the Folimare"), std::string::npos);
-  EXPECT_NE(ui::row_text(22, 26, 29).find("developers"), std::string::npos);
-  EXPECT_NE(ui::row_text(20, 26, 29).find("Alt-Q"), std::string::npos);
-  EXPECT_NE(ui::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
-  EXPECT_EQ(ui::row_text(11, 1, 79), std::string(app::logo_row(7)));
+  EXPECT_EQ(::test::row_text(24, 30, 5), "below");  // past the screen: untouched
+  EXPECT_NE(::test::row_text(21, 26, 29).find("(c) 2026 the Folimare"), std::string::npos);
+  EXPECT_NE(::test::row_text(22, 26, 29).find("developers"), std::string::npos);
+  EXPECT_NE(::test::row_text(20, 26, 29).find("Alt-Q"), std::string::npos);
+  EXPECT_NE(::test::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
+  EXPECT_EQ(::test::row_text(11, 1, 79), std::string(79, '\xDF'));
 }
 
 }  // namespace

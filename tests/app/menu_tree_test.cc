@@ -14,6 +14,7 @@
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace app {
 namespace {
@@ -55,7 +56,8 @@ class MenuTreeTest : public ::testing::Test {
 };
 
 TEST_F(MenuTreeTest, MainBarLabelsAndHotLetters) {
-  EXPECT_EQ(ui::row_text(0, 0, 64), " Dir  Files  Help  Other  Sort  Tag/Untag  Windows  Xecute  Quit");
+  EXPECT_EQ(::test::row_text(0, 0, 64),
+            " Dir  Files  Help  Other  Sort  Tag/Untag  Windows  Xecute  Quit");
   EXPECT_EQ(ui::menu_state().bar.count, 9);
   std::string hot;
   for (int i = 0; i < 9; ++i) hot.push_back(static_cast<char>(ui::hot_letter(main_menu_bar()[i])));

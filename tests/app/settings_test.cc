@@ -308,6 +308,15 @@ TEST_F(SettingsTest, WritingWithoutFileCreatesItInTheOfferedDirectory) {
   EXPECT_EQ(g_log.messages.size(), 0u);
 }
 
+// A drive typed alone is its current directory, as DOS reads "C:".
+TEST_F(SettingsTest, WritingWithoutFileIntoABareDriveUsesItsCurrentDirectory) {
+  no_settings_directory();
+  g_log.answer = "c:";
+  settings_write();
+  EXPECT_TRUE(g_log.messages.empty());
+  EXPECT_EQ(dir_.read_file("work/fm.cfg").size(), kSettingsSize);
+}
+
 TEST_F(SettingsTest, WritingWithoutFileEndsOnEscOrEmptyAnswer) {
   no_settings_directory();
   for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("")}) {

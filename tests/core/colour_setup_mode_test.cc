@@ -17,6 +17,7 @@
 #include "setup/setup_state.h"
 #include "tests/filewin/dirread_fixture.h"
 #include "ui/menu.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(ColourSetupModeTest, EscLeavesAsQuitAndTheMainBarComesBack) {
   EXPECT_FALSE(app::mode_entered(app::Mode::kColourSetup));
   EXPECT_EQ(ui::screen().role_attributes, ui::kColourScheme);
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
-  EXPECT_EQ(ui::row_text(0, 0, 5), " Dir ");
+  EXPECT_EQ(::test::row_text(0, 0, 5), " Dir ");
 }
 
 }  // namespace

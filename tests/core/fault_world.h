@@ -338,7 +338,7 @@ class FaultWorld {
         problems.push_back(text);
       }
     } visit;
-    filewin::for_each_window_do(visit);
+    filewin::for_each_window([](void* c) { (*static_cast<decltype(visit)*>(c))(); }, &visit);
     for (const std::string& p : visit.problems) ADD_FAILURE() << p;
   }
 

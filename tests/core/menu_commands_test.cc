@@ -41,13 +41,17 @@ void collect_idle(const ui::MenuItem* items, const std::string& path,
 TEST(MenuCommandsTest, EveryEntryOfEveryBarDoesSomethingOnceTheCommandsAreAttached) {
   ::test::reset_program_state();
   core::attach_commands();
+  // The colour setup's bar is the one it installs when it starts.
+  setup::setup_colors();
+  const ui::MenuItem* colour_bar = ui::menu_state().bar.bar;
+  ASSERT_NE(colour_bar, app::main_menu_bar());
   struct Bar {
     const char* name;
     const ui::MenuItem* items;
   } bars[] = {{"main", app::main_menu_bar()},
               {"tree", tree::tree_menu_bar()},
               {"viewer", viewer::viewer_menu_bar()},
-              {"colour setup", setup::colour_setup_bar()}};
+              {"colour setup", colour_bar}};
   for (const Bar& bar : bars) {
     std::vector<std::string> idle;
     collect_idle(bar.items, bar.name, idle);

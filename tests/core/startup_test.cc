@@ -17,6 +17,7 @@
 #include "ui/screen.h"
 #include "app/ems.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ SeenByDisplay seen;
 
 std::string screen_picture() {
   std::string out;
-  for (int r = 0; r < ui::screen().screen_rows; ++r) out += ui::row_text(r) + "\n";
+  for (int r = 0; r < ui::screen().screen_rows; ++r) out += ::test::row_text(r) + "\n";
   return out;
 }
 
@@ -130,15 +131,15 @@ TEST_F(StartupTest, ConsoleTextFollowsCarriageReturnLineFeedAndDollar) {
   ui::clear_screen();
   ui::set_position(3, 5);
   app::write_console_text("\r\nAB\r\nCD$EF");
-  EXPECT_EQ(ui::row_text(4, 0, 3), "AB ");
-  EXPECT_EQ(ui::row_text(5, 0, 3), "CD ");
-  EXPECT_EQ(ui::row_text(5, 2, 2), "  ");  // nothing after the "$"
-  EXPECT_EQ(ui::row_text(3, 5, 2), "  ");
+  EXPECT_EQ(::test::row_text(4, 0, 3), "AB ");
+  EXPECT_EQ(::test::row_text(5, 0, 3), "CD ");
+  EXPECT_EQ(::test::row_text(5, 2, 2), "  ");  // nothing after the "$"
+  EXPECT_EQ(::test::row_text(3, 5, 2), "  ");
 
   // The last row does not scroll: a line feed there stays on it.
   ui::set_position(24, 0);
   app::write_console_text("X\r\nY");
-  EXPECT_EQ(ui::row_text(24, 0, 2), "Y ");
+  EXPECT_EQ(::test::row_text(24, 0, 2), "Y ");
 }
 
 TEST_F(StartupTest, MessageTextDropsTheFraming) {
@@ -215,18 +216,18 @@ TEST_F(StartupTest, StartDirectoryIsEnteredOrReported) {
 
 TEST_F(StartupTest, BypassedStartupScreenWritesTheBannerAndWhatComesNext) {
   core::show_startup_screen(true, false);
-  EXPECT_EQ(ui::row_text(0, 0, 50), "Folimare 286 1.1  (c) 2026 the Folimare developers");
-  EXPECT_EQ(ui::row_text(2, 0, 32), "Reading and sorting directory...");
+  EXPECT_EQ(::test::row_text(0, 0, 50), "Folimare 286 1.1  (c) 2026 the Folimare developers");
+  EXPECT_EQ(::test::row_text(2, 0, 32), "Reading and sorting directory...");
   ui::clear_screen();
   core::show_startup_screen(true, true);
-  EXPECT_EQ(ui::row_text(2, 0, 23), "Scaning directories... ");
+  EXPECT_EQ(::test::row_text(2, 0, 23), "Scaning directories... ");
 }
 
 TEST_F(StartupTest, StartupScreenShowsTheInformationAndTakesAKey) {
   ui::push_back_key('x');
   core::show_startup_screen(false, false);
-  EXPECT_NE(ui::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
-  EXPECT_EQ(ui::row_text(4, 1, 79), app::logo_row(0));
+  EXPECT_NE(::test::row_text(1, 26, 29).find("Folimare 286 1.1"), std::string::npos);
+  EXPECT_EQ(::test::row_text(4, 1, 79), std::string(79, '\xDC'));  // the logo's top band
   EXPECT_FALSE(seen.frames.empty());  // shown before the wait
 }
 

@@ -230,22 +230,28 @@ TEST(DirectoryContentsE2E, AnExhaustedHeapEndsWithTheMessageAndCodeFour) {
 #else
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
   e2e::LaunchOptions options = drive_c([](const std::string& c) {
+    // Long names: the index holds every one (an alias depends on all of
+    // them), 100,000 of them more than the limit leaves room for.
+    const std::string tail(200, 'x');
     char name[32];
     for (int i = 0; i < 100000; ++i) {
-      std::snprintf(name, sizeof name, "/F%05d.TXT", i);
-      touch(c + name);
+      std::snprintf(name, sizeof name, "/F%05d", i);
+      touch(c + name + tail + ".TXT");
     }
   });
   options.program = "/usr/bin/prlimit";
-  options.args = {"--as=50000000", FM_BINARY};
+  options.args = {"--as=30000000", FM_BINARY};
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return t.row(11).find("\u2580\u2580\u2580") != std::string::npos; }))
       << t.screen_text();
   t.send("x");
+  // The memory held back at start is what lets the message be shown.
   ASSERT_TRUE(t.wait_for([&] {
     return t.screen_text().find("Folimare ran out of memory!") != std::string::npos ||
            t.wait_exit(0).finished;
   }, 60000)) << t.screen_text();
+  EXPECT_NE(t.screen_text().find("Folimare ran out of memory!"), std::string::npos)
+      << t.screen_text();
   t.send(keys::kEsc);
   e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.code, 4) << status.describe() << "\n" << t.screen_text();

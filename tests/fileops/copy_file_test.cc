@@ -170,13 +170,10 @@ TEST_F(CopyFileTest, OverwriteQuestionOnlyForFiles) {
 }
 
 TEST_F(CopyFileTest, DevicesTakeTheBytesAndNoFileAppears) {
-  for (const char* device : {"NUL", "C:\\SUB\\NUL", "nul:"}) {
+  for (const char* device : {"NUL", "C:\\SUB\\NUL", "nul:", "nul.txt"}) {
     SCOPED_TRACE(device);
-    EXPECT_TRUE(names_device(device));
     EXPECT_TRUE(copy_one_file(device, "C:\\ALPHA.TXT", data(), 65535, 0, 0, 0));
   }
-  EXPECT_TRUE(names_device("PRN:"));
-  EXPECT_FALSE(names_device("C:\\NULL.TXT"));
   EXPECT_EQ(host_names("c/SUB"), (std::vector<std::string>{"INNER.TXT"}));
   EXPECT_EQ(host_names("c").size(), 4u);
 }

@@ -11,6 +11,7 @@
 #include "filewin/status_line.h"
 #include "tests/fileops/fileops_fixture.h"
 #include "ui/interrupts.h"
+#include "support/screen_text.h"
 
 namespace fileops::testing {
 namespace {
@@ -179,8 +180,8 @@ class WatchedDos : public StillClock {
  public:
   using StillClock::StillClock;
   dos::DosResult<int> open_file(std::string_view path, dos::OpenMode mode) override {
-    shown.push_back(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
-                                 filewin::kStatusFieldWidth));
+    shown.push_back(::test::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                                     filewin::kStatusFieldWidth));
     if (static_cast<int>(shown.size()) == break_at) ui::break_handler();
     return target().open_file(path, mode);
   }
@@ -227,8 +228,8 @@ TEST_F(DateTimeTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
       shown.back().resize(filewin::kStatusFieldWidth, ' ');
     }
     EXPECT_EQ(watched.shown, shown);
-    EXPECT_EQ(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
-                           filewin::kStatusFieldWidth),
+    EXPECT_EQ(::test::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                               filewin::kStatusFieldWidth),
               std::string(filewin::kStatusFieldWidth, ' '));
   }
   ui::interrupts_reset();

@@ -18,6 +18,7 @@
 #include "tests/fileops/fileops_fixture.h"
 #include "ui/interrupts.h"
 #include "ui/keys.h"
+#include "support/screen_text.h"
 
 namespace fileops::testing {
 namespace {
@@ -227,8 +228,8 @@ class WatchedDos : public test::DosWrapper {
 
  private:
   void note() {
-    shown.push_back(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
-                                 filewin::kStatusFieldWidth));
+    shown.push_back(::test::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                                     filewin::kStatusFieldWidth));
   }
 };
 
@@ -244,11 +245,11 @@ TEST_F(EraseTest, StatusNamesEachEntryAndTheFreeSpaceIsReadAfterwards) {
   EXPECT_EQ(live_names(current()), (Strings{"BETA.TXT", "SUB"}));
   EXPECT_EQ(watched.shown, (Strings{"Erasing ALPHA.TXT        ", "Erasing GAMMA.DOC        "}));
   const int last_row = ui::screen().screen_rows - 1;
-  EXPECT_EQ(ui::row_text(last_row, filewin::kStatusLeftColumn, filewin::kStatusFieldWidth),
+  EXPECT_EQ(::test::row_text(last_row, filewin::kStatusLeftColumn, filewin::kStatusFieldWidth),
             std::string(filewin::kStatusFieldWidth, ' '));
   EXPECT_EQ(watched.deletes_at_space, 2);
   EXPECT_EQ(current().drive->free_bytes, WatchedDos::kFree);
-  EXPECT_EQ(ui::row_text(5, 2, 10), filewin::scaled_number(WatchedDos::kFree, 10));
+  EXPECT_EQ(::test::row_text(5, 2, 10), filewin::scaled_number(WatchedDos::kFree, 10));
 }
 
 TEST_F(EraseTest, AmongTaggedFilesOnlyTheReadOnlyOneIsAsked) {

@@ -112,13 +112,13 @@ TEST_F(HostileNamesTest, ATaggedCopyTakesEachFileToACopyOfItself) {
   EXPECT_FALSE(linked->second.link);
   EXPECT_EQ(linked->second.bytes, contents(dir + "/a.txt"));
   std::map<std::string, int> upper_forms;
-  for (const std::string& name : made.files) ++upper_forms[dos::dos_upper(name)];
+  for (const std::string& name : made.files) ++upper_forms[dos::to_upper(name)];
   for (std::size_t i = 0; i < made.files.size(); ++i) {
     const std::string& name = made.files[i];
     int holding = 0;
     for (const auto& [path, entry] : copies) holding += entry.bytes == test::hostile_contents(i);
     EXPECT_EQ(holding, name == "a.txt" ? 2 : 1) << name;
-    if (upper_forms[dos::dos_upper(name)] > 1) continue;
+    if (upper_forms[dos::to_upper(name)] > 1) continue;
     const auto copy = copies.find(name);
     EXPECT_NE(copy, copies.end()) << name;
   }

@@ -26,19 +26,6 @@ TEST(PathsTest, ToBackslashesAndBaseName) {
   for (const Case& c : cases) EXPECT_EQ(base_name(c.path), c.base) << c.path;
 }
 
-TEST(PathsTest, JoinPath) {
-  struct Case {
-    const char* directory;
-    const char* name;
-    const char* joined;
-  } cases[] = {
-      {"", "A.TXT", "A.TXT"},           {"C:\\DOC", "A.TXT", "C:\\DOC\\A.TXT"},
-      {"C:\\", "A.TXT", "C:\\A.TXT"},   {"C:", "A.TXT", "C:A.TXT"},
-      {"c:/tmp/", "A.TXT", "c:/tmp/A.TXT"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(join_path(c.directory, c.name), c.joined) << c.directory;
-}
-
 TEST(PathsTest, CutTo83) {
   struct Case {
     const char* name;
@@ -97,15 +84,22 @@ TEST(PathsTest, NormalizePath) {
   EXPECT_EQ((deep + "\\ABCDEFGHI").size(), 66u);
 }
 
+// DOS's list, no more and no less: the first and last of each numbered
+// run, the numbers just outside it, and the prefixes of the names.
 TEST(PathsTest, IsDeviceName) {
   struct Case {
     const char* path;
     bool device;
   } cases[] = {
-      {"PRN", true},    {"prn:", true},     {"LPT1", true},  {"C:\\X\\CON", true},
-      {"LPT", true},    {"COM", true},      {"com2:", true}, {"c:/x/aux", true},
-      {"PRN1", false},  {"NUL", false},     {"LPT3", false}, {"PR", false},
-      {"PRINTER", false}, {"C:", false},    {"", false},     {"CON.TXT", false},
+      {"CON", true},       {"PRN", true},       {"AUX", true},        {"NUL", true},
+      {"COM1", true},      {"COM4", true},      {"LPT1", true},       {"LPT3", true},
+      {"CLOCK$", true},    {"COM0", false},     {"COM5", false},      {"LPT0", false},
+      {"LPT4", false},     {"CLOCK", false},    {"LPT", false},       {"COM", false},
+      {"prn:", true},      {"com2:", true},     {"c:/x/aux", true},   {"C:\\X\\CON", true},
+      {"D:nul", true},     {"clock$.x", true},  {"CON.TXT", true},    {"NUL.", true},
+      {"PRN1", false},     {"PR", false},       {"PRINTER", false},   {"C:\\NULL.TXT", false},
+      {"C:", false},       {"", false},         {":", false},         {"CON::", false},
+      {"CON\\X", false},   {"\\", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_device_name(c.path), c.device) << c.path;
 }

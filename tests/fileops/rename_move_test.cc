@@ -10,6 +10,7 @@
 #include "filewin/window_menu_commands.h"
 #include "tests/fileops/fileops_fixture.h"
 #include "ui/interrupts.h"
+#include "support/screen_text.h"
 
 namespace fileops::testing {
 namespace {
@@ -198,8 +199,8 @@ class WatchedDos : public test::DosWrapper {
  public:
   using DosWrapper::DosWrapper;
   dos::DosStatus rename(std::string_view from, std::string_view to) override {
-    shown.push_back(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
-                                 filewin::kStatusFieldWidth));
+    shown.push_back(::test::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                                     filewin::kStatusFieldWidth));
     const dos::DosStatus status = target().rename(from, to);
     if (static_cast<int>(shown.size()) == break_at) ui::break_handler();
     return status;
@@ -247,8 +248,8 @@ TEST_F(RenameMoveTest, StatusNamesEachFileAndABreakStopsBeforeTheNext) {
     }
     EXPECT_EQ(watched.shown, shown);
     EXPECT_EQ(current().tagged_files, 3 - static_cast<int>(c.moved.size()));
-    EXPECT_EQ(ui::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
-                           filewin::kStatusFieldWidth),
+    EXPECT_EQ(::test::row_text(ui::screen().screen_rows - 1, filewin::kStatusLeftColumn,
+                               filewin::kStatusFieldWidth),
               std::string(filewin::kStatusFieldWidth, ' '));
   }
   ui::interrupts_reset();

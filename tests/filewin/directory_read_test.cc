@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "filewin/mask.h"
 #include "filewin/status_line.h"
 #include "support/dos_wrapper.h"
+#include "support/wrapped_drive.h"
 #include "tests/filewin/dirread_fixture.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -130,6 +133,11 @@ class UnreadableDos : public test::DosWrapper {
     dos::set_dos_last_error(dos::kErrAccess);
     return {dos::kErrAccess};
   }
+  dos::DosStatus find_first_limited(std::string_view, std::uint8_t, const dos::FindLimit&,
+                                    dos::FindData&) override {
+    dos::set_dos_last_error(dos::kErrAccess);
+    return {dos::kErrAccess};
+  }
 };
 
 TEST_F(DirectoryReadTest, AnUnreadableDirectoryGivesAnEmptyWindow) {
@@ -177,6 +185,73 @@ TEST_F(DirectoryReadTest, AFullWindowReportsSkippedNamesEvenWhenNothingWasSkippe
   }
 }
 
+// A drive whose listings count the entries they are asked to read whole.
+class CountingDrive final : public test::WrappedDrive {
+ public:
+  CountingDrive(std::string root, std::size_t* read) : WrappedDrive(std::move(root)), read_(read) {}
+  dos::DosResult<std::unique_ptr<dos::DirListing>> list_directory(std::string_view d) override {
+    auto listing = WrappedDrive::list_directory(d);
+    if (listing.ok()) listing.value = std::make_unique<Counting>(std::move(listing.value), read_);
+    return listing;
+  }
+
+ private:
+  struct Counting final : dos::DirListing {
+    Counting(std::unique_ptr<dos::DirListing> listing, std::size_t* counter)
+        : inner(std::move(listing)), read(counter) {}
+    std::size_t size() const override { return inner->size(); }
+    std::string_view dos_name(std::size_t i) const override { return inner->dos_name(i); }
+    void read_entries(const std::vector<std::size_t>& positions,
+                      std::vector<dos::DirEntry>& out) override {
+      *read += positions.size();
+      inner->read_entries(positions, out);
+    }
+    std::unique_ptr<dos::DirListing> inner;
+    std::size_t* read;
+  };
+  std::size_t* read_;
+};
+
+// A directory of more names than the window holds: the names are read in
+// the directory's order until the window is full, and only the entries
+// kept (of names the mask lets through) are read beyond their names.
+TEST_F(DirectoryReadTest, AFullWindowReadsNoMoreEntriesThanItKeeps) {
+  char name[32];
+  for (int k = 0; k < 3000; ++k) {
+    std::snprintf(name, sizeof name, "c/f%04d.%s", k, k % 10 == 7 ? "dat" : "txt");
+    tmp.write_file(name, "ab");
+  }
+  std::size_t read = 0;
+  std::vector<dos::DriveMount> mounts;
+  mounts.push_back({2, std::make_unique<CountingDrive>(root, &read)});
+  dos::HostDos counted(std::move(mounts), 8192);
+  dos::set_dos(&counted);
+  FileWindow& w = open_window("C:\\", 0x77, 100);
+  struct Case {
+    const char* mask;
+    const char* first;  // the first name in the window's order
+    const char* last;
+  } cases[] = {{"", "F0000.TXT", "F0099.TXT"}, {"*.DAT", "F0007.DAT", "F0997.DAT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    std::snprintf(w.mask, sizeof w.mask, "%s", c.mask);
+    w.mask_polarity = 1;
+    read = 0;
+    ui::test::feed_reset();
+    ui::test::feed({"\x1b"});
+    read_directory();
+    ASSERT_EQ(w.entry_count, 100);
+    EXPECT_TRUE(box_showed("Max # files per window reached, some file names skipped"));
+    std::vector<std::string> shown = names(w);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown.front(), c.first);
+    EXPECT_EQ(shown.back(), c.last);
+    EXPECT_EQ(w.selected_bytes, 200u);
+    EXPECT_LE(read, 100u);
+  }
+  dos::set_dos(host.get());
+}
+
 TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenIsReady) {
   tmp.write_file("c/b.txt", "b");
   tmp.write_file("c/a.txt", "a");
@@ -185,7 +260,7 @@ TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenI
     using DosWrapper::DosWrapper;
     std::vector<std::string> seen;
     dos::DosStatus find_next(dos::FindData& data) override {
-      seen.push_back(ui::row_text(24, 3, 25));
+      seen.push_back(::test::row_text(24, 3, 25));
       return DosWrapper::find_next(data);
     }
   } spy(*host);
@@ -197,7 +272,7 @@ TEST_F(DirectoryReadTest, ReadingAndSortingShowInTheStatusLineOnlyOnceTheScreenI
     read_directory();
     ASSERT_FALSE(spy.seen.empty());
     EXPECT_EQ(spy.seen[0], ready ? "Reading...               " : std::string(25, '#'));
-    EXPECT_EQ(ui::row_text(24, 3, 25), ready ? std::string(25, ' ') : std::string(25, '#'));
+    EXPECT_EQ(::test::row_text(24, 3, 25), ready ? std::string(25, ' ') : std::string(25, '#'));
   }
   EXPECT_EQ(names(w), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   dos::set_dos(host.get());

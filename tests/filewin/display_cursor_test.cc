@@ -9,6 +9,7 @@
 #include "filewin/display_entries.h"
 #include "filewin/display_fixture.h"
 #include "filewin/display_frame.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(DisplayTest, MoveOnScreenRedrawsTwoEntriesAndPlacesTheTextCursor) {
 
   // Scrolling by one shifts every column.
   move_cursor(ui::kKeyEnd);
-  EXPECT_EQ(ui::row_text(7, 1, 6), "  F015");
+  EXPECT_EQ(::test::row_text(7, 1, 6), "  F015");
   EXPECT_EQ(attr_at(23, 61), role_attr(ui::kRoleHighlighted));
 }
 
@@ -143,16 +144,16 @@ TEST_F(DisplayTest, FindFileSearchesAsTheNameIsTyped) {
     EXPECT_EQ(find_file_key(s.key), s.result) << s.key;
     EXPECT_EQ(w.cursor, s.cursor) << s.key;
     const std::string field = s.field;
-    EXPECT_EQ(ui::row_text(status, 3, static_cast<int>(field.size())), field) << s.key;
+    EXPECT_EQ(::test::row_text(status, 3, static_cast<int>(field.size())), field) << s.key;
     EXPECT_TRUE(app::mode_entered(app::Mode::kFindFile));
     EXPECT_FALSE(app::app().screen_ready);  // "Ready!" must not overwrite the text
   }
-  EXPECT_EQ(ui::row_text(status, 28, 49), "Find File: ALPHANUMERIC searches, ESC/other quits");
+  EXPECT_EQ(::test::row_text(status, 28, 49), "Find File: ALPHANUMERIC searches, ESC/other quits");
   EXPECT_EQ(attr_at(7, 31), role_attr(ui::kRoleHighlighted));  // ZOO: two rows per column
   EXPECT_EQ(find_file_key(ui::kKeyEnter), ui::kKeyEnter);  // the caller opens the entry
   EXPECT_FALSE(app::mode_entered(app::Mode::kFindFile));
   EXPECT_TRUE(app::app().screen_ready);
-  EXPECT_EQ(ui::row_text(status, 30, 19), " Press F1 for Help ");
+  EXPECT_EQ(::test::row_text(status, 30, 19), " Press F1 for Help ");
 }
 
 TEST_F(DisplayTest, FindFileEndsOnEscAndExtendedKeysAndLimitsTheText) {
@@ -273,10 +274,10 @@ TEST_F(DisplayTest, ExtraFileInfoCyclesModesAndTakesTheHeadingRow) {
     EXPECT_EQ(w.entry_rows, s.entry_rows);
     EXPECT_EQ(w.height, s.entry_rows);
     EXPECT_EQ(app::derived_settings().extra_info_heading, s.heading);
-    EXPECT_EQ(ui::row_text(7, 7, 4) == "NAME", s.heading);
+    EXPECT_EQ(::test::row_text(7, 7, 4) == "NAME", s.heading);
     EXPECT_EQ(w.screen_columns, s.mode == DisplayMode::kOneColumn ? 1 : s.mode == DisplayMode::kTwoColumns ? 2 : 5);
   }
-  EXPECT_EQ(ui::row_text(7, 1, 6), "  F000");
+  EXPECT_EQ(::test::row_text(7, 1, 6), "  F000");
 }
 
 TEST_F(DisplayTest, ExtraFileInfoInALowerWindowMovesTheTopOne) {
@@ -301,8 +302,8 @@ TEST_F(DisplayTest, ExtraFileInfoInALowerWindowMovesTheTopOne) {
   EXPECT_EQ(top.first_entry_row, 9);
   EXPECT_EQ(top.entry_rows, 7);
   EXPECT_EQ(w.first_entry_row, 17);  // the current window keeps its rows
-  EXPECT_EQ(ui::row_text(7, 7, 4), "NAME");
-  EXPECT_EQ(ui::row_text(9, 1, 6), "  TOP0");  // redrawn through its own record
+  EXPECT_EQ(::test::row_text(7, 7, 4), "NAME");
+  EXPECT_EQ(::test::row_text(9, 1, 6), "  TOP0");  // redrawn through its own record
   cycle_extra_info();
   EXPECT_EQ(top.top_row, 7);
   EXPECT_EQ(top.entry_rows, 8);

@@ -7,6 +7,7 @@
 #include "filewin/display_fixture.h"
 #include "filewin/display_frame.h"
 #include "filewin/mouse_bar.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -82,9 +83,9 @@ TEST_F(DisplayTest, RemovedEntryKeepsTheColumnsInLine) {
   draw_window(false);
   EXPECT_EQ(entry_text(w, entries[1], false), repeat(' ', 39));
   // A B C in the first column, D E F from column 40 on every row.
-  EXPECT_EQ(ui::row_text(7, 40, 3), "  D");
-  EXPECT_EQ(ui::row_text(8, 1, 39), repeat(' ', 39));
-  EXPECT_EQ(ui::row_text(8, 40, 3), "  E");
+  EXPECT_EQ(::test::row_text(7, 40, 3), "  D");
+  EXPECT_EQ(::test::row_text(8, 1, 39), repeat(' ', 39));
+  EXPECT_EQ(::test::row_text(8, 40, 3), "  E");
 }
 
 TEST_F(DisplayTest, WindowOfTwelveEntriesFillsFourColumns) {
@@ -93,12 +94,12 @@ TEST_F(DisplayTest, WindowOfTwelveEntriesFillsFourColumns) {
   ui::clear_screen();
   draw_window(true);
   // Three rows per column: 0 1 2 / 3 4 5 / 6 7 8 / 9 10 11.
-  EXPECT_EQ(ui::row_text(7), "\xb3  F000           F003           F006           F009" +
-                                 repeat(' ', 27) + "\xb3");
-  EXPECT_EQ(ui::row_text(8, 16, 15), "\x1a F004\\" + repeat(' ', 8));
-  EXPECT_EQ(ui::row_text(9, 31, 15), "  F008         ");
-  EXPECT_EQ(ui::row_text(10), "\xb3" + repeat(' ', 78) + "\xb3");
-  EXPECT_EQ(ui::row_text(23), "\xb3" + repeat(' ', 78) + "\xb3");
+  EXPECT_EQ(::test::row_text(7),
+            "\xb3  F000           F003           F006           F009" + repeat(' ', 27) + "\xb3");
+  EXPECT_EQ(::test::row_text(8, 16, 15), "\x1a F004\\" + repeat(' ', 8));
+  EXPECT_EQ(::test::row_text(9, 31, 15), "  F008         ");
+  EXPECT_EQ(::test::row_text(10), "\xb3" + repeat(' ', 78) + "\xb3");
+  EXPECT_EQ(::test::row_text(23), "\xb3" + repeat(' ', 78) + "\xb3");
   EXPECT_EQ(attr_at(7, 1), role_attr(ui::kRoleHighlighted));  // the cursor entry
   EXPECT_EQ(attr_at(7, 16), role_attr(ui::kRoleNormal));
   EXPECT_EQ(attr_at(8, 16), role_attr(ui::kRoleTagged));
@@ -109,7 +110,7 @@ TEST_F(DisplayTest, WindowOfTwelveEntriesFillsFourColumns) {
   current_window().cursor = 4;
   show_cursor_entry(true);
   EXPECT_EQ(attr_at(8, 16), role_attr(ui::kRoleHighlighted));
-  EXPECT_EQ(ui::row_text(8, 16, 8), "\x1a F004\\ ");
+  EXPECT_EQ(::test::row_text(8, 16, 8), "\x1a F004\\ ");
   show_cursor_entry(false);
   EXPECT_EQ(attr_at(8, 16), role_attr(ui::kRoleTagged));
 }
@@ -118,7 +119,7 @@ TEST_F(DisplayTest, EmptyWindowShowsNoFiles) {
   FileWindow& w = use_entries(0);
   ui::clear_screen();
   draw_window(true);
-  EXPECT_EQ(ui::row_text(8, kNoFilesColumn, 9), "No files!");
+  EXPECT_EQ(::test::row_text(8, kNoFilesColumn, 9), "No files!");
   EXPECT_EQ(attr_at(8, kNoFilesColumn), role_attr(ui::kRoleHighlighted));
   draw_window(false);
   EXPECT_EQ(attr_at(8, kNoFilesColumn), role_attr(ui::kRoleNormal));
@@ -126,7 +127,7 @@ TEST_F(DisplayTest, EmptyWindowShowsNoFiles) {
   w.entry_rows = 1;  // a one-row window has it on that row
   ui::clear_screen();
   show_cursor_entry(true);
-  EXPECT_EQ(ui::row_text(7, kNoFilesColumn, 9), "No files!");
+  EXPECT_EQ(::test::row_text(7, kNoFilesColumn, 9), "No files!");
 }
 
 TEST_F(DisplayTest, TitleLinesAndMouseBar) {
@@ -135,10 +136,10 @@ TEST_F(DisplayTest, TitleLinesAndMouseBar) {
   draw_frame();
   draw_window(true);
   // A single plain window puts its bar on the frame's bottom line.
-  EXPECT_EQ(ui::row_text(6, 56, 23), "\xb5 Root Parent \x1b \x18 \x19 \x1a \xc6");
+  EXPECT_EQ(::test::row_text(6, 56, 23), "\xb5 Root Parent \x1b \x18 \x19 \x1a \xc6");
 
   draw_mouse_bar(6, false);
-  EXPECT_EQ(ui::row_text(6, 56, 23), repeat('\xcd', 5) + "\xcf" + repeat('\xcd', 17));
+  EXPECT_EQ(::test::row_text(6, 56, 23), repeat('\xcd', 5) + "\xcf" + repeat('\xcd', 17));
 
   // Show All Dirs: the title carries the drive only, Show Sub Dirs the path.
   w.top_row = 7;
@@ -146,12 +147,12 @@ TEST_F(DisplayTest, TitleLinesAndMouseBar) {
   w.entry_rows = 16;
   w.multi_directory_mode = MultiDirectoryMode::kAllDirs;
   draw_window(true);
-  EXPECT_EQ(ui::row_text(7, 0, 12), "\xc6\xb5 C:\\... \xc6\xcd");
-  EXPECT_EQ(ui::row_text(7, 56, 23), "\xb5 Root Parent \x1b \x18 \x19 \x1a \xc6");
-  EXPECT_EQ(ui::row_text(2, 14, 7), "C:\\WORK");  // the cursor entry's directory
+  EXPECT_EQ(::test::row_text(7, 0, 12), "\xc6\xb5 C:\\... \xc6\xcd");
+  EXPECT_EQ(::test::row_text(7, 56, 23), "\xb5 Root Parent \x1b \x18 \x19 \x1a \xc6");
+  EXPECT_EQ(::test::row_text(2, 14, 7), "C:\\WORK");  // the cursor entry's directory
   w.multi_directory_mode = MultiDirectoryMode::kSubDirs;
   draw_window(true);
-  EXPECT_EQ(ui::row_text(7, 0, 15), "\xc6\xb5 C:\\WORK... \xc6");
+  EXPECT_EQ(::test::row_text(7, 0, 15), "\xc6\xb5 C:\\WORK... \xc6");
 
   const struct {
     int column;
@@ -180,8 +181,8 @@ TEST_F(DisplayTest, RefreshDrawsOnlyChangedWindowsAndCompactsThem) {
   second.entry_rows = 7;
   ui::clear_screen();
   refresh_windows(false);
-  EXPECT_EQ(ui::row_text(16, 0, 8), "\xc6\xb5 D:\\ \xc6");
-  EXPECT_EQ(ui::row_text(17, 1, 8), "  OTHER1");
+  EXPECT_EQ(::test::row_text(16, 0, 8), "\xc6\xb5 D:\\ \xc6");
+  EXPECT_EQ(::test::row_text(17, 1, 8), "  OTHER1");
   EXPECT_EQ(attr_at(17, 1), role_attr(ui::kRoleNormal));  // not the current window
   EXPECT_EQ(attr_at(8, 1), role_attr(ui::kRoleHighlighted));
 
@@ -192,12 +193,12 @@ TEST_F(DisplayTest, RefreshDrawsOnlyChangedWindowsAndCompactsThem) {
   EXPECT_EQ(w.entry_count, 2);
   EXPECT_EQ(w.pending_redraw, 0);
   // Two entries now share one row of the five columns.
-  EXPECT_EQ(ui::row_text(8, 1, 30), "  A" + repeat(' ', 12) + "  C" + repeat(' ', 12));
-  EXPECT_EQ(ui::row_text(9, 1, 78), repeat(' ', 78));
-  EXPECT_EQ(ui::row_text(17, 3, 4), "MARK");
+  EXPECT_EQ(::test::row_text(8, 1, 30), "  A" + repeat(' ', 12) + "  C" + repeat(' ', 12));
+  EXPECT_EQ(::test::row_text(9, 1, 78), repeat(' ', 78));
+  EXPECT_EQ(::test::row_text(17, 3, 4), "MARK");
 
   refresh_windows(false);
-  EXPECT_EQ(ui::row_text(17, 3, 4), "OTHE");
+  EXPECT_EQ(::test::row_text(17, 3, 4), "OTHE");
 }
 
 TEST_F(DisplayTest, RefreshWithNothingChangedKeepsTheMouseBar) {
@@ -208,10 +209,10 @@ TEST_F(DisplayTest, RefreshWithNothingChangedKeepsTheMouseBar) {
   app::settings().use_mouse = 1;
   ui::clear_screen();
   refresh_windows(false);
-  const std::string bar = ui::row_text(6, 56, 23);
+  const std::string bar = ::test::row_text(6, 56, 23);
   EXPECT_NE(bar.find("Root Parent"), std::string::npos);
   refresh_windows(true);
-  EXPECT_EQ(ui::row_text(6, 56, 23), bar);
+  EXPECT_EQ(::test::row_text(6, 56, 23), bar);
 }
 
 }  // namespace

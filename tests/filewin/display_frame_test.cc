@@ -6,6 +6,7 @@
 
 #include "filewin/display_fixture.h"
 #include "filewin/number_text.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -40,18 +41,21 @@ TEST(DisplayNumberTest, FiguresTooWideForTheFieldScaleByThousandTwentyFour) {
 
 TEST_F(DisplayTest, FrameLinesAndStatusLine) {
   draw_frame();
-  EXPECT_EQ(ui::row_text(1), "\xd5\xb5 Volume \xc6\xcd\xd1\xb5 Path \xc6" + repeat('\xcd', 58) + "\xb8");
-  EXPECT_EQ(ui::row_text(2), "\xb3" + repeat(' ', 11) + "\xb3" + repeat(' ', 66) + "\xb3");
-  EXPECT_EQ(ui::row_text(3), "\xc3" + repeat('\xc4', 11) + "\xc1" + repeat('\xc4', 6) +
-                                 "\xc2\xb4 Files \xc3" + repeat('\xc4', 32) +
-                                 "\xc2\xb4 Selection \xc3" + repeat('\xc4', 4) + "\xb4");
-  EXPECT_EQ(ui::row_text(4), "\xb3            TOTAL \xb3 SELECTED:       FILES             BYTES "
-                             "\xb3 MSK:" + repeat(' ', 12) + "\xb3");
-  EXPECT_EQ(ui::row_text(5).substr(0, 20), "\xb3            FREE  \xb3");
-  EXPECT_EQ(ui::row_text(6), "\xc6" + repeat('\xcd', 18) + "\xcf" + repeat('\xcd', 41) + "\xcf" +
-                                 repeat('\xcd', 17) + "\xb5");
-  EXPECT_EQ(ui::row_text(24).substr(0, 2), "\xd4\xb5");
-  EXPECT_EQ(ui::row_text(24).substr(78), "\xc6\xbe");
+  EXPECT_EQ(::test::row_text(1),
+            "\xd5\xb5 Volume \xc6\xcd\xd1\xb5 Path \xc6" + repeat('\xcd', 58) + "\xb8");
+  EXPECT_EQ(::test::row_text(2), "\xb3" + repeat(' ', 11) + "\xb3" + repeat(' ', 66) + "\xb3");
+  EXPECT_EQ(::test::row_text(3), "\xc3" + repeat('\xc4', 11) + "\xc1" + repeat('\xc4', 6) +
+                                     "\xc2\xb4 Files \xc3" + repeat('\xc4', 32) +
+                                     "\xc2\xb4 Selection \xc3" + repeat('\xc4', 4) + "\xb4");
+  EXPECT_EQ(::test::row_text(4),
+            "\xb3            TOTAL \xb3 SELECTED:       FILES             BYTES "
+            "\xb3 MSK:" +
+                repeat(' ', 12) + "\xb3");
+  EXPECT_EQ(::test::row_text(5).substr(0, 20), "\xb3            FREE  \xb3");
+  EXPECT_EQ(::test::row_text(6), "\xc6" + repeat('\xcd', 18) + "\xcf" + repeat('\xcd', 41) +
+                                     "\xcf" + repeat('\xcd', 17) + "\xb5");
+  EXPECT_EQ(::test::row_text(24).substr(0, 2), "\xd4\xb5");
+  EXPECT_EQ(::test::row_text(24).substr(78), "\xc6\xbe");
   EXPECT_EQ(attr_at(1, 0), role_attr(ui::kRoleBackground));
   EXPECT_EQ(attr_at(6, 40), role_attr(ui::kRoleBackground));
   EXPECT_EQ(attr_at(10, 40), role_attr(ui::kRoleNormal));  // cleared in NORMAL TEXT
@@ -75,24 +79,24 @@ TEST_F(DisplayTest, FrameValuesShowDriveWindowMaskAndSelection) {
   draw_frame();
   draw_frame_values();
 
-  EXPECT_EQ(ui::row_text(2, 1, 11), "DATA DISK  ");
-  EXPECT_EQ(ui::row_text(2, 14, 65), "C:\\WORK" + repeat(' ', 58));
-  EXPECT_EQ(ui::row_text(4, 2, 10), " 20971520M");
-  EXPECT_EQ(ui::row_text(5, 2, 10), "   1234567");
-  EXPECT_EQ(ui::row_text(4, 31, 5), "    3");
-  EXPECT_EQ(ui::row_text(4, 44, 10), "      4096");
-  EXPECT_EQ(ui::row_text(5, 31, 5), "    1");
-  EXPECT_EQ(ui::row_text(5, 44, 10), "        12");
-  EXPECT_EQ(ui::row_text(4, 68, 12), "~*.TXT     \xb3");
-  EXPECT_EQ(ui::row_text(5, 68, 12), "N . . . A D\xb3");
+  EXPECT_EQ(::test::row_text(2, 1, 11), "DATA DISK  ");
+  EXPECT_EQ(::test::row_text(2, 14, 65), "C:\\WORK" + repeat(' ', 58));
+  EXPECT_EQ(::test::row_text(4, 2, 10), " 20971520M");
+  EXPECT_EQ(::test::row_text(5, 2, 10), "   1234567");
+  EXPECT_EQ(::test::row_text(4, 31, 5), "    3");
+  EXPECT_EQ(::test::row_text(4, 44, 10), "      4096");
+  EXPECT_EQ(::test::row_text(5, 31, 5), "    1");
+  EXPECT_EQ(::test::row_text(5, 44, 10), "        12");
+  EXPECT_EQ(::test::row_text(4, 68, 12), "~*.TXT     \xb3");
+  EXPECT_EQ(::test::row_text(5, 68, 12), "N . . . A D\xb3");
 
   // Polarity 1, no Normal bit, read-only and hidden only; the frame's
   // right border stays where it is.
   w.mask_polarity = 1;
   w.selection_attributes = dos::kAttrReadOnly | dos::kAttrHidden;
   draw_frame_values();
-  EXPECT_EQ(ui::row_text(4, 68, 12), " *.TXT     \xb3");
-  EXPECT_EQ(ui::row_text(5, 68, 12), "  R H . . .\xb3");
+  EXPECT_EQ(::test::row_text(4, 68, 12), " *.TXT     \xb3");
+  EXPECT_EQ(::test::row_text(5, 68, 12), "  R H . . .\xb3");
 }
 
 TEST_F(DisplayTest, MultiDirectoryFrameLeavesThePathField) {
@@ -101,20 +105,21 @@ TEST_F(DisplayTest, MultiDirectoryFrameLeavesThePathField) {
   draw_frame();
   ui::put_string_at("C:\\KEEP", kPathRow, kPathColumn);
   draw_frame_values();
-  EXPECT_EQ(ui::row_text(2, 14, 7), "C:\\KEEP");
-  EXPECT_EQ(ui::row_text(2, 1, 11), repeat(' ', 11));  // no drive: no label
+  EXPECT_EQ(::test::row_text(2, 14, 7), "C:\\KEEP");
+  EXPECT_EQ(::test::row_text(2, 1, 11), repeat(' ', 11));  // no drive: no label
 }
 
 TEST_F(DisplayTest, ExtraInfoHeadingOnlyOnAReadyScreen) {
   ui::clear_screen();
   app::app().screen_ready = false;
   draw_extra_info_heading();
-  EXPECT_EQ(ui::row_text(kHeadingRow), repeat(' ', 80));
+  EXPECT_EQ(::test::row_text(kHeadingRow), repeat(' ', 80));
 
   app::app().screen_ready = true;
   draw_extra_info_heading();
-  EXPECT_EQ(ui::row_text(kHeadingRow),
-            "\xb3      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   \xb3");
+  EXPECT_EQ(
+      ::test::row_text(kHeadingRow),
+      "\xb3      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   \xb3");
   EXPECT_EQ(attr_at(kHeadingRow, 0), role_attr(ui::kRoleBackground));
   EXPECT_EQ(attr_at(kHeadingRow, 10), role_attr(ui::kRoleHeading));
 }
@@ -139,16 +144,16 @@ TEST(DisplayTitleTest, LongPathsAreShortenedFromABackslash) {
 
 TEST_F(DisplayTest, TitleLineAndSideBorders) {
   draw_title_line(12, "C:\\DOS", kLineStyleTitle);
-  EXPECT_EQ(ui::row_text(12), "\xc6\xb5 C:\\DOS \xc6" + repeat('\xcd', 68) + "\xb5");
+  EXPECT_EQ(::test::row_text(12), "\xc6\xb5 C:\\DOS \xc6" + repeat('\xcd', 68) + "\xb5");
   EXPECT_EQ(attr_at(12, 5), role_attr(ui::kRoleBackground));
 
   draw_title_line(13, "C:\\", kLineStyleDouble);
-  EXPECT_EQ(ui::row_text(13, 0, 1), "\xc9");
-  EXPECT_EQ(ui::row_text(13, 79, 1), "\xbb");
+  EXPECT_EQ(::test::row_text(13, 0, 1), "\xc9");
+  EXPECT_EQ(::test::row_text(13, 79, 1), "\xbb");
 
   draw_side_borders(14);
-  EXPECT_EQ(ui::row_text(14, 0, 1), "\xb3");
-  EXPECT_EQ(ui::row_text(14, 79, 1), "\xb3");
+  EXPECT_EQ(::test::row_text(14, 0, 1), "\xb3");
+  EXPECT_EQ(::test::row_text(14, 79, 1), "\xb3");
   EXPECT_EQ(ui::position_row(), 14);
   EXPECT_EQ(ui::position_column(), 1);
 }

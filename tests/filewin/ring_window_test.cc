@@ -158,17 +158,17 @@ TEST_F(RingWindowTest, EveryWindowIsVisitedAsTheCurrentOne) {
     std::vector<int> slots;
     std::vector<std::string> paths;
     void operator()() {
-      slots.push_back(visited_window());
+      slots.push_back(filewin_state().visited_index);
       paths.emplace_back(current_window().path);
       current_window().cursor = 0;
       current_window().mask_polarity = static_cast<std::uint8_t>(slots.size());
     }
   } visit;
-  for_each_window_do(visit);
+  for_each_window([](void* c) { (*static_cast<Visit*>(c))(); }, &visit);
   EXPECT_EQ(visit.slots, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(visit.paths, (std::vector<std::string>{"C:\\", "C:\\SUB", "C:\\SUB"}));
   EXPECT_EQ(state().current_index, 1);
-  EXPECT_EQ(visited_window(), -1);
+  EXPECT_EQ(state().visited_index, -1);
   EXPECT_EQ(state().current.mask_polarity, 2);  // the action's change kept
   EXPECT_EQ(state().ring[0].mask_polarity, 1);
   EXPECT_EQ(state().ring[2].mask_polarity, 3);
@@ -178,13 +178,13 @@ TEST_F(RingWindowTest, AbandonInsideAVisitLeavesTheCurrentWindowCurrent) {
   open_on("C:\\SUB");
   previous_window();
   auto abandon = [](void*) {
-    if (visited_window() == 1) throw ui::AbandonCommand{1};
+    if (filewin_state().visited_index == 1) throw ui::AbandonCommand{1};
   };
   EXPECT_THROW(for_each_window(abandon), ui::AbandonCommand);
   EXPECT_EQ(state().current_index, 0);
   EXPECT_EQ(std::string(state().current.path), "C:\\");
   EXPECT_EQ(std::string(state().ring[1].path), "C:\\SUB");
-  EXPECT_EQ(visited_window(), -1);
+  EXPECT_EQ(state().visited_index, -1);
 }
 
 TEST_F(RingWindowTest, WindowPathsCycleFromTheCurrentWindow) {

@@ -1,6 +1,7 @@
 #include "filewin/selection_commands.h"
 
 #include "tests/filewin/dirread_fixture.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(SelectionCommandsTest, ChecksRoundTripAndReadTheWindowAgain) {
   selection_command_state().attribute_checks[2] = 1;
   apply_attribute_checks();
   EXPECT_EQ(w.selection_attributes, dos::kAttrHidden | dos::kAttrDirectory);
-  EXPECT_EQ(ui::row_text(5, 68, 11), "  . H . . D");
+  EXPECT_EQ(::test::row_text(5, 68, 11), "  . H . . D");
   ASSERT_EQ(w.entry_count, 1);
   EXPECT_STREQ(w.entries[0].name, "SUB");
   EXPECT_EQ(app::app().redraw_request, -1);

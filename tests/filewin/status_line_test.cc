@@ -7,6 +7,7 @@
 #include "filewin/selection_commands.h"
 #include "ui/screen.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace filewin {
 namespace {
@@ -27,19 +28,19 @@ class StatusLineTest : public ::testing::Test {
 TEST_F(StatusLineTest, FieldsAreWrittenOnlyWhileTheScreenIsReady) {
   show_status(StatusField::kLeft, {"Reading..."});
   clear_status(StatusField::kRight);
-  EXPECT_EQ(ui::row_text(24), std::string(80, '#'));
+  EXPECT_EQ(::test::row_text(24), std::string(80, '#'));
 
   app::app().screen_ready = true;
   show_status(StatusField::kLeft, {"copying ", "A.TXT"});
-  EXPECT_EQ(ui::row_text(24, 0, 30), "###copying A.TXT            ##");
+  EXPECT_EQ(::test::row_text(24, 0, 30), "###copying A.TXT            ##");
   EXPECT_EQ(attr_at(3), role(ui::kRoleHeading));
   EXPECT_EQ(attr_at(27), role(ui::kRoleHeading));
   EXPECT_EQ(ui::screen().role, ui::kRoleNormal);
   // A longer text is written whole.
   show_status(StatusField::kRight, {std::string(27, 'x')});
-  EXPECT_EQ(ui::row_text(24, 51, 29), "#" + std::string(27, 'x') + "#");
+  EXPECT_EQ(::test::row_text(24, 51, 29), "#" + std::string(27, 'x') + "#");
   clear_status(StatusField::kRight);
-  EXPECT_EQ(ui::row_text(24, 51, 29), "#" + std::string(25, ' ') + "xx#");
+  EXPECT_EQ(::test::row_text(24, 51, 29), "#" + std::string(25, ' ') + "xx#");
 }
 
 TEST_F(StatusLineTest, StylesAndTheTextsOfTheLine) {
@@ -63,7 +64,7 @@ TEST_F(StatusLineTest, StylesAndTheTextsOfTheLine) {
     else app::leave_mode(app::Mode::kFindFile);
     status_line_state().help_status = c.help;
     draw_status_line(c.style);
-    EXPECT_EQ(ui::row_text(24), c.text);
+    EXPECT_EQ(::test::row_text(24), c.text);
     EXPECT_EQ(attr_at(10), role(ui::kRoleHeading));
     EXPECT_EQ(attr_at(0), role(c.style == kLineStyleBlank ? ui::kRoleHeading : ui::kRoleBackground));
   }

@@ -19,6 +19,7 @@
 #include "filewin/status_line.h"
 #include "tests/filewin/ring_fixture.h"
 #include "ui/menu.h"
+#include "support/screen_text.h"
 
 namespace filewin::testing {
 namespace {
@@ -56,7 +57,7 @@ class WindowMenuCommandsTest : public RingFixture {
     std::vector<std::string> out;
     for (int k = 0; k < w.entry_count; ++k) {
       const EntryCell cell = entry_cell(w, k);
-      std::string text = ui::row_text(cell.row, cell.column + 2, 12);
+      std::string text = ::test::row_text(cell.row, cell.column + 2, 12);
       while (!text.empty() && text.back() == ' ') text.pop_back();
       out.push_back(text);
     }
@@ -111,7 +112,7 @@ TEST_F(WindowMenuCommandsTest, ChoosingTheOrderInForceLeavesTheWindowAlone) {
   for (const char* key : {"n", "a"}) {
     run_menu('s', {key});
     EXPECT_EQ(names(w), before) << key;
-    EXPECT_EQ(ui::row_text(20, 70, 1), "X") << key;
+    EXPECT_EQ(::test::row_text(20, 70, 1), "X") << key;
   }
   EXPECT_EQ(sort_marks(), (std::array<std::uint8_t, 7>{1, 0, 0, 0, 0, 1, 0}));
 }
@@ -126,7 +127,7 @@ TEST_F(WindowMenuCommandsTest, SortingAnEmptyWindowOnlyChangesItsOrder) {
   run_menu('s', {"d"});
   EXPECT_EQ(w.sort_key, SortKey::kDate);
   EXPECT_EQ(w.cursor, 0);
-  EXPECT_EQ(ui::row_text(8, kNoFilesColumn, 9), "No files!");
+  EXPECT_EQ(::test::row_text(8, kNoFilesColumn, 9), "No files!");
 }
 
 TEST_F(WindowMenuCommandsTest, ShowSubDirsAndShowAllDirsListTheTreeAndToggleBack) {
@@ -145,7 +146,7 @@ TEST_F(WindowMenuCommandsTest, ShowSubDirsAndShowAllDirsListTheTreeAndToggleBack
   // The only window gives its top row to the title line.
   EXPECT_EQ(w.first_entry_row, 8);
   EXPECT_EQ(w.entry_rows, 16);
-  EXPECT_NE(ui::row_text(7, 0, 40).find("C:\\SUB..."), std::string::npos);
+  EXPECT_NE(::test::row_text(7, 0, 40).find("C:\\SUB..."), std::string::npos);
   EXPECT_EQ(entry_cell(w, 0).row, 8);
   EXPECT_EQ(shown(), (std::vector<std::string>{"DEEP\\", "INNER.TXT", "LOW.TXT"}));
 
@@ -154,7 +155,7 @@ TEST_F(WindowMenuCommandsTest, ShowSubDirsAndShowAllDirsListTheTreeAndToggleBack
   EXPECT_EQ(names(w), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "DEEP", "GAMMA.DOC",
                                                 "INNER.TXT", "LOW.TXT", "SUB"}));
   EXPECT_EQ(w.first_entry_row, 8);
-  EXPECT_NE(ui::row_text(7, 0, 40).find("C:\\..."), std::string::npos);
+  EXPECT_NE(::test::row_text(7, 0, 40).find("C:\\..."), std::string::npos);
 
   run_menu('d', {"a"});  // the mode in force: off again
   EXPECT_EQ(w.multi_directory_mode, MultiDirectoryMode::kOff);
@@ -164,7 +165,7 @@ TEST_F(WindowMenuCommandsTest, ShowSubDirsAndShowAllDirsListTheTreeAndToggleBack
   EXPECT_EQ(w.entry_rows, 17);
   EXPECT_EQ(entry_cell(w, 0).row, 7);
   EXPECT_EQ(shown(), (std::vector<std::string>{"DEEP\\", "INNER.TXT"}));
-  EXPECT_EQ(ui::row_text(kPathRow, kPathColumn, 6), "C:\\SUB");
+  EXPECT_EQ(::test::row_text(kPathRow, kPathColumn, 6), "C:\\SUB");
 }
 
 TEST_F(WindowMenuCommandsTest, LeavingTheModeInOneOfTwoWindowsKeepsTheOthersList) {
@@ -193,8 +194,8 @@ TEST_F(WindowMenuCommandsTest, ByAttributeChangesWhatIsListed) {
   run_menu('o', {"c", "a", "d", "c"});
   EXPECT_EQ(w.selection_attributes, 0x77 & ~dos::kAttrDirectory);
   EXPECT_EQ(names(w), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}));
-  EXPECT_EQ(ui::row_text(5, 68, 11), "N R H S A .");
-  EXPECT_EQ(ui::row_text(4, 31, 5), "    3");
+  EXPECT_EQ(::test::row_text(5, 68, 11), "N R H S A .");
+  EXPECT_EQ(::test::row_text(4, 31, 5), "    3");
   EXPECT_EQ(app::app().redraw_request, -1);
   // The sub-menu showed the window's selection when it opened.
   ASSERT_GE(ui::test::key_feed().snapshots.size(), 3u);
@@ -218,15 +219,15 @@ TEST_F(WindowMenuCommandsTest, ResetToDefaultsTakesTheSettingsAndClearsTheMask) 
   w.mask_polarity = 0;
   w.selection_attributes = dos::kAttrDirectory;
   draw_frame_values();
-  ASSERT_EQ(ui::row_text(4, 68, 6), "~*.DOC");
+  ASSERT_EQ(::test::row_text(4, 68, 6), "~*.DOC");
 
   run_menu('o', {"c", "r"});
   EXPECT_EQ(w.selection_attributes, app::selection_mask(app::settings()));
   EXPECT_EQ(w.mask[0], '\0');
   EXPECT_EQ(w.mask_polarity, 1);
   EXPECT_EQ(names(w), (std::vector<std::string>{"ALPHA.TXT", "BETA.TXT", "GAMMA.DOC"}));
-  EXPECT_EQ(ui::row_text(4, 68, 6), "      ");
-  EXPECT_EQ(ui::row_text(4, 31, 5), "    3");
+  EXPECT_EQ(::test::row_text(4, 68, 6), "      ");
+  EXPECT_EQ(::test::row_text(4, 31, 5), "    3");
 }
 
 TEST_F(WindowMenuCommandsTest, ExtraFileInfoCyclesTheDisplayMode) {
@@ -234,7 +235,7 @@ TEST_F(WindowMenuCommandsTest, ExtraFileInfoCyclesTheDisplayMode) {
   const ui::KeyCode alt_i = static_cast<ui::KeyCode>(ui::kKeyAltA + ('I' - 'A'));
   EXPECT_EQ(ui::menu_key(alt_i), 1);
   EXPECT_EQ(w.display_mode, DisplayMode::kOneColumn);
-  EXPECT_EQ(ui::row_text(7, 7, 4), "NAME");
+  EXPECT_EQ(::test::row_text(7, 7, 4), "NAME");
   EXPECT_EQ(w.first_entry_row, 8);
   EXPECT_EQ(ui::menu_key(alt_i), 1);
   EXPECT_EQ(w.display_mode, DisplayMode::kTwoColumns);

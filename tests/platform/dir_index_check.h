@@ -39,7 +39,7 @@ inline std::string index_difference(const DirIndex& got, const DirIndex& want) {
     return std::map<std::string, std::size_t>(counts.begin(), counts.end());
   };
   if (ordered(got.ambiguous) != ordered(want.ambiguous)) return "shared names differ";
-  if (ordered(got.skipped) != ordered(want.skipped)) return "passed-over names differ";
+  if (got.skipped.by_hash() != want.skipped.by_hash()) return "passed-over names differ";
   return "";
 }
 

@@ -34,8 +34,6 @@ TEST(DosNames, ValidityOf83Names) {
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_dos_name(c.name), c.valid) << c.name;
   }
-  EXPECT_EQ(dos_upper("readMe.txt-\xC3\xA9"), "README.TXT-\xC3\xA9");
-  EXPECT_EQ(dos_lower("README.TXT"), "readme.txt");
 }
 
 TEST(DosNames, AliasesAreValidAndDependOnTheNameAlone) {
@@ -65,9 +63,11 @@ TEST(DosNames, IndexGivesDirectNamesAndAliases) {
   // would mean the device.
   const DirIndex index = build_dir_index({"readme.txt", "README.TXT", "notes.txt",
                                           "Long File Name.txt", ".profile", "MAKEFILE", "con",
-                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS"});
+                                          "Nul.Txt", "LPT1.DAT", "CONFIG.SYS", "com4.log",
+                                          "lpt3", "clock$", "COM5", "LPT"});
   const std::unordered_map<std::string, std::string> expected_direct = {
-      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"}};
+      {"notes.txt", "NOTES.TXT"}, {"MAKEFILE", "MAKEFILE"}, {"CONFIG.SYS", "CONFIG.SYS"},
+      {"COM5", "COM5"},           {"LPT", "LPT"}};
   std::set<std::string> seen;
   for (std::size_t i = 0; i < index.host_names.size(); ++i) {
     const std::string& host = index.host_names[i];
@@ -113,8 +113,8 @@ TEST(DosNames, CollisionsBreakTheSameWayInAnyOrder) {
   }
   // A direct name that looks like an alias keeps it; the alias moves on.
   const std::string taken = alias_candidate(low, 0);
-  const DirIndex index = build_dir_index({low, dos_lower(taken)});
-  EXPECT_EQ(*index.find_host(taken), dos_lower(taken));
+  const DirIndex index = build_dir_index({low, to_lower(taken)});
+  EXPECT_EQ(*index.find_host(taken), to_lower(taken));
   EXPECT_EQ(*index.find_host(alias_candidate(low, 1)), low);
 }
 
@@ -125,7 +125,7 @@ TEST(DosNames, InPlaceUpdatesMatchAFreshIndex) {
   const auto [a, b] = colliding_pair();
   const std::string low = std::min(a, b);
   const std::string high = std::max(a, b);
-  const std::string taken = dos_lower(alias_candidate(low, 0));  // looks like low's alias
+  const std::string taken = to_lower(alias_candidate(low, 0));  // looks like low's alias
   struct Op {
     char what;  // '+' adds, '-' removes
     std::string name;
@@ -194,6 +194,37 @@ TEST(DosNames, InPlaceUpdatesHoldUnderCollisions) {
   // Collisions did happen, and most steps stayed in place.
   EXPECT_GT(refused, 0u);
   EXPECT_LT(refused, 150u);
+}
+
+// An index whose aliases are given as a reader reaches them gives, at
+// every step and at the end, the aliases an index built at once gives,
+// on names crowded enough that aliases pass over one another.
+TEST(DosNames, AliasesGivenLaterAreTheAliasesGivenAtOnce) {
+  std::vector<std::string> names;
+  for (int k = 0; k < 3000; ++k) {
+    names.push_back("file" + std::to_string(k) + ".dat");           // aliases, crowded
+    if (k % 7 == 0) names.push_back("F" + std::to_string(k) + ".X");  // direct names
+    if (k % 11 == 0) names.push_back("Case" + std::to_string(k));     // shared by case
+    if (k % 11 == 0) names.push_back("CASE" + std::to_string(k));
+  }
+  std::sort(names.begin(), names.end());
+  const DirIndex at_once = build_dir_index(names);
+  ASSERT_GT(at_once.skipped.size(), 0u);
+  DirIndex later = build_dir_index_lazily(names);
+  EXPECT_FALSE(later.complete());
+  for (std::size_t position : {std::size_t{0}, std::size_t{1}, std::size_t{500}, std::size_t{2999},
+                               names.size() - 1}) {
+    give_aliases_through(later, position);
+    for (std::size_t i = 0; i <= position; ++i)
+      ASSERT_EQ(later.dos_names[i], at_once.dos_names[i]) << names[i];
+  }
+  give_all_aliases(later);
+  EXPECT_TRUE(later.complete());
+  EXPECT_EQ(index_difference(later, at_once), "");
+  // Names not given in order get every alias at once.
+  std::vector<std::string> shuffled = names;
+  std::reverse(shuffled.begin(), shuffled.end());
+  EXPECT_TRUE(build_dir_index_lazily(shuffled).complete());
 }
 
 TEST(DosNames, CrowdedPrefixStaysUniqueAndValid) {

@@ -80,5 +80,21 @@ TEST(DosPathsTest, SplitsAndJoins) {
   EXPECT_EQ(full_dos_path(2, "\\A"), "C:\\A");
 }
 
+// One rule for every directory the program joins a name to: a window's,
+// a target's, a drive's own path.
+TEST(DosPathsTest, JoinPath) {
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"C:\\DOC", "A.TXT", "C:\\DOC\\A.TXT"}, {"C:\\", "A.TXT", "C:\\A.TXT"},
+      {"C:", "A.TXT", "C:\\A.TXT"},           {"C:\\DOC\\", "A.TXT", "C:\\DOC\\A.TXT"},
+      {"\\", "B", "\\B"},                   {"\\A", "B", "\\A\\B"},
+      {"", "A.TXT", "A.TXT"},                 {"C:\\DOC", "*.*", "C:\\DOC\\*.*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(join_path(c.directory, c.name), c.joined) << c.directory;
+}
+
 }  // namespace
 }  // namespace dos

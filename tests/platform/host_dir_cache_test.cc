@@ -65,7 +65,7 @@ TEST_F(HostDirCacheTest, OwnChangesKeepTheIndexAFreshScanWouldBuild) {
   const std::string report = "Quarterly Report.txt";
   // A direct name equal to the long name's first alias: removing it moves
   // that alias, so the index is built again.
-  const std::string taken = dos_lower(alias_candidate(long_name, 0));
+  const std::string taken = to_lower(alias_candidate(long_name, 0));
   tmp_.write_file("root/" + long_name, "l");
   tmp_.write_file("root/" + taken, "t");
   tmp_.write_file("root/readme.txt", "r");
@@ -86,7 +86,7 @@ TEST_F(HostDirCacheTest, OwnChangesKeepTheIndexAFreshScanWouldBuild) {
       {"replace", "\\SUB\\~FM00001.TMP", "\\SUB\\INNER.TXT", ""},
       {"create", "\\~FM00002.TMP", "", ""},
       {"replace", "\\~FM00002.TMP", "\\COPY.TXT", ""},
-      {"remove", "\\" + dos_upper(taken), "", ""},
+      {"remove", "\\" + to_upper(taken), "", ""},
       {"mkdir", "\\DIR2", "", ""},
       {"rename", "\\DIR2", "\\DIR3", ""},
       {"rmdir", "\\DIR3", "", ""},
@@ -157,6 +157,32 @@ TEST_F(HostDirCacheTest, OwnChangesNeedNoScanPerFile) {
   }
   EXPECT_EQ(drive_.index_cache().scans(), scans);
   EXPECT_EQ(cached_difference(sub_), "");
+}
+
+// An index kept for a listing that gave only its first aliases is whole
+// when it is next asked for: every name is found under the alias a fresh
+// index gives it, and the listing keeps reading the names it holds.
+TEST_F(HostDirCacheTest, AnIndexAskedForAfterAListingHasEveryAlias) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 500; ++i) {
+    hosts.push_back("report number " + std::to_string(i) + ".text");
+    tmp_.write_file("root/sub/" + hosts.back(), "r");
+  }
+  DirIndexCache cache;
+  HostDirNames scan = scan_host_names(sub_);
+  ASSERT_EQ(scan.error, 0);
+  // Read as if long after the last change, so the index is trusted.
+  scan.started.tv_sec += 10;
+  const auto listed = cache.store_for_listing(std::move(scan));
+  give_aliases_through(*listed, 3);
+  ASSERT_FALSE(listed->complete());
+  int error = 0;
+  const auto index = cache.get(sub_, error);
+  ASSERT_TRUE(index) << error;
+  EXPECT_EQ(cache.scans(), 1u);  // the same index, not a new scan
+  EXPECT_TRUE(index->complete());
+  EXPECT_EQ(index_difference(*index, fresh_index(sub_)), "");
+  for (const std::string& host : hosts) ASSERT_NE(index->position_of_host(host), NameTable::npos);
 }
 
 }  // namespace

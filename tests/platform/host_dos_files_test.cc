@@ -178,6 +178,21 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
   ASSERT_TRUE(host->close_file(prn.value).ok());  // waits for the print command
   EXPECT_EQ(tmp.read_file("printed"), "page one\npage two\n");
 
+  prn = host->create_file("c:\\lpt3.txt", 0, CreateMode::kReplace);
+  ASSERT_TRUE(prn.ok()) << prn.error;
+  ASSERT_TRUE(host->write_file(prn.value, "page three\n", 11).ok());
+  ASSERT_TRUE(host->close_file(prn.value).ok());
+  EXPECT_EQ(tmp.read_file("printed"), "page three\n");
+
+  // The DOS clock has no host device: it refuses, and no file appears.
+  for (const char* clock : {"CLOCK$", "\\clock$.dat"}) {
+    EXPECT_EQ(host->open_file(clock, OpenMode::kRead).error, kErrAccess) << clock;
+    EXPECT_EQ(host->create_file(clock, 0, CreateMode::kReplace).error, kErrAccess) << clock;
+  }
+  struct stat made {};
+  for (const char* host_name : {"c/clock$", "c/clock$.dat", "c/CLOCK$"})
+    EXPECT_NE(::stat((tmp / host_name).c_str(), &made), 0) << host_name;
+
   test::set_variable(&platform::Environment::fmprint, tmp / "no-such-printer");
   EXPECT_EQ(host->open_file("LPT1", OpenMode::kWrite).error, kErrNoEntry);
   test::set_variable(&platform::Environment::fmprint, "false");  // a print command that fails

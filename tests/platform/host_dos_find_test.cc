@@ -263,28 +263,6 @@ TEST_F(HostDosFindTest, OnAnImageEntryIdentityIsWhatASearchGives) {
   }
 }
 
-TEST(FindDataBytesTest, LaysOutTheDosRecord) {
-  FindData data;
-  data.attribute = 0x21;
-  data.time = 0x1234;
-  data.date = 0xABCD;
-  data.size = 0x01020304;
-  std::memcpy(data.name, "LONGNAME.TXT", 13);
-  data.full_size = 99;
-  data.search = 7;
-  std::uint8_t bytes[43];
-  std::memset(bytes, 0xEE, sizeof bytes);
-  find_data_to_bytes(data, bytes);
-  const std::uint8_t expected[] = {0x21, 0x34, 0x12, 0xCD, 0xAB, 0x04, 0x03, 0x02, 0x01};
-  EXPECT_EQ(std::memcmp(bytes + 21, expected, sizeof expected), 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 30), "LONGNAME.TXT");
-  for (int i = 0; i < 21; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  // An unterminated name still ends inside the record.
-  std::memset(data.name, 'X', sizeof data.name);
-  find_data_to_bytes(data, bytes);
-  EXPECT_EQ(bytes[42], 0);
-}
-
 // A walk's search gives the directories alone, as the mask lets a whole
 // search give them, with what the directory searched is.
 TEST_F(HostDosFindTest, SubdirectorySearchesGiveTheDirectoriesAWholeSearchGives) {

@@ -90,7 +90,7 @@ TEST_F(HostDriveTest, AwkwardHostNamesGetUniqueAliases) {
     const bool hidden = (entry.attributes & kAttrHidden) != 0;
     EXPECT_EQ(hidden, entry.host_name == ".bashrc");
     const bool direct = entry.host_name == "ok.txt" || entry.host_name == "UPPER.C";
-    EXPECT_EQ(entry.dos_name == dos_upper(entry.host_name), direct);
+    EXPECT_EQ(entry.dos_name == to_upper(entry.host_name), direct);
   }
   // Lookups are upper-cased and take "/" for "\".
   EXPECT_EQ(read_all("\\ok.TXT"), "ok.txt");
@@ -384,6 +384,33 @@ namespace {
 // A directory large enough to be read by several threads, relative to
 // itself: every entry gets the same attributes, date and size as when it is
 // looked at alone, and the working directory is the one before.
+// A listing read only at its start leaves the later aliases to be given;
+// a lookup of any name afterwards finds it under the alias a whole listing
+// gives, and a change of the directory keeps them all.
+TEST_F(HostDriveTest, NamesAListingDidNotReachKeepTheirAliases) {
+  tmp_.make_dir("root/crowd");
+  for (int i = 0; i < 2000; ++i)
+    tmp_.write_file("root/crowd/report number " + std::to_string(i) + ".text", "r");
+  auto whole = drive_.read_directory("\\CROWD");
+  ASSERT_TRUE(whole.ok());
+  auto listing = drive_.list_directory("\\CROWD");
+  ASSERT_TRUE(listing.ok());
+  EXPECT_EQ(listing.value->dos_name(2), whole.value[2].dos_name);
+  for (std::size_t k : {whole.value.size() - 1, whole.value.size() / 2}) {
+    const DirEntry& want = whole.value[k];
+    SCOPED_TRACE(want.host_name);
+    auto found = drive_.stat("\\CROWD\\" + want.dos_name);
+    ASSERT_TRUE(found.ok()) << found.error;
+    EXPECT_EQ(found.value.host_name, want.host_name);
+  }
+  auto made = drive_.create("\\CROWD\\NEW.TXT", 0, CreateMode::kExclusive);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_TRUE(made.value->close().ok());
+  for (std::size_t i = 0; i < whole.value.size(); ++i)
+    ASSERT_EQ(listing.value->dos_name(i), whole.value[i].dos_name);
+  EXPECT_EQ(drive_.read_directory("\\CROWD").value.size(), whole.value.size() + 1);
+}
+
 TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
   tmp_.make_dir("root/big");
   for (int i = 0; i < 3 * 256 + 7; ++i) {
@@ -453,11 +480,12 @@ TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
     ASSERT_EQ(::symlink("nowhere", (tmp_ / (dir + "/dangling")).c_str()), 0);
     ASSERT_EQ(::mkfifo((tmp_ / (dir + "/pipe")).c_str(), 0600), 0);
   }
-  const auto shown = [](const std::vector<DirEntry>& entries) {
+  const auto shown = [](const std::vector<DirEntry>& entries, bool with_attributes) {
     std::vector<std::string> out;
     for (const DirEntry& e : entries)
       if ((e.attributes & kAttrDirectory) != 0 && e.dos_name != "." && e.dos_name != "..")
-        out.push_back(e.host_name + " " + e.dos_name + " " + std::to_string(e.attributes));
+        out.push_back(e.host_name + " " + e.dos_name +
+                      (with_attributes ? " " + std::to_string(e.attributes) : ""));
     return out;
   };
   DirectoryIdentity identity;
@@ -467,14 +495,55 @@ TEST_F(HostDriveTest, WalkListingsReadTheHostAsWholeListingsDo) {
     SCOPED_TRACE(dir);
     auto walk = drive_.read_subdirectories(dir, false, identity);
     ASSERT_TRUE(walk.ok()) << walk.error;
-    const std::vector<std::string> whole = shown(drive_.read_directory(dir).value);
-    EXPECT_EQ(shown(walk.value), whole);
+    // The walk's names are the whole listing's (their attributes are not
+    // read: the tree has no use for them).
+    const auto listed = drive_.read_directory(dir).value;
+    EXPECT_EQ(shown(walk.value, false), shown(listed, false));
+    const std::vector<std::string> whole = shown(listed, true);
     ASSERT_EQ(whole.size(), 4u);  // .config, Data, kept, to-dir
     EXPECT_EQ(whole[0].substr(0, 13), ".config CONF~");
     EXPECT_EQ(whole[0].substr(whole[0].rfind(' ')), " 18");  // directory, hidden
     EXPECT_EQ(whole[1].substr(0, 10), "Data DATA~");
     EXPECT_EQ(whole[2], "kept KEPT 22");  // directory, hidden, system
     EXPECT_EQ(whole[3].substr(0, 7), "to-dir ");
+  }
+}
+
+// The walk opens a directory relative to its parent when it read the
+// parent before; in whatever order it goes (down, back up, into a cousin
+// whose parent it did not read, to a name that has gone) each listing is
+// the directory's own.
+TEST_F(HostDriveTest, WalkListingsInAnyOrderReadTheirOwnDirectories) {
+  for (const char* dir : {"root/a/b/c", "root/a/b/d", "root/a/e", "root/f/g/h", "root/f/i"})
+    tmp_.make_dir(dir);
+  const auto names = [](const std::vector<DirEntry>& entries) {
+    std::string out;
+    for (const DirEntry& e : entries)
+      if ((e.attributes & kAttrDirectory) != 0 && e.dos_name != "." && e.dos_name != "..")
+        out += e.dos_name + " ";
+    return out;
+  };
+  struct Step {
+    const char* dir;
+    const char* shown;  // the subdirectories' names, or "error"
+  } steps[] = {
+      {"\\", "A F "},      {"\\A", "B E "},     {"\\A\\B", "C D "}, {"\\A\\B\\C", ""},
+      {"\\A\\B\\D", ""}, {"\\A\\E", ""},      {"\\F\\G", "H "},   {"\\F", "G I "},
+      {"\\F\\I", ""},      {"\\A\\B", "C D "}, {"\\F\\X", "error"}, {"\\F\\G\\H", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.dir);
+    DirectoryIdentity identity;
+    auto walk = drive_.read_subdirectories(step.dir, false, identity);
+    if (std::string(step.shown) == "error") {
+      EXPECT_EQ(walk.error, kErrNoEntry);
+      continue;
+    }
+    ASSERT_TRUE(walk.ok()) << walk.error;
+    EXPECT_EQ(names(walk.value), step.shown);
+    EXPECT_EQ(names(drive_.read_directory(step.dir).value), step.shown);
+    const DirectoryIdentity by_path = drive_.identity(step.dir);
+    EXPECT_EQ(identity.inode, by_path.inode);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "support/environment.h"
 #include "tests/setup/setup_fixture.h"
+#include "support/screen_text.h"
 
 namespace setup::testing {
 namespace {
@@ -48,8 +49,8 @@ class ColourSetupTest : public SetupFixture {
 
 TEST_F(ColourSetupTest, TheScreenShowsRolesPaletteDirectionsAndItsOwnBar) {
   open_colours();
-  EXPECT_EQ(ui::row_text(0, 0, 21), " Accept  Reset  Quit ");
-  EXPECT_NE(ui::row_text(1).find("SETUP SCREEN COLORS"), std::string::npos);
+  EXPECT_EQ(::test::row_text(0, 0, 21), " Accept  Reset  Quit ");
+  EXPECT_NE(::test::row_text(1).find("SETUP SCREEN COLORS"), std::string::npos);
   const char* names[] = {"NORMAL TEXT",           "HIGHLIGHTED TEXT",
                          "WINDOW TEXT",           "HIGHLIGHTED WINDOW TEXT",
                          "HEADING TEXT",          "BACKGROUND TEXT",
@@ -58,7 +59,7 @@ TEST_F(ColourSetupTest, TheScreenShowsRolesPaletteDirectionsAndItsOwnBar) {
   for (int role = 0; role < ui::kRoleCount; ++role) {
     std::string name = names[role];
     name.resize(23, ' ');
-    EXPECT_EQ(ui::row_text(kRoleListTop + role, kRoleListLeft + 1, 23), name);
+    EXPECT_EQ(::test::row_text(kRoleListTop + role, kRoleListLeft + 1, 23), name);
     // Each row in the role's own attribute, from end to end.
     for (int c = 0; c < kRoleListWidth; ++c)
       EXPECT_EQ(ui::cell_attr(cell(kRoleListTop + role, kRoleListLeft + c)),
@@ -67,13 +68,14 @@ TEST_F(ColourSetupTest, TheScreenShowsRolesPaletteDirectionsAndItsOwnBar) {
   for (int f = 0; f < 16; ++f)
     for (int b = 0; b < 8; ++b) {
       const int column = kPaletteLeft + b * kPaletteCellWidth;
-      EXPECT_EQ(ui::row_text(kPaletteTop + f, column + 1, 4), "TEXT");
+      EXPECT_EQ(::test::row_text(kPaletteTop + f, column + 1, 4), "TEXT");
       EXPECT_EQ(ui::cell_attr(cell(kPaletteTop + f, column + 1)), f + 16 * b);
     }
-  EXPECT_EQ(ui::row_text(kDirectionsTop - 1, kDirectionsLeft + 1, 12), " Directions ");
-  EXPECT_EQ(ui::row_text(kDirectionsTop, kDirectionsLeft + 1, 23), "PgUp & PgDn select the ");
-  EXPECT_EQ(ui::row_text(kDirectionsTop + 1, kDirectionsLeft + 1, 23), "type of text to be set.");
-  EXPECT_EQ(ui::row_text(kDirectionsTop + 3, kDirectionsLeft + 1, 23),
+  EXPECT_EQ(::test::row_text(kDirectionsTop - 1, kDirectionsLeft + 1, 12), " Directions ");
+  EXPECT_EQ(::test::row_text(kDirectionsTop, kDirectionsLeft + 1, 23), "PgUp & PgDn select the ");
+  EXPECT_EQ(::test::row_text(kDirectionsTop + 1, kDirectionsLeft + 1, 23),
+            "type of text to be set.");
+  EXPECT_EQ(::test::row_text(kDirectionsTop + 3, kDirectionsLeft + 1, 23),
             "\x18\x19\x1b\x1a select the colors.");
   // Role 0 and its attribute (0Fh: row 15, first group) carry the marks.
   EXPECT_TRUE(role_marked(0));
@@ -181,8 +183,8 @@ TEST_F(ColourSetupTest, AcceptKeepsTheColoursForTheRunEvenWithoutWriting) {
   EXPECT_EQ(app::settings().color_scheme[0], 0x0F);
   // The main screen is back, in the new colours, under the main bar.
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
-  EXPECT_EQ(ui::row_text(0, 0, 5), " Dir ");
-  EXPECT_NE(ui::row_text(1).find("Volume"), std::string::npos);
+  EXPECT_EQ(::test::row_text(0, 0, 5), " Dir ");
+  EXPECT_NE(::test::row_text(1).find("Volume"), std::string::npos);
   const filewin::FileWindow& w = filewin::current_window();
   EXPECT_EQ(ui::cell_attr(ui::cell_at(w.first_entry_row, 3)), 0x30);  // the cursor entry
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/setup/setup_fixture.h"
+#include "support/screen_text.h"
 
 namespace setup::testing {
 namespace {
@@ -38,7 +39,7 @@ class CommandTableTest : public SetupFixture {
 };
 
 TEST_F(CommandTableTest, PagesOfTheKeysStopAtBothEnds) {
-  const std::string before = ui::row_text(12);
+  const std::string before = ::test::row_text(12);
   run_key(kAltU, {kPgUp, kPgDn, kPgDn, kPgDn, "\r"});
   const auto& shots = snapshots();
   ASSERT_EQ(shots.size(), 5u);
@@ -69,7 +70,7 @@ TEST_F(CommandTableTest, PagesOfTheKeysStopAtBothEnds) {
   EXPECT_EQ(ui::cell_attr(open.cell(21, 4 + 46)), ui::kColourScheme[ui::kRoleHighlightedWindow]);
   // Nothing changed, so no question; the screen under the box is back.
   EXPECT_EQ(offers(), 0);
-  EXPECT_EQ(ui::row_text(12), before);
+  EXPECT_EQ(::test::row_text(12), before);
 }
 
 TEST_F(CommandTableTest, PointAndGoHasOnePageAndNoHintForMore) {

@@ -11,6 +11,7 @@
 #include "filewin/display_entries.h"
 #include "filewin/layout.h"
 #include "tests/setup/setup_fixture.h"
+#include "support/screen_text.h"
 
 namespace setup::testing {
 namespace {
@@ -32,7 +33,7 @@ class StartupDefaultsTest : public SetupFixture {
   static std::string first_shown() {
     const filewin::FileWindow& w = filewin::current_window();
     const filewin::EntryCell cell = filewin::entry_cell(w, 0);
-    std::string text = ui::row_text(cell.row, cell.column + 2, 12);
+    std::string text = ::test::row_text(cell.row, cell.column + 2, 12);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }

@@ -32,6 +32,10 @@ DosStatus DosWrapper::find_first(std::string_view pattern, std::uint8_t attribut
                                  FindData& data) {
   return target_.find_first(pattern, attributes, data);
 }
+DosStatus DosWrapper::find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                                         const FindLimit& limit, FindData& data) {
+  return target_.find_first_limited(pattern, attributes, limit, data);
+}
 DosStatus DosWrapper::find_next(FindData& data) { return target_.find_next(data); }
 DosStatus DosWrapper::find_first_subdirectory(std::string_view directory, std::uint8_t attributes,
                                               bool enter_pseudo, FindData& data,

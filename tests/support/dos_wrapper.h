@@ -28,6 +28,8 @@ class DosWrapper : public dos::Dos {
   dos::DosStatus remove_directory(std::string_view path) override;
   dos::DosStatus find_first(std::string_view pattern, std::uint8_t attributes,
                             dos::FindData& data) override;
+  dos::DosStatus find_first_limited(std::string_view pattern, std::uint8_t attributes,
+                                    const dos::FindLimit& limit, dos::FindData& data) override;
   dos::DosStatus find_next(dos::FindData& data) override;
   void find_close(dos::FindData& data) override;
   dos::DosStatus find_first_subdirectory(std::string_view directory, std::uint8_t attributes,

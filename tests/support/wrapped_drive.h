@@ -49,6 +49,9 @@ class WrappedDrive : public dos::Drive {
   dos::DosResult<std::vector<dos::DirEntry>> read_directory(std::string_view d) override {
     return drive_.read_directory(d);
   }
+  dos::DosResult<std::unique_ptr<dos::DirListing>> list_directory(std::string_view d) override {
+    return drive_.list_directory(d);
+  }
   dos::DosResult<std::vector<dos::DirEntry>> read_subdirectories(
       std::string_view d, bool enter_pseudo, dos::DirectoryIdentity& identity) override {
     return drive_.read_subdirectories(d, enter_pseudo, identity);

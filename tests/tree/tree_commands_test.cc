@@ -11,6 +11,7 @@
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_file.h"
 #include "tree/tree_window.h"
+#include "support/screen_text.h"
 
 namespace tree {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
   for (const Case& c : cases) {
     ui::test::feed({std::string(c.typed) + "\r"});
     tree_mkdir();
-    EXPECT_TRUE(fs::is_directory(tmp / ("c/" + dos::dos_lower(c.made)))) << c.typed;
+    EXPECT_TRUE(fs::is_directory(tmp / ("c/" + dos::to_lower(c.made)))) << c.typed;
     EXPECT_NE(find(c.made), nullptr) << c.typed;
     EXPECT_EQ(current(), find("")) << "the highlight stays on the parent";
   }
@@ -85,7 +86,7 @@ TEST_F(TreeCommandsTest, MkdirMakesTheUpperCaseNameInSortedPlace) {
     ui::test::feed({std::string(device) + "\r", "\x1b"});
     EXPECT_THROW(tree_mkdir(), ui::AbandonCommand) << device;
     EXPECT_TRUE(box_showed("Unable to make dir: Permission denied")) << device;
-    EXPECT_FALSE(fs::exists(tmp / ("c/" + dos::dos_lower(device)))) << device;
+    EXPECT_FALSE(fs::exists(tmp / ("c/" + dos::to_lower(device)))) << device;
   }
   EXPECT_EQ(shape().size(), 7u);
 }
@@ -134,7 +135,7 @@ TEST_F(TreeCommandsTest, RmdirRemovesOnlyEmptyDirectoriesAndNeverTheRootOrTheCur
   tree_rmdir();
   EXPECT_EQ(current(), find("ALPHA"));
   EXPECT_EQ(shape(), (Lines{"1 ALPHA"}));
-  EXPECT_EQ(ui::row_text(4, 16, 15), "\xC4 ALPHA        ");
+  EXPECT_EQ(::test::row_text(4, 16, 15), "\xC4 ALPHA        ");
 }
 
 TEST_F(TreeCommandsTest, RmdirOfADirectoryThatVanishedReportsIt) {

@@ -38,7 +38,8 @@ class TreeFixture : public filewin::testing::DirReadFixture {
     for (const std::string& line : lines) {
       const std::size_t depth = static_cast<std::size_t>(std::stoi(line));
       TreeNode* node = tree_new_node(line.substr(line.find(' ') + 1));
-      tree_append_child(last[depth - 1], node);
+      // last[depth], when there is one, is the parent's last child so far.
+      tree_append_after(last[depth - 1], last.size() > depth ? last[depth] : nullptr, node);
       last.resize(depth + 1);
       last[depth] = node;
     }

@@ -5,6 +5,7 @@
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_draw.h"
+#include "support/screen_text.h"
 
 namespace tree {
 namespace {
@@ -45,14 +46,15 @@ class TreeWindowTest : public TreeFixture {
 
 TEST_F(TreeWindowTest, NodesAreDrawnWithConnectorsFillsAndSiblingLines) {
   show(kSample, "", "");
-  EXPECT_EQ(ui::row_text(4, 0, 61), "\xB3  C:\\ " + h(9) + "\xC2 A " + h(11) + "\xC2 B " + h(11) +
-                                         "\xC4 D " + blanks(11));
-  EXPECT_EQ(ui::row_text(5, 0, 46), "\xB3" + blanks(15) + "\xB3" + blanks(14) + "\xC0 C " + blanks(11));
-  EXPECT_EQ(ui::row_text(6, 0, 31), "\xB3" + blanks(15) + "\xC0 E " + blanks(11));
-  EXPECT_EQ(ui::row_text(7), "\xB3" + blanks(78) + "\xB3");
-  EXPECT_EQ(ui::row_text(23), "\xB3" + blanks(78) + "\xB3");
+  EXPECT_EQ(::test::row_text(4, 0, 61),
+            "\xB3  C:\\ " + h(9) + "\xC2 A " + h(11) + "\xC2 B " + h(11) + "\xC4 D " + blanks(11));
+  EXPECT_EQ(::test::row_text(5, 0, 46),
+            "\xB3" + blanks(15) + "\xB3" + blanks(14) + "\xC0 C " + blanks(11));
+  EXPECT_EQ(::test::row_text(6, 0, 31), "\xB3" + blanks(15) + "\xC0 E " + blanks(11));
+  EXPECT_EQ(::test::row_text(7), "\xB3" + blanks(78) + "\xB3");
+  EXPECT_EQ(::test::row_text(23), "\xB3" + blanks(78) + "\xB3");
   // The frame line above the tree.
-  EXPECT_EQ(ui::row_text(3, 0, 14), "\xC6" + std::string(11, '\xCD') + "\xCF\xCD");
+  EXPECT_EQ(::test::row_text(3, 0, 14), "\xC6" + std::string(11, '\xCD') + "\xCF\xCD");
   EXPECT_EQ(ui::cell_char(ui::cell_at(3, 79)), 0xB5);
 }
 
@@ -74,7 +76,7 @@ TEST_F(TreeWindowTest, TheHighlightCoversNameAndFillAndTheStartNodeIsTagged) {
   tree_key(ui::kKeyUp);
   EXPECT_EQ(attr(5, 32), role(ui::kRoleTagged));
   EXPECT_EQ(tree_state().tree_path, "C:\\A\\B");
-  EXPECT_EQ(ui::row_text(2, 14, 8), "C:\\A\\B  ");
+  EXPECT_EQ(::test::row_text(2, 14, 8), "C:\\A\\B  ");
 }
 
 TEST_F(TreeWindowTest, EveryKeyOfTheTableMovesTheHighlight) {
@@ -125,22 +127,22 @@ TEST_F(TreeWindowTest, TheViewScrollsBothWays) {
   show(tall, "", "");
   tree_key(ui::kKeyEnd);  // D129 on row 29 of 20 visible
   EXPECT_EQ(tree_view().tree_first_row, 10);
-  EXPECT_EQ(ui::row_text(4, 16, 7), "\xC3 D110 ");
-  EXPECT_EQ(ui::row_text(23, 16, 7), "\xC0 D129 ");
+  EXPECT_EQ(::test::row_text(4, 16, 7), "\xC3 D110 ");
+  EXPECT_EQ(::test::row_text(23, 16, 7), "\xC0 D129 ");
   tree_key(ui::kKeyHome);
   EXPECT_EQ(tree_view().tree_first_row, 0);
-  EXPECT_EQ(ui::row_text(4, 1, 22), "  C:\\ " + h(9) + "\xC2 D100 ");
+  EXPECT_EQ(::test::row_text(4, 1, 22), "  C:\\ " + h(9) + "\xC2 D100 ");
 
   Lines deep;
   for (int k = 1; k <= 7; ++k) deep.push_back(std::to_string(k) + " L" + std::to_string(k));
   show(deep, "", "");
   tree_key(ui::kKeyEnd);  // level 7 of 5 visible
   EXPECT_EQ(tree_view().tree_first_level, 3);
-  EXPECT_EQ(ui::row_text(4, 1, 5), "\xC4 L3 ");
+  EXPECT_EQ(::test::row_text(4, 1, 5), "\xC4 L3 ");
   EXPECT_EQ(attr(4, 62), role(ui::kRoleHighlighted));
   tree_key(ui::kKeyHome);
   EXPECT_EQ(tree_view().tree_first_level, 0);
-  EXPECT_EQ(ui::row_text(4, 1, 5), "  C:\\");
+  EXPECT_EQ(::test::row_text(4, 1, 5), "  C:\\");
 }
 
 TEST_F(TreeWindowTest, ClicksPickNodesAndTheMouseBarGivesKeys) {
@@ -173,7 +175,7 @@ TEST_F(TreeWindowTest, ThePickerDrawsInItsBoxAndGivesTheChosenPath) {
   EXPECT_EQ(ui::cell_attr(shot.cell(5, 49)), role(ui::kRoleHighlighted));
   EXPECT_EQ(ui::cell_char(shot.cell(4, 79)), 0xBA);
   EXPECT_FALSE(app::mode_entered(app::Mode::kTree));
-  EXPECT_EQ(ui::row_text(4, 32, 10), blanks(10)) << "the box is gone";
+  EXPECT_EQ(::test::row_text(4, 32, 10), blanks(10)) << "the box is gone";
 
   ui::test::feed({ui::test::kUp, "\x1b"});
   EXPECT_EQ(tree_pick_directory(), std::nullopt);

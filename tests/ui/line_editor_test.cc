@@ -10,6 +10,7 @@
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace ui {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(LineEditorTest, DrawsTheFieldAtTheOutputPositionAndHidesTheCursor) {
   std::optional<std::string> result = edit(5, "ab", 1, {"\x7f", "\r"});
   ASSERT_TRUE(result);
   EXPECT_EQ(*result, "b");
-  EXPECT_EQ(row_text(5, 9, 8), " b     #");
+  EXPECT_EQ(::test::row_text(5, 9, 8), " b     #");
   EXPECT_EQ(cell_attr(cell_at(5, 14)), screen().role_attributes[kRoleHighlightedWindow]);
   // While waiting for the first key the field was drawn with the cursor at
   // its offset.
@@ -223,13 +224,13 @@ TEST_F(LineEditorTest, WindowPathsAndTheTreePickerReplaceTheField) {
   EXPECT_EQ(edit(20, "abc", 3, {test::kPgUp, "\r"}), "C:\\PREV");
   EXPECT_EQ(edit(20, "abc", 3, {test::kPgDn, "X\r"}), "X:\\NEXT");
   EXPECT_EQ(edit(20, "abc", 3, {"\x1bt", "\r"}), "C:\\TREE\\PICK");
-  EXPECT_EQ(row_text(5, 10, 20), "C:\\TREE\\PICK        ");
+  EXPECT_EQ(::test::row_text(5, 10, 20), "C:\\TREE\\PICK        ");
   set_tree_pick_hook(nothing_picked);
   EXPECT_EQ(edit(20, "abc", 1, {"\x1bt", "X\r"}), "aXc");
   // A picker that asks something itself leaves the field as it was.
   set_tree_pick_hook(nested_prompt);
   EXPECT_EQ(edit(20, "abc", 1, {"\x1bt", "other\r", "X\r"}), "aXc");
-  EXPECT_EQ(row_text(5, 10, 4), "aXc ");
+  EXPECT_EQ(::test::row_text(5, 10, 4), "aXc ");
 }
 
 TEST_F(LineEditorTest, MouseClicksActAsEnterAndEsc) {
@@ -274,10 +275,6 @@ TEST_F(LineEditorTest, PathPromptButtonsOnTheTopEdge) {
     set_mouse_cell(3, 50 + c.offset);
     std::string click = test::mouse_press(0, 3, 50 + c.offset) + test::mouse_release(0, 3, 50 + c.offset);
     EXPECT_EQ(edit(20, "abc", 0, {click, "\r"}), c.result) << c.offset;
-    int row = 0, column = 0;
-    last_prompt_mouse_cell(row, column);
-    EXPECT_EQ(row, 3);
-    EXPECT_EQ(column, 50 + c.offset);
   }
 }
 

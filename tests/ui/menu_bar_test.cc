@@ -2,6 +2,7 @@
 
 #include "tests/ui/menu_fixture.h"
 #include "ui/menu.h"
+#include "support/screen_text.h"
 
 namespace ui::test {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using MenuBarTest = MenuTest;
 
 TEST_F(MenuBarTest, DrawsLabelsHotLettersAndSelection) {
-  EXPECT_EQ(row_text(0), std::string(" Alpha  Beta  Gamma  Delta") + std::string(54, ' '));
+  EXPECT_EQ(::test::row_text(0), std::string(" Alpha  Beta  Gamma  Delta") + std::string(54, ' '));
   const MenuBarState& b = menu_state().bar;
   EXPECT_EQ(b.count, 4);
   EXPECT_EQ(b.columns[0], 1);
@@ -61,7 +62,7 @@ TEST_F(MenuBarTest, AnotherBarResetsSelectionAndSavedStateComesBack) {
   draw_menu_bar(gamma_menu);
   EXPECT_EQ(menu_state().bar.selected, 0);
   EXPECT_EQ(menu_state().bar.count, 2);
-  EXPECT_EQ(row_text(0, 0, 12), " Go  Hi  F7 ");
+  EXPECT_EQ(::test::row_text(0, 0, 12), " Go  Hi  F7 ");
   restore_menu_state(saved);
   EXPECT_EQ(menu_state().bar.bar, test_bar);
   EXPECT_EQ(menu_state().bar.selected, 2);
@@ -84,6 +85,32 @@ TEST_F(MenuBarTest, HotLettersOfTheBarInEitherCase) {
   EXPECT_EQ(menu_key(kKeyEnter), 1);
   EXPECT_EQ(menu_log().ran.size(), 3u);
   EXPECT_FALSE(bar_mode());  // activating leaves bar mode
+}
+
+TEST(MenuHotIndex, FirstLetterAsWrittenAndItsUpperCase) {
+  const struct {
+    const char* label;
+    char letter;
+    int index;
+  } cases[] = {
+      {"Login", 'L', 0},        {"Quit", 't', 3},         {"Descending", 'c', 3},
+      {"Descending", 'C', 0},   {"Tagged Files", 'g', 2}, {"Options", 'x', 0},
+      {"", 'A', 0},             {"7 bit", '7', 0},        {"Press ESC to continue", 'E', 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hot_index(c.label, c.letter), c.index) << c.label;
+  static_assert(hot_index("Rmdir", 'd') == 2);
+
+  // The letter a handler reads back is upper-cased as DOS does: a-z only.
+  const struct {
+    const char* label;
+    char letter;
+    int hot_letter;
+  } letters[] = {{"Descending", 'c', 'C'}, {"Unsorted", 'U', 'U'}, {"x\xe9", '\xe9', 0xE9}};
+  for (const auto& c : letters) {
+    const MenuItem item{kMenuEntry, hot_index(c.label, c.letter), 0, nullptr, c.label};
+    EXPECT_EQ(hot_letter(item), c.hot_letter) << c.label;
+  }
+  EXPECT_EQ(hot_letter(MenuItem{kMenuSeparator, 0, 0, nullptr, ""}), 0);
 }
 
 TEST_F(MenuBarTest, ShortcutsAreFoundUnderNestedPullDowns) {

@@ -49,7 +49,7 @@ TEST_F(Mouse, StartsInTheMiddleOfTheScreen) {
   get_mouse_cell(row, column);
   EXPECT_EQ(row, 12);
   EXPECT_EQ(column, 40);
-  EXPECT_TRUE(mouse_present());
+  EXPECT_TRUE(mouse().present);
 }
 
 TEST_F(Mouse, DoubleClickWithinFourTicksOfRelease) {

@@ -10,6 +10,7 @@
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "support/program_reset.h"
+#include "support/screen_text.h"
 
 namespace ui {
 namespace {
@@ -69,15 +70,16 @@ TEST_F(PromptsTest, LayoutPutsTheFieldBesideOrBelowTheText) {
     EXPECT_EQ(box.left, c.box_left);
     EXPECT_EQ(field.row, c.field_row);
     EXPECT_EQ(field.column, c.field_column);
-    EXPECT_EQ(row_text(12, box.left + 1, c.text_length), text);
+    EXPECT_EQ(::test::row_text(12, box.left + 1, c.text_length), text);
     EXPECT_EQ(cell_attr(cell_at(12, box.left + 1)), screen().role_attributes[kRoleWindow]);
     EXPECT_EQ(cell_char(cell_at(10, box.left - 1)), 0xC9);
     EXPECT_EQ(cell_char(cell_at(11 + c.height, box.left + c.width)), 0xBC);
-    EXPECT_EQ(row_text(10, box.left + 1, 7), " Title ");
+    EXPECT_EQ(::test::row_text(10, box.left + 1, 7), " Title ");
     std::string footer = c.footer;
     if (!footer.empty()) {
       int column = box.left + (c.width - static_cast<int>(footer.size())) / 2;
-      EXPECT_EQ(row_text(11 + c.height - 1, column, static_cast<int>(footer.size())), footer);
+      EXPECT_EQ(::test::row_text(11 + c.height - 1, column, static_cast<int>(footer.size())),
+                footer);
     }
     box_close(box);
   }
@@ -255,8 +257,6 @@ TEST(PromptTextTest, HelpersAndErrorMessages) {
   EXPECT_EQ(text, "abcdef");
   append_limited(text, "x", 3);  // already past the limit: unchanged
   EXPECT_EQ(text, "abcdef");
-  prepend_text(text, "C:\\");
-  EXPECT_EQ(text, "C:\\abcdef");
   char out[6] = {'#', '#', '#', '#', '#', '#'};
   copy_padded(out, "ab", 4, '.');
   EXPECT_EQ(std::string(out, 6), "ab..##");

@@ -14,6 +14,7 @@
 #include "support/program_reset.h"
 #include "ui/keys.h"
 #include "ui/prompts.h"
+#include "support/screen_text.h"
 
 namespace ui {
 namespace {
@@ -57,43 +58,63 @@ struct WriteCase {
 TEST_F(ScreenTest, WritingOperationsLeaveExactCells) {
   const WriteCase cases[] = {
       {"put_string_at", [] { put_string_at("ABC", 3, 2); }, "..ABC.......", 5},
-      {"put_string stops at NUL", [] { set_position(3, 0); put_string(std::string_view("AB\0CD", 5)); }, "AB..........", 2},
+      {"put_string stops at NUL",
+       [] {
+         set_position(3, 0);
+         put_string(std::string_view("AB\0CD", 5));
+       },
+       "AB..........", 2},
       {"put_repeated", [] { put_repeated_at('x', 3, 3, 1); }, ".xxx........", 4},
       {"put_repeated zero", [] { put_repeated_at('x', 0, 3, 1); }, "............", 1},
       {"put_repeated negative", [] { put_repeated_at('x', -2, 3, 1); }, "............", 1},
       {"put_char_at", [] { put_char_at(0xC9, 3, 11); }, "...........\xC9", 12},
-      {"int padded", [] { set_position(3, 0); put_int_right(42, 5, ' '); }, "   42.......", 5},
-      {"int negative zero-padded", [] { set_position(3, 0); put_int_right(-7, 4, '0'); }, "00-7........", 4},
-      {"int wider than width", [] { set_position(3, 0); put_int_right(-32768, 3, ' '); }, "-32768......", 6},
-      {"long max", [] { set_position(3, 0); put_long_right(4294967295u, 4, ' '); }, "4294967295..", 10},
-      {"long padded", [] { set_position(3, 0); put_long_right(0, 3, '*'); }, "**0.........", 3},
-      {"fixed longer", [] { set_position(3, 0); put_string_fixed("ABCDEFG", 4, ' '); }, "ABCD........", 4},
-      {"fixed shorter", [] { set_position(3, 0); put_string_fixed("AB", 5, '-'); }, "AB---.......", 5},
-      {"fixed zero width", [] { set_position(3, 0); put_string_fixed("AB", 0, '-'); }, "............", 0},
-      {"keep position", [] { set_position(3, 1); put_string_keep_position("XY"); }, ".XY.........", 1},
+      {"fixed longer",
+       [] {
+         set_position(3, 0);
+         put_string_fixed("ABCDEFG", 4, ' ');
+       },
+       "ABCD........", 4},
+      {"fixed shorter",
+       [] {
+         set_position(3, 0);
+         put_string_fixed("AB", 5, '-');
+       },
+       "AB---.......", 5},
+      {"fixed zero width",
+       [] {
+         set_position(3, 0);
+         put_string_fixed("AB", 0, '-');
+       },
+       "............", 0},
+      {"keep position",
+       [] {
+         set_position(3, 1);
+         put_string_keep_position("XY");
+       },
+       ".XY.........", 1},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     fill_pattern();
     set_attribute(0x1E);
     c.write();
-    EXPECT_EQ(row_text(3, 0, 12), c.row_text);
+    EXPECT_EQ(::test::row_text(3, 0, 12), c.row_text);
     EXPECT_EQ(position_row(), 3);
     EXPECT_EQ(position_column(), c.end_column);
     for (int col = 0; col < 12; ++col) {
       std::uint8_t expected = c.row_text[col] == '.' ? 0x01 : 0x1E;
       EXPECT_EQ(cell_attr(cell_at(3, col)), expected) << "column " << col;
     }
-    EXPECT_EQ(row_text(2), std::string(80, '.'));
-    EXPECT_EQ(row_text(4), std::string(80, '.'));
+    EXPECT_EQ(::test::row_text(2), std::string(80, '.'));
+    EXPECT_EQ(::test::row_text(4), std::string(80, '.'));
   }
 }
 
 TEST_F(ScreenTest, TextRunsOnIntoTheNextRowUnclipped) {
   fill_pattern();
   put_string_at("ABCD", 0, 78);
-  EXPECT_EQ(row_text(0, 78, 2), "AB");
-  EXPECT_EQ(row_text(1, 0, 3), "CD.");
+  EXPECT_EQ(::test::row_text(0, 78, 2), "AB");
+  EXPECT_EQ(::test::row_text(1, 0, 3), "CD.");
   EXPECT_EQ(position_row(), 1);
   EXPECT_EQ(position_column(), 2);
 }
@@ -102,49 +123,17 @@ TEST_F(ScreenTest, WritesPastTheBufferAreDropped) {
   set_attribute(0x07);
   put_repeated_at('x', 500, kMaxScreenRows - 1, 70);
   put_string_at("overflow", kMaxScreenRows, 0);
-  EXPECT_EQ(row_text(kMaxScreenRows - 1, 70, 10), "xxxxxxxxxx");
+  EXPECT_EQ(::test::row_text(kMaxScreenRows - 1, 70, 10), "xxxxxxxxxx");
   EXPECT_EQ(cell_at(kMaxScreenRows, 0), make_cell(' ', 0));
 }
 
-TEST_F(ScreenTest, ClearsKeepOrSkipTheLastColumn) {
+TEST_F(ScreenTest, ClearScreenClearsTheScreenRowsOnly) {
   fill_pattern();
-  set_attribute(0x70);
   set_position(5, 77);
-  clear_to_line_end();
-  EXPECT_EQ(row_text(5, 76, 4), ".   ");
-  EXPECT_EQ(row_text(6, 0, 1), ".");
-  EXPECT_EQ(position_column(), 77);
-  EXPECT_EQ(cell_attr(cell_at(5, 79)), 0x70);
-
-  set_position(7, 77);
-  clear_to_line_end_but_last();
-  EXPECT_EQ(row_text(7, 76, 4), ".  .");
-
   screen().screen_rows = 43;
   clear_screen();
-  EXPECT_EQ(row_text(42), std::string(80, ' '));
-  EXPECT_EQ(row_text(43, 0, 1), ".");  // only screen_rows rows are cleared
-  EXPECT_EQ(screen().output_position, 0);
-}
-
-TEST_F(ScreenTest, EchoBackspaceMovesWithoutErasingAndWrapsToPreviousRow) {
-  set_attribute(0x07);
-  put_string_at("AB", 4, 0);
-  set_position(4, 0);
-  echo_char(8);
-  EXPECT_EQ(position_row(), 3);
-  EXPECT_EQ(position_column(), 79);
-  EXPECT_EQ(screen().cursor_row, 3);
-  EXPECT_EQ(screen().cursor_column, 79);
-  EXPECT_EQ(row_text(4, 0, 2), "AB");
-
-  set_position(4, 2);
-  echo_string("\x08\x08Z");
-  EXPECT_EQ(row_text(4, 0, 2), "ZB");
-  EXPECT_EQ(screen().cursor_column, 1);
-
-  set_position(0, 0);
-  echo_char(8);  // nowhere left to go
+  EXPECT_EQ(::test::row_text(42), std::string(80, ' '));
+  EXPECT_EQ(::test::row_text(43, 0, 1), ".");  // only screen_rows rows are cleared
   EXPECT_EQ(screen().output_position, 0);
 }
 
@@ -153,12 +142,14 @@ TEST_F(ScreenTest, ScrollRegionsMoveWholeRowsAndBlankTheFreedRow) {
   set_attribute(0x17);
   scroll_region_up(2, 4);  // rows 3..6 move to 2..5, row 6 blank
   const char* after_up = "013456 7";
-  for (int r = 0; r < 8; ++r) EXPECT_EQ(row_text(r), std::string(80, after_up[r])) << "row " << r;
+  for (int r = 0; r < 8; ++r)
+    EXPECT_EQ(::test::row_text(r), std::string(80, after_up[r])) << "row " << r;
   EXPECT_EQ(cell_attr(cell_at(6, 79)), 0x17);
 
   scroll_region_down(1, 3);  // rows 1..3 move to 2..4, row 1 blank
   const char* after_down = "0 1346 7";
-  for (int r = 0; r < 8; ++r) EXPECT_EQ(row_text(r), std::string(80, after_down[r])) << "row " << r;
+  for (int r = 0; r < 8; ++r)
+    EXPECT_EQ(::test::row_text(r), std::string(80, after_down[r])) << "row " << r;
 }
 
 TEST_F(ScreenTest, DrawBoxUsesDoubleLinesAndSavesRowByRow) {
@@ -167,11 +158,11 @@ TEST_F(ScreenTest, DrawBoxUsesDoubleLinesAndSavesRowByRow) {
   set_attribute(0x1E);
   std::vector<Cell> saved;
   draw_box(10, 20, 4, 6, &saved);
-  EXPECT_EQ(row_text(10, 20, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(row_text(11, 20, 6), "\xBA    \xBA");
-  EXPECT_EQ(row_text(12, 20, 6), "\xBA    \xBA");
-  EXPECT_EQ(row_text(13, 20, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
-  EXPECT_EQ(row_text(14, 20, 6), "......");
+  EXPECT_EQ(::test::row_text(10, 20, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(::test::row_text(11, 20, 6), "\xBA    \xBA");
+  EXPECT_EQ(::test::row_text(12, 20, 6), "\xBA    \xBA");
+  EXPECT_EQ(::test::row_text(13, 20, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
+  EXPECT_EQ(::test::row_text(14, 20, 6), "......");
   EXPECT_EQ(cell_attr(cell_at(12, 22)), 0x1E);
   ASSERT_EQ(saved.size(), 24u);
   EXPECT_EQ(saved[0], make_cell('S', 0x42));
@@ -179,7 +170,7 @@ TEST_F(ScreenTest, DrawBoxUsesDoubleLinesAndSavesRowByRow) {
 
   restore_rect(10, 20, 4, 6, saved);
   EXPECT_EQ(cell_at(10, 20), make_cell('S', 0x42));
-  EXPECT_EQ(row_text(11, 20, 6), "......");
+  EXPECT_EQ(::test::row_text(11, 20, 6), "......");
 }
 
 TEST_F(ScreenTest, BoxOpenPutsTitleInTopEdgeAndCloseRestores) {
@@ -188,17 +179,17 @@ TEST_F(ScreenTest, BoxOpenPutsTitleInTopEdgeAndCloseRestores) {
   PopupBox box{5, 10, 2, 12, kBoxSave, -1, "Copy"};
   box_open(box);
   EXPECT_GE(box.saved, 0);
-  EXPECT_EQ(row_text(4, 9, 14), "\xC9\xCD Copy \xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(row_text(7, 9, 14), "\xC8" + std::string(12, '\xCD') + "\xBC");
+  EXPECT_EQ(::test::row_text(4, 9, 14), "\xC9\xCD Copy \xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(::test::row_text(7, 9, 14), "\xC8" + std::string(12, '\xCD') + "\xBC");
   box_put_string(box, "hi", 1, 3);
-  EXPECT_EQ(row_text(6, 13, 2), "hi");
+  EXPECT_EQ(::test::row_text(6, 13, 2), "hi");
   box_set_position(box, 0, 4);
   EXPECT_EQ(position_row(), 5);
   EXPECT_EQ(position_column(), 14);
 
   box_close(box);
   EXPECT_EQ(box.saved, -1);
-  for (int r = 4; r <= 7; ++r) EXPECT_EQ(row_text(r), std::string(80, '.')) << "row " << r;
+  for (int r = 4; r <= 7; ++r) EXPECT_EQ(::test::row_text(r), std::string(80, '.')) << "row " << r;
   EXPECT_EQ(screen_depth().rects, 0);
   box_close(box);  // a second close does nothing
 
@@ -207,7 +198,7 @@ TEST_F(ScreenTest, BoxOpenPutsTitleInTopEdgeAndCloseRestores) {
   EXPECT_EQ(unsaved.saved, -1);
   EXPECT_EQ(screen_depth().rects, 0);
   box_close(unsaved);
-  EXPECT_EQ(row_text(5, 9, 1), "\xBA");  // nothing saved, nothing put back
+  EXPECT_EQ(::test::row_text(5, 9, 1), "\xBA");  // nothing saved, nothing put back
 }
 
 TEST_F(ScreenTest, UnwindClosesEveryBoxOpenedAfterTheDepthInnermostFirst) {
@@ -215,7 +206,7 @@ TEST_F(ScreenTest, UnwindClosesEveryBoxOpenedAfterTheDepthInnermostFirst) {
   PopupBox outer{3, 3, 5, 20, kBoxSave, -1, nullptr};
   box_open(outer);
   ScreenDepth depth = screen_depth();
-  std::string with_outer = row_text(5);
+  std::string with_outer = ::test::row_text(5);
   PopupBox middle{4, 5, 5, 20, kBoxSave, -1, nullptr};
   PopupBox inner{5, 7, 5, 20, kBoxSave, -1, nullptr};
   box_open(middle);
@@ -227,11 +218,11 @@ TEST_F(ScreenTest, UnwindClosesEveryBoxOpenedAfterTheDepthInnermostFirst) {
   screen_unwind_to(depth);
   EXPECT_EQ(screen_depth().rects, 1);
   EXPECT_EQ(screen_depth().screens, 0);
-  EXPECT_EQ(row_text(5), with_outer);
-  EXPECT_EQ(row_text(9), std::string(80, '.'));
+  EXPECT_EQ(::test::row_text(5), with_outer);
+  EXPECT_EQ(::test::row_text(9), std::string(80, '.'));
 
   box_close(outer);
-  for (int r = 0; r < 12; ++r) EXPECT_EQ(row_text(r), std::string(80, '.')) << "row " << r;
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(::test::row_text(r), std::string(80, '.')) << "row " << r;
 }
 
 TEST_F(ScreenTest, BoxesClosedOutOfOrderStillRestoreAndFreeTheirSlots) {
@@ -241,11 +232,11 @@ TEST_F(ScreenTest, BoxesClosedOutOfOrderStillRestoreAndFreeTheirSlots) {
   box_open(a);
   box_open(b);
   box_close(a);  // not the innermost: its slot waits until b goes
-  EXPECT_EQ(row_text(3, 0, 20), std::string(20, '.'));
+  EXPECT_EQ(::test::row_text(3, 0, 20), std::string(20, '.'));
   EXPECT_EQ(screen_depth().rects, 2);
   box_close(b);
   EXPECT_EQ(screen_depth().rects, 0);
-  EXPECT_EQ(row_text(21), std::string(80, '.'));
+  EXPECT_EQ(::test::row_text(21), std::string(80, '.'));
 }
 
 TEST_F(ScreenTest, PushPopRestoresCellsAndPositionOnTheHeapWithoutDos) {
@@ -255,7 +246,7 @@ TEST_F(ScreenTest, PushPopRestoresCellsAndPositionOnTheHeapWithoutDos) {
   clear_screen();
   put_string_at("other", 0, 0);
   screen_pop();
-  EXPECT_EQ(row_text(0), std::string(80, '.'));
+  EXPECT_EQ(::test::row_text(0), std::string(80, '.'));
   EXPECT_EQ(position_row(), 7);
   EXPECT_EQ(position_column(), 9);
   EXPECT_EQ(screen_depth().screens, 0);
@@ -293,7 +284,7 @@ TEST_F(ScreenTest, PushWithoutMemoryShowsTheMessageAndAbandonsWithCode12) {
   EXPECT_EQ(code, 12);
   EXPECT_EQ(screen_depth().screens, 0);
   EXPECT_EQ(screen_depth().rects, 0);
-  EXPECT_EQ(row_text(10), std::string(80, '.'));  // the message box closed again
+  EXPECT_EQ(::test::row_text(10), std::string(80, '.'));  // the message box closed again
 }
 
 TEST_F(ScreenTest, CursorShapesSaveAndRestore) {
@@ -422,7 +413,7 @@ TEST_F(ScreenTest, LeaveGivesBackTheStartLinesAndReenterTakesThemAgain) {
   cursor_show();
   screen_leave();
   EXPECT_EQ(bios_row_count(), 25);
-  EXPECT_EQ(row_text(0, 0, 4), "    ");
+  EXPECT_EQ(::test::row_text(0, 0, 4), "    ");
   EXPECT_EQ(cell_attr(cell_at(0, 0)), 0x07);
   EXPECT_EQ(screen().cursor_row, 0);
   EXPECT_EQ(screen().cursor_shape.start, 6);

@@ -426,28 +426,32 @@ TEST_F(TerminalDisplayTest, OnlyAltQCtrlCEscAndQEndTheSizeNotice) {
 TEST_F(TerminalDisplayTest, GlyphTableRoundTripsThroughUtf8) {
   struct GlyphCase {
     std::uint8_t code;
-    char32_t unicode;
     const char* utf8;
     char ascii;
   };
   const GlyphCase cases[] = {
-      {0x00, U' ', " ", ' '},          {0x01, U'\u263A', "\xE2\x98\xBA", 'o'},
-      {0x41, U'A', "A", 'A'},          {0x7F, U'\u2302', "\xE2\x8C\x82", '^'},
-      {0x81, U'\u00FC', "\xC3\xBC", 'u'}, {0xC9, U'\u2554', "\xE2\x95\x94", '+'},
-      {0xCD, U'\u2550', "\xE2\x95\x90", '='}, {0xB3, U'\u2502', "\xE2\x94\x82", '|'},
-      {0xDB, U'\u2588', "\xE2\x96\x88", '#'}, {0xE1, U'\u00DF', "\xC3\x9F", 'B'},
-      {0xFB, U'\u221A', "\xE2\x88\x9A", 'v'}, {0xFF, U'\u00A0', "\xC2\xA0", ' '},
+      {0x00, " ", ' '},
+      {0x01, "\xE2\x98\xBA", 'o'},  // U+263A
+      {0x41, "A", 'A'},
+      {0x7F, "\xE2\x8C\x82", '^'},  // U+2302
+      {0x81, "\xC3\xBC", 'u'},
+      {0xC9, "\xE2\x95\x94", '+'},  // U+00FC, U+2554
+      {0xCD, "\xE2\x95\x90", '='},
+      {0xB3, "\xE2\x94\x82", '|'},  // U+2550, U+2502
+      {0xDB, "\xE2\x96\x88", '#'},
+      {0xE1, "\xC3\x9F", 'B'},  // U+2588, U+00DF
+      {0xFB, "\xE2\x88\x9A", 'v'},
+      {0xFF, "\xC2\xA0", ' '},  // U+221A, U+00A0
   };
   for (const GlyphCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
-    EXPECT_EQ(cp437_unicode(c.code), c.unicode);
     EXPECT_EQ(cp437_utf8(c.code), c.utf8);
     EXPECT_EQ(cp437_ascii(c.code), c.ascii);
   }
   // Every code has its own picture, except 0 which is a blank like 20h.
   for (int a = 1; a < 256; ++a)
     for (int b = a + 1; b < 256; ++b)
-      EXPECT_NE(cp437_unicode(static_cast<std::uint8_t>(a)), cp437_unicode(static_cast<std::uint8_t>(b)))
+      EXPECT_NE(cp437_utf8(static_cast<std::uint8_t>(a)), cp437_utf8(static_cast<std::uint8_t>(b)))
           << a << " and " << b;
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/interrupts.h"
 #include "viewer/view_page.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -67,6 +69,73 @@ TEST_F(FindTest, SearchesForwardsAndBackwardsWithAndWithoutCase) {
   }
 }
 
+// The find agrees with a plain byte-by-byte search on a text of few
+// characters (letters in both cases, and bytes 20h apart that are no
+// letters), for strings and start offsets around the block edges, both
+// directions, both case modes, the cache in expanded and in DOS memory.
+TEST_F(FindTest, FindsWhatAPlainSearchFindsAcrossBlockEdges) {
+  const std::string alphabet = "aAbB@`[{_\n";
+  std::uint64_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>((seed >> 33) % n);
+  };
+  std::string hay(3 * kViewBlockSize + 5000, ' ');
+  for (char& c : hay) c = alphabet[next(alphabet.size())];
+  auto folded = [](char c, bool case_match) {
+    return !case_match && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  };
+  auto match_at = [&](const std::string& text, std::size_t at, bool case_match) {
+    if (at + text.size() > hay.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (folded(hay[at + k], case_match) != folded(text[k], case_match)) return false;
+    return true;
+  };
+  auto plain = [&](const std::string& text, std::int64_t from, bool forward, bool case_match) {
+    if (forward) {
+      for (std::size_t s = static_cast<std::size_t>(from); s < hay.size(); ++s)
+        if (match_at(text, s, case_match)) return static_cast<std::int64_t>(s);
+    } else {
+      for (std::int64_t s = from - 1; s >= 0; --s)
+        if (match_at(text, static_cast<std::size_t>(s), case_match)) return s;
+    }
+    return std::int64_t{-1};
+  };
+  // Places near each block edge, and some anywhere.
+  std::vector<std::size_t> places;
+  for (std::size_t edge = kViewBlockSize; edge < hay.size(); edge += kViewBlockSize)
+    for (std::size_t d = 0; d < 12; ++d) places.push_back(edge - 6 + d);
+  for (int k = 0; k < 12; ++k) places.push_back(next(hay.size()));
+  places.push_back(0);
+  places.push_back(hay.size() - 3);
+
+  for (const int ems : {1, 0}) {
+    app::settings().use_ems = static_cast<std::uint8_t>(ems);
+    open_file("FEW.TXT", hay);
+    int checked = 0;
+    for (std::size_t length = 1; length <= 7; ++length) {
+      for (std::size_t at : places) {
+        std::string text = hay.substr(std::min(at, hay.size() - length), length);
+        // Now and then a string that mixes the case of what is there.
+        if (next(3) == 0)
+          for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        const auto from = static_cast<std::int64_t>(places[next(places.size())]);
+        for (const bool forward : {true, false}) {
+          for (const bool case_match : {false, true}) {
+            SCOPED_TRACE("'" + text + "' from " + std::to_string(from) + (forward ? " fwd" : " back") +
+                         (case_match ? " case" : "") + (ems ? " ems" : " dos"));
+            view_seek(handle(), from);
+            ASSERT_EQ(view_search(text, forward, case_match), plain(text, from, forward, case_match));
+            ++checked;
+          }
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000);
+    close_file();
+  }
+}
+
 TEST_F(FindTest, FindStepsThroughMatchesAndCentresTheMatchLine) {
   std::string text;
   for (int k = 0; k < 100; ++k) text += (k % 10 == 3 ? "a word here\n" : "plain line\n");
@@ -84,7 +153,7 @@ TEST_F(FindTest, FindStepsThroughMatchesAndCentresTheMatchLine) {
     // The match line is drawn near the middle (as near as the top allows),
     // highlighted.
     const int row = kFirstTextRow + std::min(3 + 10 * k, text_rows() / 2);
-    EXPECT_EQ(ui::row_text(row, 0, 11), "a word here");
+    EXPECT_EQ(::test::row_text(row, 0, 11), "a word here");
     EXPECT_EQ(ui::cell_attr(ui::cell_at(row, 0)), ui::screen().role_attributes[ui::kRoleHighlighted]);
   }
   EXPECT_EQ(lines, (std::vector<std::int64_t>{33, 144, 255, 366}));
@@ -110,7 +179,7 @@ TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
   view_seek(handle(), 0);
   view_show_page();
   s.view_find_string = "needle";
-  const std::string first_row = ui::row_text(kFirstTextRow, 0, 18);
+  const std::string first_row = ::test::row_text(kFirstTextRow, 0, 18);
 
   ui::break_handler();
   ui::test::feed({"y"});
@@ -119,7 +188,7 @@ TEST_F(FindTest, ABreakStopsALongSearchWhenTheUserSaysSo) {
   EXPECT_FALSE(box_showed("Not found: needle"));
   EXPECT_EQ(s.view_top, 0);
   EXPECT_EQ(s.view_last_find, -1);
-  EXPECT_EQ(ui::row_text(kFirstTextRow, 0, 18), first_row);
+  EXPECT_EQ(::test::row_text(kFirstTextRow, 0, 18), first_row);
 
   ui::break_handler();
   ui::test::feed({"n"});

@@ -5,6 +5,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/screen.h"
 #include "viewer/view_page.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -81,12 +82,15 @@ TEST_F(LinesTest, HexLinesOfATwentyByteFile) {
   EXPECT_TRUE(view_draw_line(2));
   EXPECT_TRUE(view_draw_line(3));
   EXPECT_FALSE(view_draw_line(4));
-  EXPECT_EQ(ui::row_text(2),
-            "000000  41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50  \xBA" "ABCDEFGHIJKLMNOP\xBA  ");
+  EXPECT_EQ(::test::row_text(2),
+            "000000  41 42 43 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50  \xBA"
+            "ABCDEFGHIJKLMNOP\xBA  ");
   // Four fields, twelve blank ones, four characters and twelve blanks; the
   // hex digits show the byte unmasked, the characters masked (below 32 a dot).
-  EXPECT_EQ(ui::row_text(3), "000010  01 C1 7F 7A" + std::string(41, ' ') + "\xBA" ".A\x7Fz" +
-                                 std::string(12, ' ') + "\xBA  ");
+  EXPECT_EQ(::test::row_text(3), "000010  01 C1 7F 7A" + std::string(41, ' ') +
+                                     "\xBA"
+                                     ".A\x7Fz" +
+                                     std::string(12, ' ') + "\xBA  ");
 }
 
 TEST_F(LinesTest, HexOffsetsWidenOnlyWhenTheyNeedMoreDigits) {

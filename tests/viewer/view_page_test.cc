@@ -9,6 +9,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/screen.h"
 #include "viewer/view_lines.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -24,7 +25,7 @@ class PageTest : public ViewerFixture {
     return text;
   }
   static std::string row(int r) {
-    std::string text = ui::row_text(r);
+    std::string text = ::test::row_text(r);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }

@@ -11,6 +11,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/menu.h"
 #include "viewer/view_page.h"
+#include "support/screen_text.h"
 
 namespace viewer {
 namespace {
@@ -33,7 +34,7 @@ class ViewFileTest : public ViewerFixture {
     EXPECT_STREQ(w.entries[w.cursor].name, name.c_str());
     return w;
   }
-  static std::string right_field() { return ui::row_text(24, 52, 25); }
+  static std::string right_field() { return ::test::row_text(24, 52, 25); }
 };
 
 TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
@@ -44,20 +45,20 @@ TEST_F(ViewFileTest, OpensOnTheCursorEntryAndQuitPutsTheScreenBack) {
   const std::uint32_t free_before = host->arena().largest_free();
   view_file();
   EXPECT_TRUE(app::mode_entered(app::Mode::kViewer));
-  EXPECT_NE(ui::row_text(1).find("C:\\TEXT.TXT"), std::string::npos);
-  EXPECT_EQ(ui::row_text(2, 0, 6), "hello ");
-  EXPECT_EQ(ui::row_text(3, 0, 14), "        world ");
-  EXPECT_EQ(ui::row_text(10, 0, 20), std::string(20, ' '));
+  EXPECT_NE(::test::row_text(1).find("C:\\TEXT.TXT"), std::string::npos);
+  EXPECT_EQ(::test::row_text(2, 0, 6), "hello ");
+  EXPECT_EQ(::test::row_text(3, 0, 14), "        world ");
+  EXPECT_EQ(::test::row_text(10, 0, 20), std::string(20, ' '));
   EXPECT_EQ(ui::menu_state().bar.bar, viewer_menu_bar());
   EXPECT_EQ(right_field(), "COL: 1  8bit  ASCII      ");
   view_quit();
   EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
-  EXPECT_EQ(ui::row_text(10, 5, 8), "SENTINEL");
+  EXPECT_EQ(::test::row_text(10, 5, 8), "SENTINEL");
   EXPECT_EQ(ui::menu_state().bar.bar, app::main_menu_bar());
   EXPECT_EQ(viewer_state().handle, -1);
   EXPECT_EQ(host->arena().largest_free(), free_before);
   view_quit();  // closed already: nothing happens
-  EXPECT_EQ(ui::row_text(10, 5, 8), "SENTINEL");
+  EXPECT_EQ(::test::row_text(10, 5, 8), "SENTINEL");
 }
 
 TEST_F(ViewFileTest, TheModeAndTheMaskFollowTheSettings) {
