@@ -137,8 +137,8 @@ enum class Placed { kDone, kDeclined, kFailed };
 // or as a new name that nothing holds.  A file another program made under
 // the name since it was looked for is asked over as any existing file.
 // Any end but the copy in place leaves no temporary file.
-Placed put_in_place(dos::BesideFile& copy, std::string_view destination,
-                    std::string_view source, bool replacing) {
+Placed put_in_place(dos::BesideFile& copy, std::string_view destination, std::string_view source,
+                    bool replacing) {
   if (!replacing) {
     const dos::DosStatus placed = dos::place_write_beside(copy, destination, source);
     if (placed.ok()) return Placed::kDone;
@@ -149,8 +149,7 @@ Placed put_in_place(dos::BesideFile& copy, std::string_view destination,
       return now.ok() ? Placed::kDeclined : Placed::kFailed;
     }
   }
-  return dos::finish_write_beside(copy, destination, source).ok() ? Placed::kDone
-                                                                   : Placed::kFailed;
+  return dos::finish_write_beside(copy, destination, source).ok() ? Placed::kDone : Placed::kFailed;
 }
 
 // A copy to a file is written under a temporary name beside the
