@@ -5,9 +5,11 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ namespace {
 std::atomic<int> g_caught{0};
 void count_signal(int) { g_caught.fetch_add(1); }
 
-ChildOutcome sh(const std::string& script, const std::string& directory = {},
+ChildOutcome sh(const std::string& script, const std::string& directory = "/",
                 std::vector<std::pair<std::string, std::string>> environment = {}) {
   ChildCommand command;
   command.argv = {"/bin/sh", "-c", script};
@@ -123,11 +125,20 @@ TEST(ChildProcess, FailedStartsGiveDosErrorNumbers) {
   for (const auto& [argv, error] : cases) {
     ChildCommand command;
     command.argv = argv;
+    command.directory = "/";
     ChildOutcome outcome = run_child(command);
     EXPECT_FALSE(outcome.started);
     EXPECT_EQ(outcome.error, error) << (argv.empty() ? "(none)" : argv[0]);
   }
   EXPECT_FALSE(sh("true", tmp.path() + "/missing").started);
+  // No directory named: nothing starts in whatever directory we are in.
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  const ChildOutcome nowhere = sh("echo ran > ran", "");
+  std::filesystem::current_path(saved);
+  EXPECT_FALSE(nowhere.started);
+  EXPECT_EQ(nowhere.error, 2);
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/ran"));
 }
 
 TEST(ChildProcess, TheInterpreterIsComspecThenShellThenBinSh) {
