@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/dos_case.h"
+#include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/host_errors.h"
 
@@ -118,6 +119,7 @@ ChildOutcome run_child(const ChildCommand& command) {
   posix_spawnattr_init(&attributes);
   sigset_t all, none;
   sigfillset(&all);
+  give_back_file_size_signal(all);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);

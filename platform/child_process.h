@@ -7,7 +7,8 @@
 // the way: SIGINT and SIGQUIT are ignored (so Ctrl-C typed while the child
 // runs reaches the child only), and the job-control, resize and ending
 // signals get their default actions.  The child starts with every signal
-// at its default action and nothing blocked, in the host directory given
+// at its default action (SIGXFSZ as the program found it: see
+// ending_signals.h) and nothing blocked, in the host directory given
 // (there is no default).  After it ends, the terminal's foreground process group is given back to
 // this process (an interactive shell may leave its own in front) and the
 // handlers found before the start are put back.  The terminal's modes are

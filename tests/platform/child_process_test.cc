@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ending_signals.h"
 #include "support/environment.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +60,35 @@ TEST(ChildProcess, TheChildGetsDefaultSignalsTheDirectoryAndTheVariables) {
   EXPECT_EQ(std::strtoull(status.c_str() + ignored_at + 8, nullptr, 16) & 0x7FFFFFFFu, 0u) << status;
   EXPECT_EQ(tmp.read_file("where"), tmp.path() + "\n");
   EXPECT_EQ(tmp.read_file("a"), "one two");
+}
+
+// The program ignores SIGXFSZ (a write past ulimit -f fails instead of
+// ending it); a child finds it as the program was started with it.
+TEST(ChildProcess, TheChildFindsTheFileSizeSignalAsTheProgramFoundIt) {
+  test::TempDir tmp;
+  const unsigned long long xfsz_bit = 1ull << (SIGXFSZ - 1);
+  for (const bool found_ignored : {false, true}) {
+    SCOPED_TRACE(found_ignored ? "found ignored" : "found at its default");
+    struct sigaction found {
+    }, previous{};
+    found.sa_handler = found_ignored ? SIG_IGN : SIG_DFL;
+    sigaction(SIGXFSZ, &found, &previous);
+    ignore_file_size_signal();
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ChildOutcome outcome = sh("exec grep -E '^SigIgn' /proc/self/status > status", tmp.path());
+    ASSERT_TRUE(outcome.started);
+    const std::string status = tmp.read_file("status");
+    const std::size_t at = status.find("SigIgn:\t");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ((std::strtoull(status.c_str() + at + 8, nullptr, 16) & xfsz_bit) != 0, found_ignored)
+        << status;
+    file_size_signal_reset();
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, found.sa_handler);
+    sigaction(SIGXFSZ, &previous, nullptr);
+  }
 }
 
 TEST(ChildProcess, CtrlCReachesTheChildAndNotUs) {
