@@ -77,6 +77,10 @@ enum : int {
   // joins another, a zeroed FAT, an image cut inside its data): every
   // change is refused with it, and a read that meets the damage fails.
   kErrDamaged = 65,
+  // open, create: the name is a symbolic link whose target is missing
+  kErrLinkTarget = 66,
+  // rename_host_name: the drive keeps DOS names only (a disk image)
+  kErrDosNamesOnly = 67,
 };
 
 struct [[nodiscard]] DosStatus {
@@ -106,6 +110,15 @@ struct FindData {
   // drive cannot tell.
   std::uint64_t identity = 0;
   std::uint64_t search = 0;    // search handle; 0 = none
+  // The entry's name on its medium (host extension): a host drive's own
+  // name, which may be long, lower case or any bytes but "/" and NUL; the
+  // DOS name on a drive that keeps no other (a disk image).
+  std::string host_name;
+  // For a symbolic link, the text of the link (empty for anything else);
+  // `dangling_link` when its target is missing: the entry is then an
+  // empty file with the link's own date.
+  std::string link_target;
+  bool dangling_link = false;
 };
 
 // What a reader of a search will take of it (Dos::find_first_limited): at
@@ -121,6 +134,13 @@ enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
   kReplace,    // 3Ch: create or truncate
   kExclusive,  // 5Bh: fail with 17 when the name exists
+  // As 5Bh, for a file that is to take another name when it is complete
+  // (replace_file, place_file): where the medium can (a host drive whose
+  // file system makes unnamed files), it has no directory entry until then
+  // and is reached only by the path it was made under, so no listing shows
+  // it and nothing of it outlives the program, even SIGKILL; elsewhere it
+  // is an ordinary new file of that name.
+  kTemporary,
 };
 enum class SeekFrom : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
@@ -187,6 +207,15 @@ struct FileIdentity {
   bool known = false;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+};
+
+// What Dos::entry_name tells of an entry (host extension).
+struct EntryName {
+  std::string host_name;  // as FindData::host_name
+  std::string link_target;
+  bool dangling_link = false;
+  std::uint64_t identity = 0;  // as FindData::identity
+  bool host_names = false;     // the drive keeps host names beside DOS names
 };
 
 class Dos {
@@ -312,6 +341,19 @@ class Dos {
   // call that follows meets them), 0 for a device or a drive that cannot
   // tell.  A window compares it with what it listed before it acts.
   virtual DosResult<std::uint64_t> entry_identity(std::string_view path) = 0;
+  // What a listing tells of the entry at a path beyond its DOS entry, for
+  // an entry a window takes in after its read: the host name, link and
+  // identity as find_first gives them, and whether the drive keeps host
+  // names at all.  Errors as entry_identity; a device is its own name.
+  virtual DosResult<EntryName> entry_name(std::string_view path) = 0;
+  // Gives the entry at `path` (a file or directory) the host name
+  // `host_name` in its own directory and returns the DOS name it now
+  // shows under.  Never replaces another entry (17); 22 for a name that
+  // cannot be one (empty, ".", "..", "/" or NUL in it, too long);
+  // kErrDosNamesOnly on a drive that keeps no host names; 13 for the root
+  // or a device.
+  virtual DosResult<std::string> rename_host_name(std::string_view path,
+                                                  std::string_view host_name) = 0;
   // Puts the file `from` in the place of `to`, replacing an existing `to`
   // in one step (unlike rename).  Both on one drive (else 18); `to` may not
   // be a directory or read-only (13).  An existing `to` keeps its host
@@ -319,6 +361,13 @@ class Dos {
   // drive) when that shows under the same DOS name.
   virtual DosStatus replace_file(std::string_view from, std::string_view to,
                                  std::string_view name_of) = 0;
+  // Gives the file `from` the name `to`, which no entry may hold (17 when
+  // one does: nothing is replaced), as rename does for files; a new name
+  // takes the host name of `name_of` as replace_file gives it.  Both on
+  // one drive (else 18).  A copy written under a temporary name takes its
+  // own name so.
+  virtual DosStatus place_file(std::string_view from, std::string_view to,
+                               std::string_view name_of) = 0;
   // The DOS name that a copy of `name_of` (a DOS path, any drive) which
   // keeps its name takes in `directory` (a DOS path).  Mostly the name it
   // has: but a host name that shows under an alias only because its own
@@ -341,10 +390,12 @@ class Dos {
                                            CreateMode mode, std::string_view name_of,
                                            int* unfinished = nullptr) = 0;
   // Copies up to `count` bytes from the position of one open file to the
-  // position of another inside the medium, moving both; returns how many
-  // (0 at the end of the source).  Error 22 with nothing copied means the
-  // pair cannot be copied this way (devices, verify on, other media): use
-  // read_file and write_file.
+  // position of another inside the medium, moving both; returns how many,
+  // fewer than `count` only at the end of the source (as it stood when it
+  // was opened).  Holes of the source stay holes.  Error 22 with nothing
+  // copied means the pair cannot be copied this way (devices, verify on,
+  // other media, a source that cannot tell its size): use read_file and
+  // write_file from where it stopped.
   virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) = 0;
   // Brackets one short operation on a few paths (one file copy): until the
   // matching hold_paths(false) the layer may take the directories of a

@@ -13,9 +13,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <span>
 
 #include "platform/change_times.h"
+#include "platform/host_entries.h"
 #include "platform/name_sort.h"
 #include "platform/parallel_slices.h"
 
@@ -98,22 +98,44 @@ constexpr std::size_t kPipelineLeast = 16384;
 constexpr std::size_t kRunRoom = 4000;
 constexpr std::size_t kNamesPerBufferMost = kDirBufferSize / 24;
 
-// A link, or a name of a kind the directory does not tell, counts when it
-// leads to a regular file or a directory; the others are made empty.
-void drop_unlisted(int fd, std::vector<std::string>& names, std::span<const std::size_t> to_stat) {
-  for (std::size_t i : to_stat) {
-    struct stat st {};
-    if (!(::fstatat(fd, names[i].c_str(), &st, 0) == 0 &&
-          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))))
-      names[i].clear();
-  }
-}
-
-// Names read together and the positions among them of those to stat.
+// Names read together, the positions among them of those to stat with
+// what the directory tells of them, and, once stat'ed, which are links.
 struct ReadRun {
   NameRun run;
   std::vector<std::size_t> to_stat;
+  std::vector<unsigned char> types;
+  std::vector<char> links;
+
+  void take(std::string_view name, unsigned char type) {
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      to_stat.push_back(run.names.size());
+      types.push_back(type);
+    }
+    run.names.emplace_back(name);
+  }
 };
+
+// A link counts when it leads to a regular file or a directory, or to
+// nothing (it is then listed as itself), and a name of a kind the
+// directory does not tell when it is one of those; the others are made
+// empty.  Stats the names [begin, end) of the run's to_stat.
+void resolve_kinds(int fd, ReadRun& read, std::size_t begin, std::size_t end) {
+  for (std::size_t k = begin; k < end; ++k) {
+    std::string& name = read.run.names[read.to_stat[k]];
+    bool listed = false, link = false;
+    if (listed_kind_of(fd, name.c_str(), read.types[k], listed, link) != 0 || !listed) {
+      name.clear();
+      continue;
+    }
+    read.links[k] = link;
+  }
+}
+
+// The names the run found to be links, in `links`.
+void collect_links(const ReadRun& read, std::vector<std::string>& links) {
+  for (std::size_t k = 0; k < read.to_stat.size(); ++k)
+    if (read.links[k]) links.push_back(read.run.names[read.to_stat[k]]);
+}
 
 // The runs the reading hands over to be sorted.
 struct RunQueue {
@@ -152,7 +174,7 @@ struct RunQueue {
 // and merged into the runs before it on the helper threads meanwhile; the
 // errno of a failed read, or 0.  `expected` is about how many names come.
 int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expected,
-                      std::vector<std::string>& sorted) {
+                      HostDirNames& scan) {
   RunMerger merged(expected);
   std::vector<std::unique_ptr<ReadRun>> runs;
   runs.push_back(std::make_unique<ReadRun>(std::move(first)));
@@ -165,8 +187,7 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
       run->run.names.reserve(kRunRoom);
       while (run->run.names.size() + kNamesPerBufferMost <= kRunRoom) {
         const int got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
-          if (type == DT_LNK || type == DT_UNKNOWN) run->to_stat.push_back(run->run.names.size());
-          run->run.names.emplace_back(name);
+          run->take(name, type);
         });
         if (got <= 0) {
           error = -got;
@@ -181,7 +202,8 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
   };
   const auto follow = [&] {
     while (ReadRun* run = queue.take()) {
-      drop_unlisted(fd, run->run.names, run->to_stat);
+      run->links.assign(run->to_stat.size(), 0);
+      resolve_kinds(fd, *run, 0, run->to_stat.size());
       sort_run(run->run);
       merged.add(run->run);
       run->run.keys = {};
@@ -189,7 +211,9 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
   };
   run_beside(lead, follow, helper_threads());
   if (error != 0) return error;
-  sorted = merged.finish();
+  for (const std::unique_ptr<ReadRun>& run : runs) collect_links(*run, scan.links);
+  std::sort(scan.links.begin(), scan.links.end());
+  scan.names = merged.finish();
   return 0;
 }
 
@@ -200,6 +224,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
   // asked for, spread over threads for a large directory: one system call
   // per name dominates reading it.
   std::vector<std::size_t> to_stat;
+  std::vector<unsigned char> types;  // what the directory tells of each
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
     HostDirEntry entry;
     entry.name = name;
@@ -207,6 +232,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       entry.mode = type == DT_REG ? S_IFREG : S_IFDIR;
     } else {
       to_stat.push_back(scan.entries.size());
+      types.push_back(type);
     }
     scan.entries.push_back(std::move(entry));
   });
@@ -214,8 +240,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
     for (std::size_t k = begin; k < end; ++k) {
       HostDirEntry& entry = scan.entries[to_stat[k]];
       struct stat st {};
-      const bool listed = ::fstatat(fd, entry.name.c_str(), &st, 0) == 0 &&
-                          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+      const bool listed =
+          listed_stat(fd, entry.name.c_str(), types[k], st, entry.link) == 0 && listed_kind(st);
       entry.mode = listed ? st.st_mode : 0;
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.mtime = st.st_mtim.tv_sec;
@@ -223,7 +249,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
     }
   });
-  // Only regular files and directories are listed.
+  // Only regular files, directories and links whose target is missing
+  // are listed.
   std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
             [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
@@ -247,8 +274,7 @@ HostDirNames scan_host_names(const std::string& path) {
   int got = 1;
   while (got > 0 && names.size() < kPipelineLeast) {
     got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
-      if (type == DT_LNK || type == DT_UNKNOWN) first.to_stat.push_back(names.size());
-      names.emplace_back(name);
+      first.take(name, type);
     });
   }
   if (got > 0) {
@@ -256,18 +282,20 @@ HostDirNames scan_host_names(const std::string& path) {
     const std::size_t expected = std::max<std::size_t>(
         2 * kPipelineLeast,
         std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 16, 1 << 22));
-    scan.error = read_rest_in_runs(fd, buffer, std::move(first), expected, scan.names);
+    scan.error = read_rest_in_runs(fd, buffer, std::move(first), expected, scan);
     ::close(fd);
     return scan;
   }
   scan.error = -got;
   // The links' stats, spread over threads when there are many.
-  const std::span<const std::size_t> to_stat(first.to_stat);
-  for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
-    drop_unlisted(fd, names, to_stat.subspan(begin, end - begin));
+  first.links.assign(first.to_stat.size(), 0);
+  for_each_slice(first.to_stat.size(), [&](std::size_t begin, std::size_t end) {
+    resolve_kinds(fd, first, begin, end);
   });
   ::close(fd);
-  if (!to_stat.empty())
+  collect_links(first, scan.links);
+  std::sort(scan.links.begin(), scan.links.end());
+  if (!first.to_stat.empty())
     std::erase_if(names, [](const std::string& name) { return name.empty(); });
   scan.names = sorted_names(std::move(names));
   return scan;
@@ -377,9 +405,12 @@ std::shared_ptr<const DirIndex> DirIndexCache::kept(dev_t device, ino_t inode) {
 }
 
 void DirIndexCache::note_change(const std::string& path, std::string_view removed,
-                                std::string_view added) {
+                                std::string_view added, const struct stat* now) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;
+  if (now != nullptr)
+    st = *now;
+  else if (::stat(path.c_str(), &st) != 0)
+    return;
   const auto it = cached_.find({st.st_dev, st.st_ino});
   if (it == cached_.end()) return;
   Cached& slot = it->second;

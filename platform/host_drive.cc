@@ -50,14 +50,13 @@ bool usable_host_name(std::string_view name) {
 }
 
 // Opens a regular file without blocking on a FIFO or device that took the
-// name since the directory was read.
-int open_regular(const std::string& path, int flags, int& error) {
+// name since the directory was read; `st` receives its stat.
+int open_regular(const std::string& path, int flags, int& error, struct stat& st) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = host_error(errno, (flags & O_ACCMODE) == O_RDONLY ? HostOp::kRead : HostOp::kWrite);
     return -1;
   }
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = kErrAccess;
@@ -97,6 +96,7 @@ bool HostDrive::ready() {
 
 void HostDrive::hold_paths(bool on) {
   holding_ = on;
+  close_held_directories();
   forget_recent();
   root_held_ = false;
   // Entries of earlier holds stay (to be reused without new nodes) but no
@@ -171,7 +171,9 @@ void HostDrive::note_change(const std::string& dir, std::string_view removed,
                             std::string_view added) {
   forget_recent();
   forget_walk();
-  cache_.note_change(dir, removed, added);
+  struct stat now {};
+  const int fd = held_directory_open(dir);
+  cache_.note_change(dir, removed, added, fd >= 0 && ::fstat(fd, &now) == 0 ? &now : nullptr);
 }
 
 int HostDrive::walk_to(std::string_view path, Place& place) {
@@ -258,9 +260,15 @@ DosResult<DirEntry> HostDrive::stat(std::string_view path) {
   Place place;
   if (const int error = locate_existing(path, place)) return {{}, error};
   struct stat st {};
-  if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
-  if (place.leaf.empty()) return {make_host_entry("\\", "", place.path, st), kErrNone};
-  return {make_host_entry(place.leaf, place.host_name, place.path, st), kErrNone};
+  if (place.leaf.empty()) {
+    if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
+    return {make_host_entry("\\", "", place.path, st), kErrNone};
+  }
+  bool link = false;
+  if (const int failed = stat_entry(place.path, st, link))
+    return {{}, host_error(failed, HostOp::kRead)};
+  return {make_host_entry(place.leaf, place.host_name, place.path, entry_stat_of(st, link)),
+          kErrNone};
 }
 
 std::string HostDrive::host_name(std::string_view path) {
@@ -270,12 +278,17 @@ std::string HostDrive::host_name(std::string_view path) {
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, OpenMode mode) {
   Place place;
-  if (const int error = locate_existing(path, place)) return {nullptr, error};
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    place.path = unlisted_path(*unlisted);
+  } else if (const int error = locate_existing(path, place)) {
+    return {nullptr, error};
+  }
   // open_regular refuses what is not a regular file; only writers need
   // the mode first.
   if (mode != OpenMode::kRead) {
     struct stat st {};
-    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (::stat(place.path.c_str(), &st) != 0)
+      return {nullptr, link_aware_error(place.path, host_error(errno, HostOp::kRead))};
     if (!S_ISREG(st.st_mode)) return {nullptr, kErrAccess};
     // Read-only holds for every user, as it does in DOS.
     if (read_only(st)) return {nullptr, kErrAccess};
@@ -284,9 +297,11 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;
   int error = 0;
-  const int fd = open_regular(place.path, flags, error);
-  if (fd < 0) return {nullptr, error};
-  return {make_host_file(fd), kErrNone};
+  struct stat opened {};
+  const int fd = open_regular(place.path, flags, error, opened);
+  if (fd < 0) return {nullptr, link_aware_error(place.path, error)};
+  if (holding_) opened_ = {std::string(path), opened.st_dev, opened.st_ino, hold_number_};
+  return {make_host_file(fd, &opened), kErrNone};
 }
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
@@ -298,12 +313,15 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
   // DOS marks every file it creates for backup.
   const std::uint8_t wanted = static_cast<std::uint8_t>(attributes | kAttrArchive);
   int error = 0;
+  if (find_unlisted(path)) return {nullptr, kErrExists};
   if (!place.host_name.empty()) {
-    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     struct stat st {};
-    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (::stat(place.path.c_str(), &st) != 0)
+      return {nullptr, link_aware_error(place.path, host_error(errno, HostOp::kRead))};
     if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
-    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error);
+    struct stat opened {};
+    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error, opened);
     if (fd < 0) return {nullptr, error};
     error = set_host_attributes(place.path, place.host_name, wanted);
     if (error != kErrNone) {
@@ -313,6 +331,11 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     return {make_host_file(fd), kErrNone};
   }
   if ((error = check_new_name(place)) != kErrNone) return {nullptr, error};
+  if (mode == CreateMode::kTemporary) {
+    std::unique_ptr<DriveFile> unnamed = create_unlisted(path, place, wanted, error);
+    if (unnamed) return {std::move(unnamed), kErrNone};
+    if (error != kErrNone) return {nullptr, error};
+  }
   const std::string name = new_host_name(place, host_name);
   const std::string target = join_host_path(place.parent, name);
   const int fd =
@@ -338,10 +361,17 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
 }
 
 DosStatus HostDrive::remove(std::string_view path) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    drop_unlisted(unlisted);
+    return {};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   struct stat st {};
-  if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  bool link = false;
+  // A link goes, never what it leads to; so does one whose target is missing.
+  if (const int failed = stat_entry(place.path, st, link))
+    return {host_error(failed, HostOp::kRead)};
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
   if (last_made_ == place.path) last_made_.clear();
@@ -351,6 +381,8 @@ DosStatus HostDrive::remove(std::string_view path) {
 
 DosStatus HostDrive::rename(std::string_view from, std::string_view to,
                             std::string_view host_name) {
+  if (const Unlisted* unlisted = find_unlisted(from))
+    return rename_unlisted(*unlisted, to, host_name);
   held_.clear();  // a directory may move
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
@@ -359,7 +391,9 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   if (const int error = locate(to, target)) return {error};
   if (const int error = check_new_name(target)) return {error};
   struct stat st {};
-  if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  bool link = false;
+  if (const int failed = stat_entry(source.path, st, link))
+    return {host_error(failed, HostOp::kRead)};
   // As in DOS, a directory is renamed where it stands; it does not move.
   if (S_ISDIR(st.st_mode) && target.parent != source.parent) return {kErrAccess};
   // A move that keeps the DOS name keeps the host name with it, as does
@@ -370,8 +404,9 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   const std::string_view wanted =
       host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);
-  if (const int failed =
-          rename_no_replace(source.path, join_host_path(target.parent, name), S_ISREG(st.st_mode))) {
+  // The link itself moves, even one whose target is missing.
+  if (const int failed = rename_no_replace(source.path, join_host_path(target.parent, name),
+                                           !S_ISDIR(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
   if (last_made_ == source.path) last_made_.clear();
@@ -412,11 +447,43 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
 }
 
 DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    const std::string leaf(path.substr(path.find_last_of('\\') + 1));
+    return {set_host_attributes(unlisted_path(*unlisted), to_lower(leaf), attributes)};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
   forget_walk();  // a listing read ahead holds the old attributes
-  return {set_host_attributes(place.path, place.host_name, attributes)};
+  return {
+      link_aware_error(place.path, set_host_attributes(place.path, place.host_name, attributes))};
+}
+
+DosResult<std::string> HostDrive::rename_host(std::string_view path, std::string_view host_name) {
+  if (!usable_host_name(host_name)) return {{}, kErrInvalid};
+  Place place;
+  if (const int error = locate_existing(path, place)) return {{}, error};
+  if (place.leaf.empty()) return {{}, kErrAccess};
+  if (host_name != place.host_name) {
+    struct stat st {};
+    bool link = false;
+    if (const int failed = stat_entry(place.path, st, link))
+      return {{}, host_error(failed, HostOp::kRead)};
+    if (const int failed = rename_no_replace(place.path, join_host_path(place.parent, host_name),
+                                             !S_ISDIR(st.st_mode))) {
+      return {{}, host_error(failed, HostOp::kWrite)};
+    }
+    if (last_made_ == place.path) last_made_.clear();
+    if (S_ISDIR(st.st_mode)) forget_directories();  // paths below it now lead elsewhere
+    note_change(place.parent, place.host_name, host_name);
+  }
+  // The name it shows under now, from the index the change left.
+  int error = 0;
+  const std::shared_ptr<const DirIndex> index = cache_.get(place.parent, error);
+  if (!index) return {{}, host_error(error, HostOp::kRead)};
+  const std::size_t at = index->position_of_host(host_name);
+  if (at == NameTable::npos) return {{}, kErrNoEntry};
+  return {index->dos_names[at], kErrNone};
 }
 
 DosResult<std::string> HostDrive::label() {
@@ -447,6 +514,8 @@ std::optional<std::string> HostDrive::host_path(std::string_view path) {
 }
 
 int HostDrive::mark_unfinished(std::string_view path) {
+  // A file without a name has nothing to undo: it goes with the program.
+  if (find_unlisted(path)) return -1;
   Place place;
   if (locate_existing(path, place) != kErrNone) return -1;
   return mark_unfinished_path(place.path);

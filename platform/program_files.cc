@@ -61,7 +61,7 @@ int open_matching(const std::string& path, bool trusted_only, std::string& opene
 
 }  // namespace
 
-std::string join_host_path(std::string_view directory, std::string_view name) {
+std::string join_place_path(std::string_view directory, std::string_view name) {
   std::string path(directory);
   if (!path.empty()) {
     const char last = path.back();
@@ -74,9 +74,9 @@ std::string join_host_path(std::string_view directory, std::string_view name) {
 std::string user_settings_directory(const Environment& environment) {
   // A relative XDG_CONFIG_HOME is ignored, as the XDG rules ask.
   if (environment.xdg_config_home && environment.xdg_config_home->starts_with('/'))
-    return join_host_path(*environment.xdg_config_home, "folimare");
+    return join_place_path(*environment.xdg_config_home, "folimare");
   if (environment.home && !environment.home->empty())
-    return join_host_path(join_host_path(*environment.home, ".config"), "folimare");
+    return join_place_path(join_place_path(*environment.home, ".config"), "folimare");
   return {};
 }
 
@@ -87,7 +87,7 @@ std::string program_files_directory(const Environment& environment) {
 
 std::string new_program_file_path(std::string_view name, const Environment& environment) {
   const std::string directory = program_files_directory(environment);
-  return directory.empty() ? std::string() : join_host_path(directory, name);
+  return directory.empty() ? std::string() : join_place_path(directory, name);
 }
 
 int open_regular_file(const std::string& path, bool trusted_only) {
@@ -148,11 +148,11 @@ std::optional<FoundProgramFile> find_program_file(std::string_view name,
   }
   if (const std::optional<std::string> exe = executable_directory()) {
     places.push_back({*exe, false});
-    places.push_back({join_host_path(*exe, "../share/folimare"), false});
+    places.push_back({join_place_path(*exe, "../share/folimare"), false});
   }
   for (const Place& place : places) {
     std::string opened;
-    const int fd = open_matching(join_host_path(place.directory, name), place.trusted_only, opened);
+    const int fd = open_matching(join_place_path(place.directory, name), place.trusted_only, opened);
     if (fd >= 0) return FoundProgramFile{fd, path_of(fd, opened)};
   }
   return std::nullopt;

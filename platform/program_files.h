@@ -30,9 +30,11 @@
 
 namespace platform {
 
-// A host directory and a name: a "/" goes between them unless the
-// directory is empty or already ends in "/", ":" or "\".
-std::string join_host_path(std::string_view directory, std::string_view name);
+// A place of the search and a name: a "/" goes between them unless the
+// place is empty or already ends in "/", ":" or "\", so a FMFILES value
+// written the DOS way ("C:", "SETTINGS\") names what it names under DOS.
+// Host paths inside a drive join with dos::join_host_path instead.
+std::string join_place_path(std::string_view directory, std::string_view name);
 
 // $XDG_CONFIG_HOME/folimare, else $HOME/.config/folimare; "" when neither
 // gives a directory.

@@ -190,8 +190,8 @@ TEST_F(HostDirCacheTest, AnIndexAskedForAfterAListingHasEveryAlias) {
 // A directory too large to be read in one go is read in runs sorted and
 // merged beside the reading: the names are those a plain listing finds,
 // in byte order (names alike in their first 16 bytes and beyond, of every
-// length), links kept where they lead to a file or a directory, dangling
-// links, FIFOs and dot-names of their own dropped.
+// length), links kept where they lead to a file, a directory or nothing
+// (and told as links), a FIFO dropped.
 TEST_F(HostDirCacheTest, ALargeDirectoryScansAsASmallOneDoes) {
   const std::string big = tmp_.make_dir("root/big");
   std::vector<std::string> want;
@@ -210,19 +210,23 @@ TEST_F(HostDirCacheTest, ALargeDirectoryScansAsASmallOneDoes) {
   }
   ASSERT_EQ(::mkdir((big + "/zsub").c_str(), 0755), 0);
   want.push_back("zsub");
+  std::vector<std::string> links;
   for (int i = 0; i < 300; ++i) {
-    const std::string link = big + "/link" + std::to_string(i);
+    const std::string link = "link" + std::to_string(i);
     const std::string target = i % 3 == 0 ? "missing" : i % 3 == 1 ? "f0" : "zsub";
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    if (i % 3 != 0) want.push_back("link" + std::to_string(i));
+    ASSERT_EQ(::symlink(target.c_str(), (big + "/" + link).c_str()), 0);
+    want.push_back(link);
+    links.push_back(link);
   }
   ASSERT_EQ(::mkfifo((big + "/pipe").c_str(), 0644), 0);
   std::sort(want.begin(), want.end());
+  std::sort(links.begin(), links.end());
 
   const HostDirNames scan = scan_host_names(big);
   ASSERT_EQ(scan.error, 0);
   ASSERT_EQ(scan.names.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(scan.names[i], want[i]) << i;
+  EXPECT_EQ(scan.links, links);
 }
 
 }  // namespace

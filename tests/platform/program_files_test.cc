@@ -70,7 +70,7 @@ TEST_F(ProgramFilesTest, JoinAddsSeparatorOnlyWhereNeeded) {
                {"/opt/fm/", "/opt/fm/FM.HLP"},
                {"C:", "C:FM.HLP"},
                {"D:\\", "D:\\FM.HLP"}};
-  for (const Case& c : cases) EXPECT_EQ(join_host_path(c.directory, "FM.HLP"), c.joined);
+  for (const Case& c : cases) EXPECT_EQ(join_place_path(c.directory, "FM.HLP"), c.joined);
 }
 
 TEST_F(ProgramFilesTest, TheSettingsDirectoryStandsForAnUnsetFmfiles) {

@@ -110,6 +110,13 @@ FileIdentity DosWrapper::file_identity(std::string_view path) {
 DosResult<std::uint64_t> DosWrapper::entry_identity(std::string_view path) {
   return target_.entry_identity(path);
 }
+DosResult<EntryName> DosWrapper::entry_name(std::string_view path) {
+  return target_.entry_name(path);
+}
+DosResult<std::string> DosWrapper::rename_host_name(std::string_view path,
+                                                    std::string_view host_name) {
+  return target_.rename_host_name(path, host_name);
+}
 DosResult<std::string> DosWrapper::kept_name(std::string_view name_of,
                                              std::string_view directory) {
   return target_.kept_name(name_of, directory);
@@ -136,6 +143,10 @@ DosStatus DosWrapper::delete_program_file(std::string_view host_path) {
 DosStatus DosWrapper::replace_file(std::string_view from, std::string_view to,
                                    std::string_view name_of) {
   return target_.replace_file(from, to, name_of);
+}
+DosStatus DosWrapper::place_file(std::string_view from, std::string_view to,
+                                 std::string_view name_of) {
+  return target_.place_file(from, to, name_of);
 }
 DosResult<std::size_t> DosWrapper::copy_data(int from_handle, int to_handle,
                                              std::size_t count) {
