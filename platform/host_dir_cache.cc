@@ -186,9 +186,8 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
       auto run = std::make_unique<ReadRun>();
       run->run.names.reserve(kRunRoom);
       while (run->run.names.size() + kNamesPerBufferMost <= kRunRoom) {
-        const int got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
-          run->take(name, type);
-        });
+        const int got = next_names(
+            fd, buffer, [&](std::string_view name, unsigned char type) { run->take(name, type); });
         if (got <= 0) {
           error = -got;
           more = false;
@@ -273,9 +272,8 @@ HostDirNames scan_host_names(const std::string& path) {
   DirBuffer buffer;
   int got = 1;
   while (got > 0 && names.size() < kPipelineLeast) {
-    got = next_names(fd, buffer, [&](std::string_view name, unsigned char type) {
-      first.take(name, type);
-    });
+    got = next_names(fd, buffer,
+                     [&](std::string_view name, unsigned char type) { first.take(name, type); });
   }
   if (got > 0) {
     // Every directory's size tells at least a sixteenth of its names' count.
@@ -289,9 +287,8 @@ HostDirNames scan_host_names(const std::string& path) {
   scan.error = -got;
   // The links' stats, spread over threads when there are many.
   first.links.assign(first.to_stat.size(), 0);
-  for_each_slice(first.to_stat.size(), [&](std::size_t begin, std::size_t end) {
-    resolve_kinds(fd, first, begin, end);
-  });
+  for_each_slice(first.to_stat.size(),
+                 [&](std::size_t begin, std::size_t end) { resolve_kinds(fd, first, begin, end); });
   ::close(fd);
   collect_links(first, scan.links);
   std::sort(scan.links.begin(), scan.links.end());

@@ -24,7 +24,8 @@ unsigned core_count() {
   static const unsigned cores = [] {
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+      return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
     return std::max(1u, std::thread::hardware_concurrency());
   }();
   return cores;

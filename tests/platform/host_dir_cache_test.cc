@@ -205,7 +205,9 @@ TEST_F(HostDirCacheTest, ALargeDirectoryScansAsASmallOneDoes) {
     switch (i % 3) {
       case 0: add("f" + std::to_string(i)); break;
       case 1: add("a name shared by many files " + std::to_string(i) + ".txt"); break;
-      default: add(std::string(static_cast<std::size_t>(1 + i % 40), 'q') + std::to_string(i)); break;
+      default:
+        add(std::string(static_cast<std::size_t>(1 + i % 40), 'q') + std::to_string(i));
+        break;
     }
   }
   ASSERT_EQ(::mkdir((big + "/zsub").c_str(), 0755), 0);

@@ -19,7 +19,9 @@ std::vector<std::string> awkward_names(int count) {
     switch (i % 5) {
       case 0: names.push_back(std::to_string(i)); break;
       case 1: names.push_back("sixteen bytes alike, then " + std::to_string(i)); break;
-      case 2: names.push_back(std::string(static_cast<std::size_t>(1 + i % 19), 'z') + std::to_string(i)); break;
+      case 2:
+        names.push_back(std::string(static_cast<std::size_t>(1 + i % 19), 'z') + std::to_string(i));
+        break;
       case 3: names.push_back("\xc3\xa9t\xc3\xa9 " + std::to_string(i)); break;
       default: names.push_back("p" + std::string(static_cast<std::size_t>(i % 23), 'p')); break;
     }

@@ -79,7 +79,8 @@ TEST(ParallelSlicesTest, WorkHandedOverBesideTheLeadIsTakenOnce) {
             }
             ready.notify_one();
           }
-          for_each_slice(600, [&](std::size_t b, std::size_t e) { inner += static_cast<int>(e - b); });
+          for_each_slice(600,
+                         [&](std::size_t b, std::size_t e) { inner += static_cast<int>(e - b); });
           std::unique_lock<std::mutex> lock(mutex);
           // With helpers, one takes items while the lead still runs.
           if (helpers > 0 && helper_threads() > 0)
