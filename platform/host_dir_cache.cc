@@ -181,6 +181,11 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
   RunQueue queue;
   int error = 0;
   const auto lead = [&] {
+    // The followers stop once the reading has ended, however it ends.
+    struct EndOnExit {
+      RunQueue& queue;
+      ~EndOnExit() { queue.end(); }
+    } end_on_exit{queue};
     queue.hand_over(runs.back().get());
     for (bool more = true; more && error == 0;) {
       auto run = std::make_unique<ReadRun>();
@@ -197,7 +202,6 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
       runs.push_back(std::move(run));
       queue.hand_over(runs.back().get());
     }
-    queue.end();
   };
   const auto follow = [&] {
     while (ReadRun* run = queue.take()) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -127,9 +128,15 @@ unsigned helper_threads() { return std::min(kMaxSliceThreads, core_count()) - 1;
 void run_beside(const std::function<void()>& lead, const std::function<void()>& follow,
                 unsigned helpers) {
   helpers = inside_slice ? 0 : std::min(helpers, helper_threads());
+  std::exception_ptr failed;
   if (helpers == 0) {
-    lead();
+    try {
+      lead();
+    } catch (...) {
+      failed = std::current_exception();
+    }
     follow();
+    if (failed) std::rethrow_exception(failed);
     return;
   }
   const std::function<void(std::size_t, std::size_t)> body = [&follow](std::size_t begin,
@@ -148,13 +155,20 @@ void run_beside(const std::function<void()>& lead, const std::function<void()>& 
   p.calls_made.fetch_add(1, std::memory_order_release);
   p.work.notify_all();
   lock.unlock();
+  // The helpers hold `body` until they are done: a lead that fails is
+  // reported once they are.
   inside_slice = true;
-  lead();
+  try {
+    lead();
+  } catch (...) {
+    failed = std::current_exception();
+  }
   inside_slice = false;
   lock.lock();
   p.take_slices(lock);
   p.done.wait(lock, [&p] { return p.running == 0; });
   p.body = nullptr;
+  if (failed) std::rethrow_exception(failed);
 }
 
 void for_each_slice(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body,

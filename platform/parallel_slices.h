@@ -34,8 +34,8 @@ void for_each_slice(std::size_t count, const std::function<void(std::size_t, std
 // threads runs `follow` once (work the lead hands over as it goes, taken
 // until the lead says it has ended); returns when all have returned.  A
 // `follow` that no helper took runs on the calling thread after `lead`, so
-// it must not wait for more once the lead has ended.  Calls made from
-// inside either run inline.
+// it must not wait for more once the lead has ended; the lead must say so
+// even when it fails (throws).  Calls made from inside either run inline.
 void run_beside(const std::function<void()>& lead, const std::function<void()>& follow,
                 unsigned helpers);
 

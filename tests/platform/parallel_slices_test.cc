@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -109,6 +110,38 @@ TEST(ParallelSlicesTest, WorkHandedOverBesideTheLeadIsTakenOnce) {
     EXPECT_EQ(inner.load(), 600);
     EXPECT_EQ(followed_beside.load(), helpers > 0 && helper_threads() > 0);
   }
+}
+
+// A lead that fails is reported to the caller once the followers, told
+// that it has ended, have returned; the pool serves the next call.
+TEST(ParallelSlicesTest, ALeadThatFailsIsReportedOnceTheFollowersAreDone) {
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool ended = false;
+  std::atomic<int> returned{0};
+  const auto follow = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    ready.wait(lock, [&] { return ended; });
+    ++returned;
+  };
+  const auto lead = [&] {
+    struct EndOnExit {
+      std::mutex& mutex;
+      std::condition_variable& ready;
+      bool& ended;
+      ~EndOnExit() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        ready.notify_all();
+      }
+    } end_on_exit{mutex, ready, ended};
+    throw std::runtime_error("read failed");
+  };
+  EXPECT_THROW(run_beside(lead, follow, 3), std::runtime_error);
+  EXPECT_EQ(returned.load(), static_cast<int>(std::max(1u, std::min(3u, helper_threads()))));
+  std::atomic<std::size_t> items{0};
+  for_each_slice(1000, [&](std::size_t b, std::size_t e) { items += e - b; });
+  EXPECT_EQ(items.load(), 1000u);
 }
 
 }  // namespace
