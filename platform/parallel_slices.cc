@@ -32,6 +32,15 @@ unsigned core_count() {
   return cores;
 }
 
+// The threads a call may use, the calling one included: one more than the
+// cores when there are several, so a core that another process takes for a
+// moment (the terminal showing the program's output, say) leaves the work
+// to the others rather than a share of it waiting; one on a single core.
+unsigned usable_threads() {
+  const unsigned cores = core_count();
+  return cores <= 1 ? 1 : std::min(kMaxSliceThreads, cores + 1);
+}
+
 // How long a helper stays awake after its last slice.
 constexpr std::chrono::microseconds kAwakeAfterCall{2000};
 
@@ -123,7 +132,7 @@ std::mutex& calls() {
 
 }  // namespace
 
-unsigned helper_threads() { return std::min(kMaxSliceThreads, core_count()) - 1; }
+unsigned helper_threads() { return usable_threads() - 1; }
 
 void run_beside(const std::function<void()>& lead, const std::function<void()>& follow,
                 unsigned helpers) {
@@ -175,7 +184,7 @@ void for_each_slice(std::size_t count, const std::function<void(std::size_t, std
                     std::size_t minimum, bool fine) {
   minimum = std::max<std::size_t>(1, minimum);
   const std::size_t threads =
-      inside_slice ? 1 : std::min<std::size_t>({kMaxSliceThreads, core_count(), count / minimum});
+      inside_slice ? 1 : std::min<std::size_t>(usable_threads(), count / minimum);
   if (threads <= 1) {
     if (count > 0) body(0, count);
     return;
