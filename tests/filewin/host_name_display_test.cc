@@ -162,14 +162,25 @@ TEST_F(HostNameDisplayTest, EntriesAddedLaterAndCopiedWindowsKeepTheirHostNames)
 }
 
 TEST_F(HostNameDisplayTest, FindFileFindsAnEntryByTheStartOfItsHostName) {
+  std::ofstream(root + "/QUARTERS.TXT") << "a DOS name";
   FileWindow& w = read();
+  // The host name's entry before the DOS name's in the window's order.
+  const int by_host = entry_of(w, "Quarterly report.pdf");
+  const int by_dos = entry_of(w, "QUARTERS.TXT");
+  if (by_host > by_dos) std::swap(w.entries[by_host], w.entries[by_dos]);
   draw_frame();
   draw_window(w, true);
   ASSERT_EQ(find_file_key('='), 0);
-  // "QUARTE" starts no DOS name (the alias is QUAR~...), but the host name.
+  // A DOS name that starts so comes first, wherever a host name does.
   for (char c : std::string("quarte")) EXPECT_EQ(find_file_key(c), 0) << c;
+  EXPECT_STREQ(w.entries[w.cursor].name, "QUARTERS.TXT");
+  // "QUARTERL" starts no DOS name (the alias is QUAR~...), but the host name.
+  for (char c : std::string("RL")) EXPECT_EQ(find_file_key(c), 0) << c;
   EXPECT_EQ(listed_entry_name(w, w.entries[w.cursor]).host_name, "Quarterly report.pdf");
   EXPECT_EQ(find_file_key('X'), -1);
+  // Backspace goes back to the DOS name's match.
+  EXPECT_EQ(find_file_key(ui::kKeyBackspace), 0);
+  EXPECT_STREQ(w.entries[w.cursor].name, "QUARTERS.TXT");
   EXPECT_EQ(find_file_key(ui::kKeyEsc), 0);
   // A DOS name that starts so is found first.
   ASSERT_EQ(find_file_key('='), 0);
