@@ -16,19 +16,27 @@ constexpr int kLineEnd = 78;
 
 }  // namespace
 
+std::string host_name_text(std::string_view host_name, std::string_view link_target) {
+  std::string text = ui::host_text(host_name);
+  if (!link_target.empty()) text += " -> " + ui::host_text(link_target);
+  return text;
+}
+
 std::string shown_host_name(const FileWindow& window, const FileEntry& entry) {
   if (entry_removed(entry)) return {};
   const ListedName name = listed_entry_name(window, entry);
   if (name.host_name.empty()) return {};
-  std::string text = ui::host_text(name.host_name);
-  if (!name.link_target.empty()) text += " -> " + ui::host_text(name.link_target);
-  return text;
+  return host_name_text(name.host_name, name.link_target);
 }
 
 void show_cursor_host_name(const FileWindow& window) {
   std::string text;
   if (window.entry_count > 0 && window.entries != nullptr && window.cursor < window.entry_count)
     text = shown_host_name(window, window.entries[window.cursor]);
+  show_host_name_line(text);
+}
+
+void show_host_name_line(std::string_view text) {
   const int previous = ui::select_role(ui::kRoleBackground);
   ui::put_repeated_at(kDouble, kLineEnd + 1 - kLineStart, kHostNameRow, kLineStart);
   if (!text.empty()) {

@@ -9,12 +9,15 @@
 //     window is empty;
 //   - in the one-column Extra File Info display, each entry's host name in
 //     the columns right of the fields (cut with a mark: the whole name of
-//     the cursor entry is on row 1).
+//     the cursor entry is on row 1);
+//   - the tree window shows its current directory's on row 1 alike
+//     (tree/tree_draw.cc).
 // Names are drawn through ui/host_text.h: no byte of a host name reaches
 // the cell buffer as itself.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "filewin/file_entry.h"
 
@@ -26,9 +29,14 @@ inline constexpr int kHostNameRow = 1;
 inline constexpr int kHostNameColumn = 22;
 inline constexpr int kHostNameWidth = 53;
 
-// The entry's host name as screen text ("name -> target" for a link), or
-// "" when the window shows the name it has on its medium.
+// A host name as screen text, "name -> target" for a link.
+std::string host_name_text(std::string_view host_name, std::string_view link_target);
+// The entry's host name as screen text, or "" when the window shows the
+// name it has on its medium.
 std::string shown_host_name(const FileWindow& window, const FileEntry& entry);
+// Draws `text` (screen text) on row 1, cut to fit, or the plain frame line
+// for "".
+void show_host_name_line(std::string_view text);
 // Draws the cursor entry's host name on row 1, or the plain frame line
 // when there is none to show (an empty window included).
 void show_cursor_host_name(const FileWindow& window);

@@ -3,8 +3,9 @@
 // entry's host name on the frame's top line in every display mode, host
 // names in the one-column display, Find File by a host name, Show Host
 // Path, links whose target is missing listed and reached by Erase and
-// Rename, refused by Copy and View, and Give Host Name.  Whatever the
-// names, no byte of them reaches the terminal raw.
+// Rename, refused by Copy and View, Give Host Name, and the tree's current
+// directory on the frame's top line.  Whatever the names, no byte of them
+// reaches the terminal raw.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -164,6 +165,24 @@ TEST_F(HostNamesE2E, TheCursorEntrysHostNameShowsOnTheFrameInEveryDisplayMode) {
   std::string downs;
   for (int k = 0; k < 700; ++k) downs += keys::kDown;
   ASSERT_TRUE(e2e::key_and_ready(*t, downs));
+}
+
+TEST_F(HostNamesE2E, TheTreeNamesItsCurrentDirectoryAndNoFileOfTheWindow) {
+  ASSERT_TRUE(go_to(kReport)) << t->screen_text();
+  t->send(keys::alt('t'));
+  ASSERT_TRUE(t->wait_for([&] { return t->row(0).find("Login  Mkdir") != std::string::npos; }))
+      << t->screen_text();
+  // The root has no name of its own; the window's file is not shown.
+  EXPECT_TRUE(t->wait_for([&] { return frame_line_plain(*t); })) << t->row(1);
+  t->send(keys::kRight);
+  EXPECT_TRUE(t->wait_for([&] { return frame_host_name(*t) == "link to dir -> sub"; }))
+      << t->screen_text();
+  t->send(keys::kDown);
+  EXPECT_TRUE(t->wait_for([&] { return frame_host_name(*t) == "sub"; })) << t->screen_text();
+  // Back in the window, its cursor entry's again.
+  t->send(keys::kEsc);
+  EXPECT_TRUE(t->wait_for([&] { return e2e::ready(*t) && frame_host_name(*t) == kReport; }))
+      << t->screen_text();
 }
 
 // Where the locale has no UTF-8, names go out as the nearest ASCII of
