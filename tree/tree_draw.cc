@@ -145,8 +145,8 @@ void tree_show_path() {
   std::string host;
   if (t.tree_current != nullptr && t.tree_current != &t.tree_root) {
     const dos::DosResult<dos::EntryName> name = dos::dos().entry_name(t.tree_path);
-    if (name.ok() && (name.value.host_name != t.tree_current->name ||
-                      !name.value.link_target.empty()))
+    if (name.ok() &&
+        (name.value.host_name != t.tree_current->name || !name.value.link_target.empty()))
       host = filewin::host_name_text(name.value.host_name, name.value.link_target);
   }
   filewin::show_host_name_line(host);

@@ -7,10 +7,10 @@
 #include "app/modes.h"
 #include "filewin/host_name_display.h"
 #include "filewin/mouse_bar.h"
+#include "support/screen_text.h"
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_draw.h"
-#include "support/screen_text.h"
 
 namespace tree {
 namespace {
@@ -192,8 +192,10 @@ TEST_F(TreeWindowTest, TheFrameNamesTheCurrentDirectoryAsTheMediumDoes) {
       shown[name] = line.substr(3, line.find(" \xC6") - 3);
     }
   }
-  const std::map<std::string, std::string> expected = {
-      {"DOCS", "docs"}, {"LATEST", "latest -> Photos 2023"}, {"PHOT~", "Photos 2023"}, {"PLAIN", ""}};
+  const std::map<std::string, std::string> expected = {{"DOCS", "docs"},
+                                                       {"LATEST", "latest -> Photos 2023"},
+                                                       {"PHOT~", "Photos 2023"},
+                                                       {"PLAIN", ""}};
   EXPECT_EQ(shown, expected);
 }
 
