@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/settings.h"
@@ -207,25 +208,34 @@ TEST(HostNamesInTheCLocaleE2E, NamesShowAsTheNearestAscii) {
   for (char c : t.output()) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII";
 }
 
-TEST_F(HostNamesE2E, TheOneColumnDisplayShowsEveryEntrysHostNameRightOfItsFields) {
+TEST_F(HostNamesE2E, TheOneColumnDisplayShowsTheEndOfEveryEntrysHostNameRightOfItsFields) {
   ASSERT_TRUE(e2e::key_and_ready(*t, keys::alt('i')));
   ASSERT_TRUE(go_to(kReport)) << t->screen_text();
   int row = 0, column = 0;
   ASSERT_TRUE(e2e::find_entry(*t, alias(kReport), row, column)) << t->screen_text();
-  // The fields as the Part has them, then the host name cut with a mark.
-  EXPECT_EQ(t->text(row, 76, 3), " Q\u00bb") << t->row(row);
+  // The fields as the Part has them, then the end of the name before its
+  // extension, which the alias leaves out.
+  EXPECT_EQ(t->text(row, 76, 3), "\u00abl)") << t->row(row);
   ASSERT_TRUE(go_to(kPlain)) << t->screen_text();
   ASSERT_TRUE(e2e::find_entry(*t, kPlain, row, column)) << t->screen_text();
   EXPECT_EQ(t->text(row, 76, 3), "   ") << t->row(row);
-  // Every row of entries with a host name shows one; the others none.
-  ASSERT_TRUE(e2e::key_and_ready(*t, keys::kHome));
-  int named = 0;
-  for (int r = e2e::kFirstEntryRow + 1; r < t->rows() - 1; ++r) {
-    const std::string tail = t->text(r, 76, 3);
-    if (tail != "   ") ++named;
-    EXPECT_TRUE(tail == "   " || tail[0] == ' ') << t->row(r);
+  // Names alike but for their ends tell apart: collide_123.txt ends in 23.
+  std::map<std::string, std::string> ends;  // by alias
+  for (int k = 0; k < 300; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "collide_%03d.txt", k);
+    ends[alias(name)] = "\u00ab" + std::string(name + 9, 2);
   }
-  EXPECT_GT(named, 10);
+  ASSERT_TRUE(find("COLL")) << t->screen_text();
+  int checked = 0;
+  for (int r = e2e::kFirstEntryRow + 1; r < t->rows() - 1; ++r) {
+    const std::string name = t->text(r, 3, 12);
+    const auto it = ends.find(name.substr(0, name.find(' ')));
+    if (it == ends.end()) continue;
+    EXPECT_EQ(t->text(r, 76, 3), it->second) << t->row(r);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10) << t->screen_text();
 }
 
 TEST_F(HostNamesE2E, FindFileFindsAnEntryByTheStartOfItsHostName) {

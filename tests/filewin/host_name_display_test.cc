@@ -113,6 +113,43 @@ TEST_F(HostNameDisplayTest, TheFrameShowsTheCursorEntrysHostNameWhereItDiffers) 
   EXPECT_EQ(row_cells(1), plain_top_line());
 }
 
+TEST(HostNameEndTest, TheStemsEndAfterAMarkOrItsWholeAfterABlank) {
+  const struct {
+    std::string host;
+    std::size_t width;
+    std::string field;
+  } cases[] = {
+      {"report-2024-q1.pdf", 3, "\xaeq1"},
+      {"report-2024-q1.pdf", 2,
+       "\xae"
+       "1"},
+      {"a.txt", 3, " a "},
+      {"ab", 3, " ab"},
+      {"abc", 3,
+       "\xae"
+       "bc"},
+      {".bashrc", 3, "\xaerc"},
+      {"trailing.", 3, "\xaeng"},
+      {"archive.tar.gz", 3,
+       "\xae"
+       "ar"},
+      {"...", 3, "\xae.."},
+      {"\xc5\x81\xc3\xb3"
+       "d\xc5\xba notes.txt",
+       3,
+       "\xae"
+       "es"},  // Łódź
+      {"\xe2\x82\xac\xe2\x82\xac.txt", 3, " ??"},
+      {"x\x1b[2J", 3,
+       "\xae"
+       "2J"},
+      {"x\n", 3, " x?"},
+      {"", 3, ""},
+      {"report.pdf", 1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host_name_end(c.host, c.width), c.field) << c.host;
+}
+
 TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   FileWindow& w = read(DisplayMode::kOneColumn);
   const std::string plain = entry_text(w, w.entries[entry_of(w, "README.TXT")], false);
@@ -120,11 +157,17 @@ TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   EXPECT_EQ(plain.substr(75), "   ");
   const std::string named = entry_text(w, w.entries[entry_of(w, "notes.txt")], false);
   EXPECT_EQ(named.substr(0, 15), "  NOTES.TXT    ");
-  EXPECT_EQ(named.substr(75), " n\xaf");
+  EXPECT_EQ(named.substr(75),
+            "\xae"
+            "es");
+  // A link by its own name.
+  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "shortcut")], false).substr(75),
+            "\xae"
+            "ut");
   // The other display modes show what the Part has them show.
   w.display_mode = DisplayMode::kTwoColumns;
   compute_layout(w);
-  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xaf'),
+  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xae'),
             std::string::npos);
 }
 
