@@ -283,6 +283,21 @@ TEST_F(HostNamesE2E, ShowHostPathByItsKeyAndFromOther) {
   for (char c : screen) ms += c == 'M' ? 1 : 0;
   EXPECT_GE(ms, 251u) << screen;
   ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+
+  // Names made of terminal controls, in the box and in Give Host Name's
+  // field (the bytes sent are checked at the end).
+  for (const std::string name : {"\x1b[2J\x1b[31mred.txt", "\x1b]0;PWNED\x07.txt",
+                                 "\xe2\x80\xae"
+                                 "txt.exe",
+                                 "line\nbreak.txt", "\x1b[?1049l\x1b[?25h"}) {
+    ASSERT_TRUE(go_to(name)) << t->screen_text();
+    t->send(keys::alt('h'));
+    ASSERT_TRUE(t->wait_for_text("Host path")) << t->screen_text();
+    ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+    t->send(keys::alt('w'));
+    ASSERT_TRUE(t->wait_for_text("Enter new host name for " + alias(name))) << t->screen_text();
+    ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+  }
 }
 
 TEST_F(HostNamesE2E, LinksWhoseTargetIsMissingAreListedErasedAndRenamedButNotCopiedOrViewed) {
