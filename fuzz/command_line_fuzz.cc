@@ -1,7 +1,8 @@
 // What the program reads at start-up before anything else: the drive
 // table of FMDRIVES (the input up to its first NUL byte) and the command
 // line (the rest, one argument per NUL-separated part).  Checks that every
-// drive kept is a letter with an absolute host path, and that the command
+// drive kept is a letter with an absolute host path (every other entry
+// ignored and named), and that the command
 // line leaves a start directory in upper case, a mask that fits, and a
 // line mode that is none, 43 or 50.
 #include <cstdint>
@@ -32,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.back().push_back(static_cast<char>(data[i]));
   }
 
-  for (const dos::DriveMapping& m : dos::parse_drive_table(parts[0])) {
+  const dos::DriveTable table = dos::parse_drive_table(parts[0]);
+  for (const dos::DriveMapping& m : table.mappings) {
     check(m.drive >= 0 && m.drive < 26);
     check(!m.host_root.empty() && m.host_root[0] == '/');
     check(m.host_root.find(';') == std::string::npos);
   }
+  // Every entry is either a drive or said to be ignored.
+  for (const std::string& entry : table.ignored)
+    check(!entry.empty() && entry.find(';') == std::string::npos);
 
   std::vector<std::string> arguments(parts.begin() + 1, parts.end());
   std::vector<char*> argv;

@@ -77,6 +77,12 @@ enum : int {
   // joins another, a zeroed FAT, an image cut inside its data): every
   // change is refused with it, and a read that meets the damage fails.
   kErrDamaged = 65,
+  // A directory that exists but whose DOS path would pass the 66
+  // characters DOS keeps for a current directory.
+  kErrPathTooLong = 66,
+  // A host directory that lies under no drive's root, so it has no DOS
+  // path at all.
+  kErrOutsideDrives = 67,
 };
 
 struct [[nodiscard]] DosStatus {

@@ -43,6 +43,8 @@ struct OwnMessage {
 constexpr OwnMessage kOwnMessages[] = {
     {dos::kErrNotEmpty, "Directory not empty"},
     {dos::kErrDamaged, "Disk is damaged"},
+    {dos::kErrPathTooLong, "Path too long"},
+    {dos::kErrOutsideDrives, "Not under any drive"},
 };
 
 const OwnMessage* own_message(int error_number) {

@@ -39,29 +39,43 @@ void quit(Terminal& t) {
 }
 
 // Host directories under a drive start there, as their DOS paths (aliases
-// for long names); one under no drive is read as options, as always.
+// for long names).  An argument is an option only when it is exactly one:
+// a path that begins with "/" and holds another "/", or that names
+// something on the host, is a start directory, and one that cannot be
+// entered says why, as a DOS path does.
 TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
+  std::string deep = "work";
+  for (int i = 0; i < 7; ++i) deep += "/aaaaaaaa";  // C:\WORK and 7 * 9: 70 > 66
   struct PathCase {
     std::vector<std::string> args;
-    std::string path;      // the path shown, "" to skip
-    std::string message;   // a message box first, "" for none
+    std::string path;     // the path shown, "" to skip
+    std::string message;  // a message box first, "" for none
+    bool tree = false;    // the tree window instead of the file window
   };
   const PathCase cases[] = {
       {{"{root}/work/proj"}, "C:\\WORK\\PROJ", ""},
       {{"proj/src"}, "C:\\WORK\\PROJ\\SRC", ""},
       {{"./Long Project"}, "", ""},  // checked below: an alias
-      {{"/proc"}, "C:\\WORK", "Bad command option: /PROC -- skipped!"},
-      {{"/T"}, "", ""},  // still the tree option (its window is not there yet)
+      {{"/proc"}, "C:\\WORK", "Can't switch to /proc: Not under any drive"},
+      // Once read as /T (a scan of the whole drive), /M and /E.
+      {{"/nonexistent-fm-e2e/typo-dir"}, "C:\\WORK",
+       "Can't switch to /nonexistent-fm-e2e/typo-dir: No such file or directory"},
+      {{"{root}/work", "proj"}, "C:\\WORK\\PROJ", ""},  // the mask stays empty, checked below
+      {{"/etc/passwd"}, "C:\\WORK", "Can't switch to /etc/passwd: No such file or directory"},
+      {{"/T"}, "", "", true},  // still the tree option
+      {{"--", "/T"}, "C:\\WORK", "Can't switch to /T: No such file or directory"},
+      {{"{root}/" + deep}, "C:\\WORK", ": Path too long"},
   };
   for (const PathCase& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+    SCOPED_TRACE(c.args.back());
     e2e::LaunchOptions options;
     options.drives = "C={root}";
     options.args = c.args;
     options.env = {{"FMFILES", "{root}/files"}};
-    options.prepare = [](const std::string& root) {
+    options.prepare = [&deep](const std::string& root) {
       std::filesystem::create_directories(root + "/work/proj/src");
       std::filesystem::create_directories(root + "/work/Long Project");
+      std::filesystem::create_directories(root + "/" + deep);
       write_settings(root + "/files/FM.CFG", true);
     };
     Terminal t(options);
@@ -69,7 +83,15 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
       ASSERT_TRUE(t.wait_for_text(c.message)) << t.screen_text();
       t.send(keys::kEsc);
     }
+    if (c.tree) {
+      ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Login  Mkdir") != std::string::npos; }))
+          << t.screen_text();
+      quit(t);
+      continue;
+    }
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    EXPECT_FALSE(e2e::shown(t, "Bad command option")) << t.screen_text();
+    EXPECT_EQ(t.text(4, 63, 16), "MSK:            ") << t.screen_text();  // no mask
     if (!c.path.empty()) {
       EXPECT_EQ(shown_path(t), c.path) << t.screen_text();
     }
