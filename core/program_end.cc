@@ -17,7 +17,9 @@ bool write_directory_file(const std::string& file) {
   const dos::DosStatus written =
       dos::write_beside(dos::FileSpace::kProgramFiles, file, text.data(), text.size());
   if (written.ok()) return true;
-  ui::message_box(ui::kMessageSystemError, 0, {"Can't write the directory into ", file, ": "});
+  constexpr std::string_view kFront = "Can't write the directory into ", kBetween = ": ";
+  const std::string shown = ui::path_for_error_message(file, kFront.size() + kBetween.size());
+  ui::message_box(ui::kMessageSystemError, 0, {kFront, shown, kBetween});
   return false;
 }
 

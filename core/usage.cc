@@ -42,7 +42,7 @@ const std::string_view kUsageText =
     "           [ -d \"$d\" ] && cd \"$d\"; }\n"
     "\n"
     "Environment:\n"
-    "  FMDRIVES    drive letters and host directories, as in 'C=/srv/dos;D=/mnt/data'\n"
+    "  FMDRIVES    drive letters and host directories: 'C=/srv/dos;D=/mnt/data'\n"
     "              (unset, or no well-formed entry: C: is / and H: is $HOME)\n"
     "  FMFILES     directory searched first for FM.CFG and fm.hlp\n"
     "              (unset: $XDG_CONFIG_HOME/folimare, else ~/.config/folimare)\n"

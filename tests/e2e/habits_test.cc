@@ -24,12 +24,7 @@ std::string shown_path(const Terminal& t) {
   return row.substr(0, row.find(' '));
 }
 
-void write_settings(const std::string& path, bool bypass) {
-  app::Settings s = app::settings_defaults();
-  s.skip_startup_wait = bypass ? 1 : 0;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
-}
+using e2e::write_settings;
 
 void quit(Terminal& t) {
   t.send(keys::alt('q'));
