@@ -2,9 +2,9 @@
 // table of FMDRIVES (the input up to its first NUL byte) and the command
 // line (the rest, one argument per NUL-separated part).  Checks that every
 // drive kept is a letter with an absolute host path (every other entry
-// ignored and named), and that the command
-// line leaves a start directory in upper case, a mask that fits, and a
-// line mode that is none, 43 or 50.
+// ignored and named), and that the command line leaves a start directory
+// that is an upper-case DOS path or a host path with the reason it has
+// none, a mask that fits, and a line mode that is none, 43 or 50.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!m.host_root.empty() && m.host_root[0] == '/');
     check(m.host_root.find(';') == std::string::npos);
   }
-  // Every entry is either a drive or said to be ignored.
+  // An entry that names no drive is kept whole, to be said as written.
   for (const std::string& entry : table.ignored)
     check(!entry.empty() && entry.find(';') == std::string::npos);
 
@@ -51,10 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app::app_dialogs().message = no_message;
   // A host directory is never looked up: the fuzzer must not read the disk.
   core::parse_command_line(static_cast<int>(arguments.size()), argv.data(),
-                           [](const std::string&) { return std::optional<std::string>(); });
+                           [](const std::string&) {
+                             return std::optional<dos::DosResult<std::string>>();
+                           });
   const core::CommandLine& c = core::command_line();
-  if (c.start_directory)
-    for (char ch : *c.start_directory) check(ch < 'a' || ch > 'z');
+  // A DOS path to change to is upper case; a host path that names nothing
+  // has none, and says why.
+  if (c.start_directory) {
+    const core::StartDirectory& start = *c.start_directory;
+    for (char ch : start.dos_path) check(ch < 'a' || ch > 'z');
+    check(start.error == dos::kErrNone ? !start.dos_path.empty() : start.dos_path.empty());
+  }
   check(c.mask.size() <= core::kMaskLength);
   check(c.line_mode == 0 || c.line_mode == '2' || c.line_mode == '4');
   return 0;

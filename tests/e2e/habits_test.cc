@@ -4,6 +4,7 @@
 // of row 6, the highlight of a bar entry without a pull-down).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,9 +143,9 @@ TEST(HabitsE2E, SettingsAreWrittenUnderXdgConfigHomeAndFoundAgain) {
   quit(u);
 }
 
-// cmake --install into a temporary prefix: bin/fm, the manual page, and the
-// program's files in share/folimare, where the installed program started
-// from another directory finds them.
+// cmake --install into a temporary prefix: bin/fm stripped, the manual
+// page, and the program's files in share/folimare, where the installed
+// program started from another directory finds them.
 TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   std::string build_dir = std::filesystem::path(FM_BINARY).parent_path();
   char pattern[] = "/tmp/fm-install-XXXXXX";
@@ -155,6 +156,22 @@ TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/fm"));
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/fm.1"));
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/folimare/fm.hlp"));
+  // Installed stripped, without being asked: no symbol table, no
+  // debugging sections (build/fm keeps them).
+  const auto sections = [](const std::string& binary) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(("readelf -S --wide '" + binary + "' 2>&1").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  };
+  const std::string installed = sections(prefix + "/bin/fm");
+  ASSERT_NE(installed.find(".text"), std::string::npos) << installed;
+  EXPECT_EQ(installed.find(".symtab"), std::string::npos);
+  EXPECT_EQ(installed.find(".debug_"), std::string::npos);
+  EXPECT_NE(sections(FM_BINARY).find(".symtab"), std::string::npos);
   write_settings(prefix + "/share/folimare/FM.CFG", true);
   {
     e2e::LaunchOptions options;
