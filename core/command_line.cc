@@ -107,12 +107,12 @@ void take_host_start(const std::string& typed,
 
 // What an argument is, in the order these are tried.
 enum class ArgumentKind {
-  kEndOfOptions,  // "--"
-  kPrintDir,      // -P or --print-dir: the next argument is the file
+  kEndOfOptions,    // "--"
+  kPrintDir,        // -P or --print-dir: the next argument is the file
   kPrintDirJoined,  // --print-dir=FILE
-  kOptions,       // carried out (bad letters reported)
-  kBadOption,     // reported whole, nothing carried out
-  kHostStart,     // a host path
+  kOptions,         // carried out (bad letters reported)
+  kBadOption,       // reported whole, nothing carried out
+  kHostStart,       // a host path
   kStartDirectory,  // a start directory: a host path when one exists, else a DOS path
 };
 
@@ -188,9 +188,7 @@ void parse_command_line(int count, char** arguments, const HostPathLookup& looku
     }
     std::optional<dos::DosResult<std::string>> place;
     switch (classify(argument, lookup, place)) {
-      case ArgumentKind::kEndOfOptions:
-        options_ended = true;
-        break;
+      case ArgumentKind::kEndOfOptions: options_ended = true; break;
       case ArgumentKind::kPrintDir:
         if (i + 1 < count) {
           print_dir_next = true;
@@ -209,12 +207,8 @@ void parse_command_line(int count, char** arguments, const HostPathLookup& looku
         upper_in_place(argument);
         report_bad_option(argument);
         break;
-      case ArgumentKind::kHostStart:
-        take_host_start(argument, place);
-        break;
-      case ArgumentKind::kStartDirectory:
-        take_start_directory(argument, lookup);
-        break;
+      case ArgumentKind::kHostStart: take_host_start(argument, place); break;
+      case ArgumentKind::kStartDirectory: take_start_directory(argument, lookup); break;
     }
   }
 }

@@ -36,7 +36,7 @@ struct StartDirectory {
 
 struct CommandLine {
   std::optional<StartDirectory> start_directory;
-  std::string mask;      // first window's name mask
+  std::string mask;       // first window's name mask
   int mask_polarity = 1;  // 1 lists matches, 0 the others
   char line_mode = 0;     // 0, '2' or '4'
   bool tree_start = false;

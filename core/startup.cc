@@ -303,12 +303,12 @@ int program_main(int argc, char** argv) {
   // Steps 3 and 4, the drives FMDRIVES failed to name said first.
   report_ignored_drive_entries(drive_table.ignored);
   app::settings_load();
-  parse_command_line(argc - 1, argv + 1, [](const std::string& path) {
-    return host->dos_path_of_host_path(path);
-  });
+  parse_command_line(argc - 1, argv + 1,
+                     [](const std::string& path) { return host->dos_path_of_host_path(path); });
   CommandLine& options = command_line();
   // The file is written at the end, when the working directory has moved.
-  if (options.print_dir_file) options.print_dir_file = host->launch_relative(*options.print_dir_file);
+  if (options.print_dir_file)
+    options.print_dir_file = host->launch_relative(*options.print_dir_file);
 
   // Steps 5 and 6.
   filewin::FileWindow& window = filewin::current_window();

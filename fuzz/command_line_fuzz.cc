@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core::command_line_reset();
   app::app_dialogs().message = no_message;
   // A host directory is never looked up: the fuzzer must not read the disk.
-  core::parse_command_line(static_cast<int>(arguments.size()), argv.data(),
-                           [](const std::string&) {
-                             return std::optional<dos::DosResult<std::string>>();
-                           });
+  core::parse_command_line(static_cast<int>(arguments.size()), argv.data(), [](const std::string&) {
+    return std::optional<dos::DosResult<std::string>>();
+  });
   const core::CommandLine& c = core::command_line();
   // A DOS path to change to is upper case; a host path that names nothing
   // has none, and says why.

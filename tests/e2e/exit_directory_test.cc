@@ -19,7 +19,8 @@ namespace keys = e2e::keys;
 
 // A floppy image made by mkfs.fat, as a user makes one.
 void make_floppy_image(const std::string& path) {
-  const std::string tool = ::access("/usr/sbin/mkfs.fat", X_OK) == 0 ? "/usr/sbin/mkfs.fat" : "mkfs.fat";
+  const std::string tool =
+      ::access("/usr/sbin/mkfs.fat", X_OK) == 0 ? "/usr/sbin/mkfs.fat" : "mkfs.fat";
   ASSERT_EQ(std::system((tool + " -C '" + path + "' 1440 >/dev/null 2>&1").c_str()), 0);
 }
 
@@ -137,8 +138,8 @@ TEST(ExitDirectoryE2E, AFileThatCannotBeWrittenIsSaid) {
   Terminal t(options_with({"-P", "/etc/passwd/x"}));  // under a file
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   t.send(keys::alt('q'));
-  ASSERT_TRUE(t.wait_for_text(
-      "Can't write the directory into /etc/passwd/x: No such file or directory"))
+  ASSERT_TRUE(
+      t.wait_for_text("Can't write the directory into /etc/passwd/x: No such file or directory"))
       << t.screen_text();
   t.send(keys::kEsc);
   expect_exit_zero(t);
@@ -150,7 +151,8 @@ TEST(ExitDirectoryE2E, TheShellFunctionChangesToIt) {
   const std::string function =
       "fmcd() { f=$(mktemp); \"$FM\" -P \"$f\" \"$@\"; d=$(cat \"$f\"); rm -f \"$f\"; "
       "[ -d \"$d\" ] && cd \"$d\"; }";
-  e2e::LaunchOptions options = options_with({"-c", function + "; fmcd; printf '[%s]\\n' \"$PWD\"; sleep 5"});
+  e2e::LaunchOptions options =
+      options_with({"-c", function + "; fmcd; printf '[%s]\\n' \"$PWD\"; sleep 5"});
   options.program = "/bin/sh";
   options.env.push_back({"FM", FM_BINARY});
   Terminal t(options);

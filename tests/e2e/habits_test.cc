@@ -54,7 +54,8 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
       {{"./Long Project"}, "", ""},  // checked below: an alias
       {{"/proc"}, "C:\\WORK", "Can't switch to /proc: Not under any drive"},
       // Once read as /T (a scan of the whole drive), /M and /E.
-      {{"/nonexistent-fm-e2e/typo-dir"}, "C:\\WORK",
+      {{"/nonexistent-fm-e2e/typo-dir"},
+       "C:\\WORK",
        "Can't switch to /nonexistent-fm-e2e/typo-dir: No such file or directory"},
       {{"{root}/work", "proj"}, "C:\\WORK\\PROJ", ""},  // the mask stays empty, checked below
       {{"/etc/passwd"}, "C:\\WORK", "Can't switch to /etc/passwd: No such file or directory"},
@@ -162,7 +163,8 @@ TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
     std::string out;
     if (std::FILE* pipe = ::popen(("readelf -S --wide '" + binary + "' 2>&1").c_str(), "r")) {
       char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
       ::pclose(pipe);
     }
     return out;
