@@ -97,8 +97,8 @@ int main() {
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn == 0) == (round % 2 == 0)) {
         fs::create_directories(by_cp / name);
-        const std::string command = "cp --preserve=timestamps,mode '" + fixture.drive + "'/* '" +
-                                    (by_cp / name).string() + "'";
+        const std::string command =
+            "cp -p '" + fixture.drive + "'/* '" + (by_cp / name).string() + "'";
         const auto start = Clock::now();
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cp failed\n");
         theirs = seconds_since(start);

@@ -11,12 +11,14 @@
 #include "exec/macros.h"
 #include "exec/prototypes.h"
 #include "exec/run_command.h"
+#include "fileops/entry_check.h"
 #include "fileops/paths.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "platform/child_process.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/environment.h"
 #include "ui/interrupts.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
+constexpr std::string_view kElfMagic = "\177ELF";
 constexpr int kCommandWidth = 76;
 
 filewin::FileWindow& window() { return filewin::current_window(); }
@@ -43,20 +46,78 @@ std::optional<std::string> ask_command(const char* title, std::string_view promp
   return typed;
 }
 
-// What the Execute prompt offers: for a host file with an execute bit its
-// host path from the window's directory, otherwise the DOS path without
-// its extension; made safe for the expansion and the shell either way.
+// What the Execute prompt offers: for a host program its host path from
+// the window's directory, otherwise the DOS path without its extension;
+// made safe for the expansion and the shell either way.
 std::string execute_default_text(const filewin::FileEntry& entry,
-                                 const std::optional<std::string>& host_executable) {
-  if (host_executable) {
-    const std::string base = child_directory();
-    std::string path = base.empty() ? *host_executable : relative_to(*host_executable, base);
-    return quote_for_command_line(path);
-  }
+                                 const std::optional<std::string>& host) {
+  if (host) return quote_for_command_line(relative_to(*host, child_directory()));
   std::string path = fileops::entry_path(window(), entry);
   std::size_t dot = path.rfind('.');
   if (dot != std::string::npos) path.erase(dot);
   return quote_for_command_line(option_safe(path));
+}
+
+bool dos_program(std::string_view extension) {
+  return extension.size() >= 4 && kExecutableExtensions.find(extension) != std::string_view::npos;
+}
+
+// A host file that runs as a program: a regular file with an execute bit
+// whose first bytes say it is one (a script's "#!" or an ELF header).  On
+// a FAT, NTFS or exFAT medium every file has the execute bit, so the bit
+// alone says nothing.  The bytes are read through the DOS layer, from the
+// file the window listed.
+bool host_program(const filewin::FileEntry& entry, const std::string& host) {
+  if (filewin::entry_is_directory(entry) || !dos::host_file_executable(host)) return false;
+  dos::Dos& d = dos::dos();
+  const dos::DosResult<int> file =
+      d.open_file(fileops::entry_path(window(), entry), dos::OpenMode::kRead);
+  if (!file.ok()) return false;
+  char head[4] = {};
+  const dos::DosResult<std::size_t> got = d.read_file(file.value, head, sizeof head);
+  (void)d.close_file(file.value);
+  if (!got.ok()) return false;
+  const std::string_view start(head, got.value);
+  return start.starts_with("#!") || start == kElfMagic;
+}
+
+// The prompt for the parameters, and the run.  A name that would not fit
+// the prompt whole is not offered cut (Enter would run another program).
+void offer_execute(const filewin::FileEntry& entry, const std::optional<std::string>& host) {
+  const std::string text = execute_default_text(entry, host);
+  if (text.size() > static_cast<std::size_t>(kCommandWidth))
+    ui::abandon_command(0, {entry.name, ": the name is too long for the prompt, ", kCantExecute});
+  const std::string title = std::string("Execute ") + entry.name;
+  std::optional<std::string> typed =
+      ask_command(title.c_str(), "Add parameters to command, return to execute.", text);
+  if (typed) run_command_line(*typed, true, false);
+}
+
+// The first defined point-and-go entry whose extension list holds the
+// extension of the name; null when none does.
+const app::PointAndGoEntry* point_and_go_for(std::string_view name) {
+  const std::string extension = upper_extension(name);
+  if (extension.empty()) return nullptr;
+  const std::string key = " " + extension.substr(1) + " ";
+  for (int k = 0; k < kPointAndGoEntries; ++k) {
+    const app::PointAndGoEntry& entry = point_and_go_entry(k);
+    if (!entry.defined) continue;
+    const std::string list = " " + dos::to_upper(entry_extensions(entry)) + " ";
+    if (list.find(key) != std::string::npos) return &entry;
+  }
+  return nullptr;
+}
+
+void run_point_and_go(const app::PointAndGoEntry& entry) {
+  run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
+}
+
+// Nothing to run for the file: quiet, the flag is cleared and the caller
+// views the file; otherwise the command ends with the message.
+bool nothing_to_run(std::string_view name, bool quiet) {
+  if (!quiet) ui::abandon_command(0, {name, " does not have a known extension, ", kCantExecute});
+  exec_state().run_from_enter = false;
+  return false;
 }
 
 }  // namespace
@@ -70,42 +131,28 @@ bool execute_current_file(bool quiet) {
     return false;
   }
   const filewin::FileEntry& entry = w.entries[w.cursor];
+  // Nothing is looked at, offered or run for a file other than the one
+  // listed: the message, and the command is done.
+  if (!fileops::entry_still_listed(entry)) return true;
   std::optional<std::string> host = entry_host_path(w, entry);
   const std::string host_name = host ? std::string(host_base_name(*host)) : std::string(entry.name);
-  const std::string extension = upper_extension(host_name);
-  const bool dos_executable =
-      extension.size() >= 4 && kExecutableExtensions.find(extension) != std::string_view::npos;
-  std::optional<std::string> host_executable;
-  if (host && !filewin::entry_is_directory(entry) && dos::host_file_executable(*host)) host_executable = host;
-  if (!dos_executable && !host_executable) return point_and_go(entry.name, quiet, host_name);
-
-  const std::string title = std::string("Execute ") + entry.name;
-  std::optional<std::string> typed = ask_command(title.c_str(), "Add parameters to command, return to execute.",
-                                                 execute_default_text(entry, host_executable));
-  if (typed) run_command_line(*typed, true, false);
-  return true;
-}
-
-bool point_and_go(std::string_view name, bool quiet, std::string_view extension_of) {
-  std::string_view source = extension_of.empty() ? name : extension_of;
-  const std::string extension = upper_extension(source);
-  if (!extension.empty()) {
-    const std::string key = " " + extension.substr(1) + " ";
-    for (int k = 0; k < kPointAndGoEntries; ++k) {
-      const app::PointAndGoEntry& entry = point_and_go_entry(k);
-      if (!entry.defined) continue;
-      const std::string list = " " + dos::to_upper(entry_extensions(entry)) + " ";
-      if (list.find(key) == std::string::npos) continue;
-      run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
-      return true;
-    }
+  // In this order: a DOS program, the point-and-go entry of the extension,
+  // a host program, and only then nothing.
+  if (dos_program(upper_extension(host_name))) {
+    (void)child_directory();
+    offer_execute(entry, std::nullopt);
+    return true;
   }
-  if (quiet) {
-    exec_state().run_from_enter = false;
-    return false;
+  if (const app::PointAndGoEntry* found = point_and_go_for(host_name)) {
+    run_point_and_go(*found);
+    return true;
   }
-  ui::abandon_command(0, {name, " does not have a known extension, ", kCantExecute});
-  return false;
+  if (host && host_program(entry, *host)) {
+    (void)child_directory();
+    offer_execute(entry, host);
+    return true;
+  }
+  return nothing_to_run(entry.name, quiet);
 }
 
 void run_user_defined_key(ui::KeyCode code) {
@@ -116,6 +163,7 @@ void run_user_defined_key(ui::KeyCode code) {
 }
 
 void dos_command() {
+  (void)child_directory();
   std::optional<std::string> typed = ask_command(nullptr, "Enter a single DOS command to execute", {});
   if (typed) run_command_line(*typed, true, false);
 }
@@ -123,11 +171,11 @@ void dos_command() {
 void dos_shell() {
   const std::string interpreter = dos::command_interpreter();
   if (interpreter.empty()) ui::abandon_command(0, {"No COMSPEC variable, can't spawn DOS shell!"});
-  ui::screen_leave();
-  dos::dos().print_string(kShellText);
   dos::ChildCommand command;
   command.argv = {interpreter};
   command.directory = child_directory();
+  ui::screen_leave();
+  dos::dos().print_string(kShellText);
   ui::remove_handlers();
   dos::ChildOutcome outcome = dos::run_child(command);
   ui::install_handlers();
@@ -143,11 +191,18 @@ void dos_shell() {
 
 void edit_file() {
   std::string_view hook = editor_hook();
-  if (hook.empty()) {
-    ui::message_box(0, 0, {"No Editor Hook defined, can't edit!"});
+  if (!hook.empty()) {
+    run_command_line(hook, false, false);
     return;
   }
-  run_command_line(hook, false, false);
+  // Without a hook, the editor the user chose for every program.
+  const platform::Environment& environment = platform::environment();
+  for (const std::optional<std::string>* editor : {&environment.visual, &environment.editor}) {
+    if (!*editor || blank(**editor)) continue;
+    run_command_line(escaped_for_prototype(**editor) + " $f", false, false);
+    return;
+  }
+  ui::message_box(0, 0, {"No Editor Hook defined, can't edit!"});
 }
 
 bool run_external_viewer() {

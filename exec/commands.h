@@ -9,19 +9,16 @@
 
 namespace exec {
 
-// The current file: run after the parameter prompt when it is executable
-// (.EXE, .COM, .BAT, or a host file with an execute bit), otherwise through
-// the point-and-go table.  False when neither applies; not quiet, that
-// ends the command with " does not have a known extension, can't
-// execute!".  Quiet (Enter) sets `run_from_enter` for the lookup.
+// The current file, in this order: a DOS program (.EXE, .COM, .BAT) runs
+// after the parameter prompt; else the first defined point-and-go entry
+// whose extension list holds the extension of its host name runs (so
+// x.txtx does not pass for X~ABC.TXT); else a host program (an execute bit
+// and "#!" or an ELF header at its start) runs after the prompt.  False
+// when none applies; not quiet, that ends the command with " does not
+// have a known extension, can't execute!".  Quiet (Enter) sets
+// `run_from_enter` for the lookup.  A name whose prompt text would not fit
+// the prompt ends the command with a message instead of being offered cut.
 bool execute_current_file(bool quiet);
-
-// Runs the first defined point-and-go entry whose extension list holds the
-// extension of `extension_of` (the name itself by default; the entry's host
-// name when it has one, so x.txtx does not pass for X~ABC.TXT).  Quiet
-// (while `run_from_enter` is set): not found clears the flag and returns
-// false without a message.
-bool point_and_go(std::string_view name, bool quiet, std::string_view extension_of = {});
 
 // Alt-, Shift- and Ctrl-F1..F10 (codes 190..219); "That UDK is not
 // defined, can't execute!" ends the command.

@@ -1,5 +1,6 @@
 #include "exec/host_names.h"
 
+#include "filewin/entry_identity.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/dos_paths.h"
@@ -15,14 +16,18 @@ std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
       dos::join_path(filewin::entry_directory(window, entry), entry.name));
 }
 
+std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
+                                            const filewin::FileEntry& entry) {
+  if (!dos::dos_installed() || entry.name[0] == '\0') return std::nullopt;
+  const std::string path = dos::join_path(filewin::entry_directory(window, entry), entry.name);
+  if (!filewin::leads_to_listed(filewin::listed_entry_identity(window, entry), path))
+    return std::nullopt;
+  return dos::dos().host_path(path);
+}
+
 std::optional<std::string> directory_host_path(std::string_view dos_directory) {
   if (!dos::dos_installed() || dos_directory.empty()) return std::nullopt;
   return dos::dos().host_path(dos_directory);
-}
-
-std::string entry_host_name(const filewin::FileWindow& window, const filewin::FileEntry& entry) {
-  std::optional<std::string> host = entry_host_path(window, entry);
-  return host ? std::string(host_base_name(*host)) : std::string(entry.name);
 }
 
 std::string_view host_base_name(std::string_view host_path) {

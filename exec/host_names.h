@@ -14,11 +14,15 @@ namespace exec {
 // no host paths (a disk image) or the file has gone.
 std::optional<std::string> entry_host_path(const filewin::FileWindow& window,
                                            const filewin::FileEntry& entry);
+// The host path of the file the window listed as the entry: nothing when
+// the entry's name now leads to another file or to none (another program
+// added or removed files since the window was read), or when its drive
+// has no host paths.  What a command names by a macro is this file or
+// nothing.
+std::optional<std::string> listed_host_path(const filewin::FileWindow& window,
+                                            const filewin::FileEntry& entry);
 // The host path of a DOS directory, or nothing.
 std::optional<std::string> directory_host_path(std::string_view dos_directory);
-
-// The entry's host name, or its DOS name when it has no host path.
-std::string entry_host_name(const filewin::FileWindow& window, const filewin::FileEntry& entry);
 
 // The last component of a host path.
 std::string_view host_base_name(std::string_view host_path);

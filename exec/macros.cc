@@ -8,7 +8,9 @@
 
 #include "exec/host_names.h"
 #include "exec/shell_text.h"
+#include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
+#include "platform/child_process.h"
 #include "platform/dos_case.h"
 #include "platform/dos_paths.h"
 #include "ui/prompts.h"
@@ -41,22 +43,30 @@ std::string name_before_dot(const char* name) {
 // The two forms under construction.
 class Builder {
  public:
-  explicit Builder(bool host) : host_(host) {}
+  Builder(bool host, bool dollar_quotes) : host_(host), shell_(dollar_quotes) {}
 
   // False when the output would pass the limit.
   bool plain(char c) {
-    if (dos_.size() + 1 > kMaxExpansion) return false;
-    dos_ += c;
+    if (!dos_only(c)) return false;
     if (host_) shell_.plain(c);
     return true;
   }
-  // A value in both forms; false when it would pass the limit.
-  bool value(std::string_view dos_value, const std::optional<std::string>& host_value) {
-    if (dos_.size() + dos_value.size() > kMaxExpansion) return false;
-    dos_ += dos_value;
-    if (host_) shell_.value(host_value ? *host_value : std::string(dos_value));
+  // A character of the DOS form that the host form has in another shape
+  // (the separator after a path, which is in the path's value there).
+  bool dos_only(char c) {
+    if (dos_.size() + 1 > kMaxExpansion) return false;
+    dos_ += c;
     return true;
   }
+  // A value in both forms; false when it would pass the limit.  A `name`
+  // is guarded against option parsing where it starts a word.
+  bool value(std::string_view dos_value, std::string host_value, bool name) {
+    if (dos_.size() + dos_value.size() > kMaxExpansion) return false;
+    dos_ += dos_value;
+    if (host_) shell_.value(std::move(host_value), name);
+    return true;
+  }
+  bool host() const { return host_; }
   const std::string& dos() const { return dos_; }
   Expansion finish() {
     Expansion out;
@@ -72,87 +82,137 @@ class Builder {
   ShellText shell_;
 };
 
-// A name macro's host value: the host name, safe from option parsing.
-std::optional<std::string> host_name_value(const filewin::FileWindow& window,
-                                           const filewin::FileEntry& entry, bool stem) {
-  std::string name = entry_host_name(window, entry);
-  return option_safe(stem ? without_extension(name) : std::string_view(name));
-}
+enum class Walk { kDone, kUnknown, kOverLimit, kChanged };
 
-enum class Walk { kDone, kUnknown, kOverLimit };
+// The walk over one segment: its text, the entries, the output, and what
+// ended it.
+struct Walker {
+  std::string_view segment;
+  const MacroEntries& e;
+  Builder& out;
+  std::string changed;  // the name that no longer leads to the listed file
 
-// $p: the directory, and its final "\" handled as the prototype needs.
-bool put_directory(Builder& out, const MacroEntries& e, char next, bool host) {
-  std::string dir = filewin::entry_directory(e.window, e.processed);
-  // A root keeps its "\" unless the prototype supplies one right after.
-  if ((out.dos() + dir).ends_with('\\') && (dir.size() > 3 || next == '\\') && !dir.empty())
-    dir.pop_back();
-  std::optional<std::string> host_dir;
-  if (host) {
-    host_dir = directory_host_path(filewin::entry_directory(e.window, e.processed));
-    if (host_dir && host_dir->ends_with('/') && (next == '/' || next == '\\')) host_dir->pop_back();
+  // The host path of the file listed as the entry, or nothing (and the
+  // name noted) when its name now leads elsewhere or nowhere.
+  std::optional<std::string> listed_path(const filewin::FileEntry& entry) {
+    std::optional<std::string> path = listed_host_path(e.window, entry);
+    if (!path) changed = entry.name;
+    return path;
   }
-  return out.value(dir, host_dir);
-}
 
-// $f: the current entry's own directory and name.
-bool put_full_path(Builder& out, const MacroEntries& e, bool host) {
-  const std::string path =
-      dos::join_path(filewin::entry_directory(e.window, e.current), e.current.name);
-  std::optional<std::string> host_path;
-  if (host) host_path = entry_host_path(e.window, e.current);
-  return out.value(path, host_path);
-}
+  // $c, $t, $xc, $xt: the name (without its extension for a stem).
+  Walk put_name(const filewin::FileEntry& entry, bool stem) {
+    const std::string dos_value = stem ? name_before_dot(entry.name) : std::string(entry.name);
+    std::string host_value;
+    // An empty window's cursor entry names no file.
+    if (out.host() && entry.name[0] != '\0') {
+      std::optional<std::string> path = listed_path(entry);
+      if (!path) return Walk::kChanged;
+      const std::string_view name = host_base_name(*path);
+      host_value = stem ? without_extension(name) : name;
+    }
+    return out.value(dos_value, std::move(host_value), true) ? Walk::kDone : Walk::kOverLimit;
+  }
 
-Walk walk(std::string_view segment, const MacroEntries& e, Builder& out, bool host) {
-  const std::size_t n = segment.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = segment[i];
-    if (c != '$') {
-      if (!out.plain(c)) return Walk::kOverLimit;
+  // After $p and $f a backslash is the separator: in the host form it is
+  // the "/" that ends the path's value.
+  bool separator_follows(std::size_t i) const {
+    return i + 2 < segment.size() && segment[i + 2] == '\\';
+  }
+  Walk put_path(std::string_view dos_value, std::string host_value, std::size_t& i) {
+    const bool separator = separator_follows(i);
+    if (separator && !host_value.ends_with('/')) host_value += '/';
+    if (!separator && i + 2 < segment.size() && segment[i + 2] == '/' && host_value.ends_with('/'))
+      host_value.pop_back();
+    if (!out.value(dos_value, std::move(host_value), false)) return Walk::kOverLimit;
+    if (separator) {
+      if (!out.dos_only('\\')) return Walk::kOverLimit;
       ++i;
-      continue;
     }
-    if (i + 1 == n) return Walk::kUnknown;
-    const char letter = dos::to_lower(segment[i + 1]);
-    const char next = i + 2 < n ? segment[i + 2] : '\0';
-    bool fits = true;
-    switch (letter) {
-      case '$': fits = out.plain('$'); break;
-      case 'c':
-        fits = out.value(e.current.name, host ? host_name_value(e.window, e.current, false) : std::nullopt);
-        break;
-      case 't':
-        fits = out.value(e.processed.name, host ? host_name_value(e.window, e.processed, false) : std::nullopt);
-        break;
-      case 'd': fits = out.plain(e.window.path[0]); break;
-      case 'p': fits = put_directory(out, e, next, host); break;
-      case 'f': fits = put_full_path(out, e, host); break;
-      case 'x': {
-        if (i + 2 == n) return Walk::kDone;
-        const filewin::FileEntry& which = dos::to_lower(next) == 't' ? e.processed : e.current;
-        fits = out.value(name_before_dot(which.name),
-                         host ? host_name_value(e.window, which, true) : std::nullopt);
-        ++i;  // the character after the x
-        break;
-      }
-      default: return Walk::kUnknown;
-    }
-    if (!fits) return Walk::kOverLimit;
-    i += 2;
+    return Walk::kDone;
   }
-  return Walk::kDone;
-}
+
+  // $p: the directory, and its final "\" handled as the prototype needs.
+  Walk put_directory(std::size_t& i) {
+    const std::string directory = filewin::entry_directory(e.window, e.processed);
+    std::string dir = directory;
+    const char next = i + 2 < segment.size() ? segment[i + 2] : '\0';
+    // A root keeps its "\" unless the prototype supplies one right after.
+    if ((out.dos() + dir).ends_with('\\') && (dir.size() > 3 || next == '\\') && !dir.empty())
+      dir.pop_back();
+    std::string host_dir;
+    if (out.host()) {
+      std::optional<std::string> path = directory_host_path(directory);
+      if (!path) {
+        changed = directory;
+        return Walk::kChanged;
+      }
+      host_dir = *path;
+    }
+    return put_path(dir, std::move(host_dir), i);
+  }
+
+  // $f: the current entry's own directory and name.
+  Walk put_full_path(std::size_t& i) {
+    const std::string dir = filewin::entry_directory(e.window, e.current);
+    const std::string path = dos::join_path(dir, e.current.name);
+    std::string host_path;
+    if (out.host()) {
+      std::optional<std::string> host =
+          e.current.name[0] != '\0' ? listed_path(e.current) : directory_host_path(dir);
+      if (!host) return Walk::kChanged;
+      host_path = *host;
+    }
+    return put_path(path, std::move(host_path), i);
+  }
+
+  Walk run() {
+    const std::size_t n = segment.size();
+    std::size_t i = 0;
+    while (i < n) {
+      const char c = segment[i];
+      if (c != '$') {
+        if (!out.plain(c)) return Walk::kOverLimit;
+        ++i;
+        continue;
+      }
+      if (i + 1 == n) return Walk::kUnknown;
+      const char letter = dos::to_lower(segment[i + 1]);
+      Walk step = Walk::kDone;
+      switch (letter) {
+        case '$': step = out.plain('$') ? Walk::kDone : Walk::kOverLimit; break;
+        case 'c': step = put_name(e.current, false); break;
+        case 't': step = put_name(e.processed, false); break;
+        case 'd': step = out.plain(e.window.path[0]) ? Walk::kDone : Walk::kOverLimit; break;
+        case 'p': step = put_directory(i); break;
+        case 'f': step = put_full_path(i); break;
+        case 'x': {
+          if (i + 2 == n) return Walk::kDone;
+          const filewin::FileEntry& which = dos::to_lower(segment[i + 2]) == 't' ? e.processed : e.current;
+          step = put_name(which, true);
+          ++i;  // the character after the x
+          break;
+        }
+        default: return Walk::kUnknown;
+      }
+      if (step != Walk::kDone) return step;
+      i += 2;
+    }
+    return Walk::kDone;
+  }
+};
 
 Expansion expand(std::string_view segment, const filewin::FileEntry& processed, bool host) {
   const filewin::FileWindow& window = filewin::current_window();
   MacroEntries entries{window, current_entry(window), processed};
-  Builder out(host);
-  switch (walk(segment, entries, out, host)) {
+  Builder out(host, host && dos::interpreter_reads_dollar_quotes(dos::command_interpreter()));
+  Walker walker{segment, entries, out, {}};
+  switch (walker.run()) {
     case Walk::kDone: return out.finish();
     case Walk::kUnknown: ui::message_box(0, 0, {kUnknownMacro}); break;
     case Walk::kOverLimit: ui::message_box(0, 0, {kTooLarge}); break;
+    // Nothing of the command runs for a file the user did not see.
+    case Walk::kChanged: ui::abandon_command(0, {filewin::kEntryChangedText, walker.changed});
   }
   return {};
 }
@@ -210,9 +270,12 @@ std::string quote_for_command_line(std::string_view text) {
     const bool safe = std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_./+-,:=@%").find(c) != std::string_view::npos;
     plain = plain && safe;
   }
-  std::string shell = plain ? std::string(text) : single_quoted(text);
+  return escaped_for_prototype(plain ? std::string(text) : single_quoted(text));
+}
+
+std::string escaped_for_prototype(std::string_view text) {
   std::string out;
-  for (char c : shell) {
+  for (char c : text) {
     if (c == '$' || c == '^') out += '$';
     out += c;
   }

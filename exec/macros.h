@@ -25,8 +25,12 @@
 // shell quoting in force at that point of the text).  The shell never
 // parses a value, so no file name (blanks, quotes, ";", "|", "$(...)",
 // backticks, newlines, bytes that are not UTF-8) can change what the
-// command does, and a name with a leading "-" is given as "./-name" so no
-// program takes it for an option.
+// command does, and a name with a leading "-" that starts a word is given
+// as "./-name" so no program takes it for an option.  A backslash right
+// after $p or $f is the path's separator ($p\$c, $p\TMP), a "/" at the
+// end of the path's value in the host form.  A file macro names the file
+// the window listed: when the entry's name now leads to another file, or
+// to none, the command ends with "File changed on disk: NAME".
 #pragma once
 
 #include <cstddef>
@@ -60,7 +64,9 @@ struct Expansion {
 // too large!" (neither ends the command), when the segment cannot expand.
 std::string expand_macros(std::string_view segment, const filewin::FileEntry& processed);
 
-// Both forms, with the same messages; dos_text empty as above.
+// Both forms, with the same messages; dos_text empty as above.  A file
+// macro whose entry changed on disk ends the command (nothing of it may
+// run).
 Expansion expand_command(std::string_view segment, const filewin::FileEntry& processed);
 
 // Whether the text holds $t or $xt in either case ("$$t" does not).
@@ -75,5 +81,8 @@ std::vector<std::string> split_segments(std::string_view command_line);
 // "$" and "^" escaped for the first, then single-quoted for the second
 // when it holds anything but letters, digits and "_./+-,:=@%".
 std::string quote_for_command_line(std::string_view text);
+// Text that the macro expansion gives back as it is, for the shell to
+// read: "$" and "^" escaped ("$$", "$^"), nothing else changed.
+std::string escaped_for_prototype(std::string_view text);
 
 }  // namespace exec

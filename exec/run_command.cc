@@ -99,8 +99,13 @@ void report(const Failure& failure) {
 }  // namespace
 
 std::string child_directory() {
-  std::optional<std::string> host = directory_host_path(window().path);
-  return host ? *host : std::string();
+  const std::string path = window().path;
+  if (std::optional<std::string> host = directory_host_path(path)) return *host;
+  const std::string drive = path.substr(0, 2);
+  if (!directory_host_path(drive + "\\"))
+    ui::abandon_command(0, {"Drive ", drive, " has no host directories, ", kCantExecute});
+  dos::set_dos_last_error(dos::kErrNoEntry);
+  ui::abandon_command(ui::kMessageSystemError, {"Can't execute in ", path, ": "});
 }
 
 dos::ChildOutcome run_expansion(const Expansion& expansion) {
@@ -109,7 +114,7 @@ dos::ChildOutcome run_expansion(const Expansion& expansion) {
   command.argv = {interpreter, std::string(dos::interpreter_command_switch(interpreter)),
                   expansion.host.text};
   command.environment = expansion.host.values;
-  command.directory = child_directory();
+  command.directory = directory_host_path(window().path).value_or(std::string());
   ui::remove_handlers();
   dos::ChildOutcome outcome = dos::run_child(command);
   ui::install_handlers();
@@ -128,6 +133,7 @@ void redraw_screen() {
 }
 
 void run_command_line(std::string_view command_line, bool pause, bool read) {
+  (void)child_directory();
   if (window().tagged_files == 0 && has_tagged_macro(command_line))
     ui::abandon_command(0, {kNoTagged, kCantExecute});
   const std::string interpreter = dos::command_interpreter();

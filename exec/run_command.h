@@ -16,13 +16,13 @@
 #include <string_view>
 
 #include "exec/macros.h"
-#include "filewin/file_entry.h"
 #include "platform/child_process.h"
 
 namespace exec {
 
 inline constexpr std::string_view kPauseText = "\r\nPress any key to return to FOLIMARE.$";
-inline constexpr std::string_view kShellText = "\r\nEnter the command 'EXIT' to return to FOLIMARE.\r\n$";
+inline constexpr std::string_view kShellText =
+    "\r\nEnter the command 'exit' to return to FOLIMARE.\r\n$";
 
 // Runs the command line.  "No files tagged, can't execute!" ends the
 // command when it needs tagged files and the window has none.  A command
@@ -36,8 +36,10 @@ void run_command_line(std::string_view command_line, bool pause, bool read);
 // current window's host directory, with the handlers removed around it.
 dos::ChildOutcome run_expansion(const Expansion& expansion);
 
-// The host directory a child starts in: the current window's, or "" to
-// stay in the process's own when the window's drive has no host paths.
+// The host directory a child starts in: the current window's.  The one
+// check every start makes: a window on a drive without host directories
+// (a disk image), or on a directory gone from the host, has none, and the
+// command ends with a message saying so before anything runs.
 std::string child_directory();
 
 // The frame, the menu bar, the frame values and every window, drawn again

@@ -3,67 +3,121 @@
 #include "exec/macros.h"
 
 namespace exec {
+namespace {
+
+// Characters after which, outside quotes, a new word begins: blanks, the
+// shell's operators, and the "{" and "," of a brace expansion, whose
+// parts become words of their own.
+bool starts_word_after(char c) {
+  return std::string_view(" \t\n;&|<>(){,").find(c) != std::string_view::npos;
+}
+
+}  // namespace
 
 void ShellText::plain(char c) {
   text_ += c;
   if (escaped_) {
     escaped_ = false;
     dollar_ = false;
+    word_start_ = false;
     return;
   }
   const bool after_dollar = dollar_;
   dollar_ = false;
-  const Kind kind = top();
-  if (kind == Kind::kSingle) {
-    if (c == '\'') pop();
-    return;
-  }
-  if (kind == Kind::kDouble) {
-    if (c == '\\') escaped_ = true;
-    else if (c == '"') pop();
-    else if (c == '`') push(Kind::kBacktick);
-    else if (c == '$') dollar_ = true;
-    else if (c == '(' && after_dollar) push(Kind::kParen);
-    return;
-  }
-  // Outside quotes, and inside `...` or $(...), which start afresh.
-  switch (c) {
-    case '\\': escaped_ = true; break;
-    case '\'': push(Kind::kSingle); break;
-    case '"': push(Kind::kDouble); break;
-    case '`':
-      if (kind == Kind::kBacktick) pop();
-      else push(Kind::kBacktick);
-      break;
-    case '$': dollar_ = true; break;
-    case '(':
-      if (after_dollar) push(Kind::kParen);
-      else if (kind == Kind::kParen) ++levels_.back().depth;
-      break;
-    case ')':
-      if (kind == Kind::kParen) {
-        if (levels_.back().depth > 0) --levels_.back().depth;
-        else pop();
+  switch (top()) {
+    case Kind::kSingle:
+      if (c == '\'')
+        pop();
+      else
+        word_start_ = false;
+      return;
+    case Kind::kDollarSingle:
+      // A backslash escapes the next character, a quote too.
+      if (c == '\\')
+        escaped_ = true;
+      else if (c == '\'')
+        pop();
+      if (c != '\'') word_start_ = false;
+      return;
+    case Kind::kDouble:
+      if (c == '"') {
+        pop();
+      } else if (c == '`') {
+        push(Kind::kBacktick);
+        word_start_ = true;
+      } else if (c == '(' && after_dollar) {
+        push(Kind::kParen);
+        word_start_ = true;
+      } else {
+        if (c == '\\')
+          escaped_ = true;
+        else if (c == '$')
+          dollar_ = true;
+        word_start_ = false;
       }
-      break;
-    default: break;
+      return;
+    default: unquoted(c, after_dollar); return;
   }
 }
 
-void ShellText::value(std::string text) {
-  std::string name = std::string(kMacroVariablePrefix) + std::to_string(values_.size() + 1);
-  const std::string reference = "\"$" + name + "\"";
+// Outside quotes, and inside `...` or $(...), which start afresh.
+void ShellText::unquoted(char c, bool after_dollar) {
+  const Kind kind = top();
+  switch (c) {
+    case '\\':
+      escaped_ = true;
+      word_start_ = false;
+      break;
+    case '\'': push(after_dollar && dollar_quotes_ ? Kind::kDollarSingle : Kind::kSingle); break;
+    case '"': push(Kind::kDouble); break;
+    case '`':
+      if (kind == Kind::kBacktick) {
+        pop();
+        word_start_ = false;
+      } else {
+        push(Kind::kBacktick);
+        word_start_ = true;
+      }
+      break;
+    case '$':
+      dollar_ = true;
+      word_start_ = false;
+      break;
+    case '(':
+      if (after_dollar) push(Kind::kParen);
+      else if (kind == Kind::kParen) ++levels_.back().depth;
+      word_start_ = true;
+      break;
+    case ')':
+      if (kind == Kind::kParen && levels_.back().depth == 0) {
+        pop();
+        word_start_ = false;
+      } else {
+        if (kind == Kind::kParen) --levels_.back().depth;
+        word_start_ = true;
+      }
+      break;
+    default: word_start_ = starts_word_after(c); break;
+  }
+}
+
+void ShellText::value(std::string text, bool name) {
+  if (name && word_start_ && text.starts_with('-')) text.insert(0, "./");
+  std::string variable = std::string(kMacroVariablePrefix) + std::to_string(values_.size() + 1);
+  const std::string reference = "\"$" + variable + "\"";
   // A backslash typed before the macro would escape our quote: it is kept
   // as a literal backslash instead.
   if (escaped_) text_ += '\\';
   escaped_ = false;
   dollar_ = false;
+  word_start_ = false;
   switch (top()) {
     case Kind::kSingle: text_ += "'" + reference + "'"; break;
+    case Kind::kDollarSingle: text_ += "'" + reference + "$'"; break;
     case Kind::kDouble: text_ += "\"" + reference + "\""; break;
     default: text_ += reference; break;
   }
-  values_.emplace_back(std::move(name), std::move(text));
+  values_.emplace_back(std::move(variable), std::move(text));
 }
 
 std::string single_quoted(std::string_view text) {

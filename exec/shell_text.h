@@ -3,13 +3,15 @@
 // holding it.
 //
 // The builder follows the shell's quoting as the text goes by (outside any
-// quotes, inside '...', "...", `...` and $(...), and a pending backslash),
-// and writes each reference so that it expands to exactly one word holding
-// the value, whatever quoting surrounds it: "$V" outside quotes, closing
-// and reopening around it inside quotes.  Should the tracking ever be
-// wrong about some exotic construct, the worst outcome is a reference
-// that is not expanded or is split into words; the value itself is never
-// read as shell code.
+// quotes, inside '...', "...", $'...', `...` and $(...), and a pending
+// backslash), and writes each reference so that it expands to exactly one
+// word holding the value, whatever quoting surrounds it: "$V" outside
+// quotes, closing and reopening around it inside quotes.  It also follows
+// where words start, so that a name with a leading "-" is given as
+// "./-name" exactly where a program could take it for an option.  Should
+// the tracking ever be wrong about some exotic construct, the worst
+// outcome is a reference that is not expanded or is split into words; the
+// value itself is never read as shell code.
 #pragma once
 
 #include <string>
@@ -21,16 +23,21 @@ namespace exec {
 
 class ShellText {
  public:
+  // `dollar_quotes`: the interpreter reads $'...' as a string with
+  // backslash escapes (bash, zsh, ksh); otherwise as "$" and '...'.
+  explicit ShellText(bool dollar_quotes = true) : dollar_quotes_(dollar_quotes) {}
+
   // A character of the user's text.
   void plain(char c);
-  // A value, referred to by the next variable name.
-  void value(std::string text);
+  // A value, referred to by the next variable name.  A `name` that starts
+  // a word and begins with "-" is given with "./" before it.
+  void value(std::string text, bool name = false);
 
   const std::string& text() const { return text_; }
   std::vector<std::pair<std::string, std::string>>& values() { return values_; }
 
  private:
-  enum class Kind { kOutside, kSingle, kDouble, kBacktick, kParen };
+  enum class Kind { kOutside, kSingle, kDouble, kDollarSingle, kBacktick, kParen };
   struct Level {
     Kind kind;
     int depth;  // open plain "(" inside a $( ... )
@@ -40,12 +47,16 @@ class ShellText {
   void pop() {
     if (levels_.size() > 1) levels_.pop_back();
   }
+  // A character outside quotes, or inside `...` or $(...).
+  void unquoted(char c, bool after_dollar);
 
+  bool dollar_quotes_;
   std::string text_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::vector<Level> levels_{{Kind::kOutside, 0}};
-  bool escaped_ = false;  // the last character was an escaping backslash
-  bool dollar_ = false;   // the last character was an unescaped "$"
+  bool escaped_ = false;    // the last character was an escaping backslash
+  bool dollar_ = false;     // the last character was an unescaped "$"
+  bool word_start_ = true;  // the word so far holds nothing but quotes
 };
 
 // Single quotes around the text, each "'" in it written as '\''.

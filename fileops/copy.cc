@@ -4,6 +4,8 @@
 
 #include "app/settings.h"
 #include "fileops/copy_data.h"
+#include "fileops/copy_progress.h"
+#include "fileops/entry_check.h"
 #include "fileops/paths.h"
 #include "platform/dos_case.h"
 #include "platform/write_beside.h"
@@ -128,50 +130,48 @@ bool copy_to_device(std::string_view destination, std::string_view source, int f
   return outcome.ok();
 }
 
-// A new destination made exclusively under its own name, with the host
-// name of the source where the DOS name is the same; handle -1 when it
-// cannot be made (error 17: another program made it meanwhile).
-dos::BesideFile create_new_destination(std::string_view destination, std::string_view source,
-                                       std::uint8_t attributes) {
-  dos::BesideFile made;
-  dos::DosResult<int> handle = dos::dos().create_file_named(
-      destination, attributes, dos::CreateMode::kExclusive, source, &made.mark);
-  // A medium that cannot keep the attributes still takes a plain file.
-  made.plain = !handle.ok() && handle.error != dos::kErrExists && attributes != 0;
-  if (made.plain)
-    handle = dos::dos().create_file_named(destination, 0, dos::CreateMode::kExclusive, source,
-                                          &made.mark);
-  if (!handle.ok()) return made;
-  made.path = std::string(destination);
-  made.handle = handle.value;
-  return made;
+// How putting a finished copy in place went.
+enum class Placed { kDone, kDeclined, kFailed };
+
+// The finished copy takes its name: in the place of the file asked over,
+// or as a new name that nothing holds.  A file another program made under
+// the name since it was looked for is asked over as any existing file.
+// Any end but the copy in place leaves no temporary file.
+Placed put_in_place(dos::BesideFile& copy, std::string_view destination, std::string_view source,
+                    bool replacing) {
+  if (!replacing) {
+    const dos::DosStatus placed = dos::place_write_beside(copy, destination, source);
+    if (placed.ok()) return Placed::kDone;
+    if (placed.error != dos::kErrExists) return Placed::kFailed;
+    const dos::DosResult<std::uint8_t> now = dos::dos().get_attributes(destination);
+    if (!now.ok() || !may_replace(destination, now.value)) {
+      dos::abandon_write_beside(copy);
+      return now.ok() ? Placed::kDeclined : Placed::kFailed;
+    }
+  }
+  return dos::finish_write_beside(copy, destination, source).ok() ? Placed::kDone : Placed::kFailed;
 }
 
-// A copy to a file.  An existing destination is replaced only when the
-// copy is complete: the copy is written beside it under a temporary name
-// and put in place in one step.  A new one is written under its own name,
-// made exclusively, and removed again when the copy fails.  Either way a
-// failed copy leaves what was there before and nothing else.
+// A copy to a file is written under a temporary name beside the
+// destination (on most host file systems a file with no name at all) and
+// takes the destination's name only when complete, replacing an existing
+// file in one step: a failed or interrupted copy leaves what was there
+// before and nothing else, and no file of that name is ever half written.
 bool copy_to_file(std::string_view destination, std::string_view source, int from,
                   std::uint8_t* buffer, std::uint16_t size, CopyStamp& stamp,
                   std::uint8_t attributes, const dos::DosResult<std::uint8_t>& existing) {
   if (existing.ok() && !may_replace(destination, existing.value)) return false;
   const auto final_attributes =
       static_cast<std::uint8_t>((attributes & dos::kAttrCopied) | dos::kAttrArchive);
-  dos::BesideFile copy;
-  bool in_place = false;
-  if (!existing.ok() && existing.error == dos::kErrNoEntry) {
-    copy = create_new_destination(destination, source, final_attributes);
-    in_place = copy.handle >= 0;
-  }
-  if (copy.handle < 0)
-    copy = dos::begin_write_beside(dos::FileSpace::kDrive, destination, final_attributes);
+  dos::BesideFile copy =
+      dos::begin_write_beside(dos::FileSpace::kDrive, destination, final_attributes);
   if (copy.handle < 0) {
     report_open_failure(destination);
     return false;
   }
   const FinishedOnReturn finished(copy.mark);
   const bool verifying = dos::dos().verify();
+  if (verifying) progress_twice();
   CopyOutcome outcome = copy_handle_data(from, copy.handle, buffer, size, !verifying);
   // A date the medium cannot store (one no clock can show, 22) leaves the
   // copy's own, as in DOS.  Any other refusal is said: the copy is not what
@@ -191,10 +191,10 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
     report_fault(outcome, destination, source, false);
     return false;
   }
-  if (in_place && copy.plain) (void)dos::dos().set_attributes(copy.path, final_attributes);
-  if (!in_place && !dos::finish_write_beside(copy, destination, source).ok()) {
-    report_open_failure(destination);
-    return false;
+  switch (put_in_place(copy, destination, source, existing.ok())) {
+    case Placed::kDone: break;
+    case Placed::kDeclined: return false;
+    case Placed::kFailed: report_open_failure(destination); return false;
   }
   if (date_refused != dos::kErrNone) {
     dos::set_dos_last_error(date_refused);
@@ -236,9 +236,9 @@ bool same_file(std::string_view a, std::string_view b) {
   return second.known && first.device == second.device && first.inode == second.inode;
 }
 
-bool copy_one_file(std::string_view destination, std::string_view source,
-                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried) {
+bool copy_one_file(std::string_view destination, std::string_view source, std::uint8_t* buffer,
+                   std::uint16_t size, dos::DosDate date, dos::DosTime time,
+                   std::uint8_t attributes, CopyStamp* carried, std::uint64_t listed) {
   const bool device = is_device_name(destination);
   PathHold hold;
   // Only a destination that is there can be the source under another name.
@@ -251,7 +251,17 @@ bool copy_one_file(std::string_view destination, std::string_view source,
   VerifyScope verify(!device && app::settings().dos_verify != 0);
   dos::DosResult<int> from = dos::dos().open_file(source, dos::OpenMode::kRead);
   if (!from.ok()) {
+    // A listed file gone since is a changed entry, as anything else there.
+    const int error = dos::dos_last_error();
+    if (!still_listed(listed, source, base_name(source))) return false;
+    dos::set_dos_last_error(error);
     report_open_failure(source);
+    return false;
+  }
+  // The file opened is the one listed (checked on what was opened, so no
+  // other can take its place between the check and the copy).
+  if (!still_listed(listed, source, base_name(source))) {
+    (void)dos::dos().close_file(from.value);
     return false;
   }
   CopyStamp stamp{date, time};

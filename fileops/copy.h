@@ -4,10 +4,11 @@
 // attributes plus the archive bit and appears in every window showing its
 // directory.
 //
-// A copy to a file never truncates the file it replaces: it is written
-// under a temporary name beside the destination and put in place in one
-// step once complete; any failure leaves the old file as it was and no
-// partial copy.  Source and destination are compared as files (device and
+// A copy to a file is written under a temporary name beside the
+// destination and takes its name in one step once complete (replacing an
+// existing file then): any failure, or the program's end however it comes,
+// leaves the old file as it was, no partial copy, and never a file of the
+// destination's name half written.  Source and destination are compared as files (device and
 // inode, where the medium can tell) before anything is written, so a file
 // is never copied onto itself through a link or an alias.  A break is
 // looked for between the blocks of a file, not only between files: the
@@ -61,11 +62,14 @@ struct CopyStamp {
 // refuses the date still takes the copy, which keeps a date of its own:
 // "Unable to set Date/Time for NAME: " and the system's message say so
 // (but for a date no clock can show, error 22, which is left unsaid), and
-// `carried` (when given) receives the date the copy has.  True when the
-// copy is complete.
-bool copy_one_file(std::string_view destination, std::string_view source,
-                   std::uint8_t* buffer, std::uint16_t size, dos::DosDate date,
-                   dos::DosTime time, std::uint8_t attributes, CopyStamp* carried = nullptr);
+// `carried` (when given) receives the date the copy has.  `listed` (when
+// not 0) is what a window listed under the source's name
+// (fileops/entry_check.h): the file opened is checked against it before
+// anything is asked or written, "File changed on disk: NAME" when it is
+// another.  True when the copy is complete.
+bool copy_one_file(std::string_view destination, std::string_view source, std::uint8_t* buffer,
+                   std::uint16_t size, dos::DosDate date, dos::DosTime time,
+                   std::uint8_t attributes, CopyStamp* carried = nullptr, std::uint64_t listed = 0);
 
 // Menu actions (copy_commands.cc).  copy_files copies the current file or
 // the tagged files, as the hot letter of its menu entry says.

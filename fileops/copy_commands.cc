@@ -9,16 +9,18 @@
 #include "app/app_state.h"
 #include "app/menu_tree.h"
 #include "app/settings.h"
+#include "fileops/copy_progress.h"
+#include "fileops/drives.h"
+#include "fileops/entry_check.h"
+#include "fileops/paths.h"
 #include "filewin/display_frame.h"
+#include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
-#include "filewin/window_update.h"
-#include "fileops/drives.h"
-#include "fileops/entry_check.h"
-#include "filewin/entry_identity.h"
 #include "filewin/window_drive.h"
-#include "fileops/paths.h"
+#include "filewin/window_update.h"
+#include "platform/clock.h"
 #include "platform/dos_case.h"
 #include "platform/dos_paths.h"
 #include "ui/interrupts.h"
@@ -69,6 +71,46 @@ std::optional<std::string> ask_target(const char* title, std::string_view prompt
   return typed;
 }
 
+// Holds the DOS layer's paths over a run of the command's files, let go
+// and taken again once kRunHoldMilliseconds have passed since: the
+// directories of a run are looked at on the medium once instead of once
+// per file, and another program's changes are seen within that time.
+// Nothing a copy does rests on what the run took as unchanged: the new
+// name is made exclusively (a name taken meanwhile is asked over) and the
+// file opened is checked against the window's listing.
+constexpr std::int64_t kRunHoldMilliseconds = 20;
+
+class RunHold {
+ public:
+  RunHold() { take(); }
+  ~RunHold() { dos::dos().hold_paths(false); }
+  RunHold(const RunHold&) = delete;
+  RunHold& operator=(const RunHold&) = delete;
+  // Before each file.
+  void next() {
+    const std::int64_t now = platform::clock_milliseconds();
+    if (now >= since_ && now - since_ < kRunHoldMilliseconds) return;
+    dos::dos().hold_paths(false);
+    take();
+  }
+
+ private:
+  void take() {
+    dos::dos().hold_paths(true);
+    since_ = platform::clock_milliseconds();
+  }
+  std::int64_t since_ = 0;
+};
+
+// Ends the command's progress however the command ends.
+class ProgressScope {
+ public:
+  ProgressScope() = default;
+  ~ProgressScope() { progress_end(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
 // Holds the buffer for one command and gives it back however it ends.
 class BufferScope {
  public:
@@ -87,13 +129,9 @@ class BufferScope {
 bool copy_entry(const PendingCopy& item, const ResolvedTarget& where, bool device,
                 const CopyBuffer& buffer, const std::string& destination) {
   const filewin::FileEntry& e = item.entry;
-  // One hold for the check and the copy: the source's directory is looked
-  // up once.
-  const PathHold hold;
-  if (!still_listed(item.listed, item.source, e.name)) return false;
   CopyStamp carried;
   if (!copy_one_file(destination, item.source, buffer.memory, buffer.size, e.date, e.time,
-                     e.attributes, &carried))
+                     e.attributes, &carried, item.listed))
     return false;
   if (!device) {
     filewin::FileEntry copy = e;
@@ -138,9 +176,12 @@ void run_copy(const std::optional<filewin::CommandScope>& scope) {
   const bool directory = target_is_directory(base, *target);
   if (tagged && !directory) ui::abandon_command(0, {kNotDirectory});
   BufferScope buffer;
+  const ProgressScope progress;
+  RunHold hold;
   for (const PendingCopy& item : items) {
     if (ui::check_interrupt() != 0) break;
-    filewin::show_status(filewin::StatusField::kLeft, {"copying ", item.entry.name});
+    progress_start("copying ", item.entry.name, item.entry.size);
+    hold.next();
     if (device) {
       std::string destination = *target;
       if (!destination.empty() && destination.back() == ':') destination.pop_back();
@@ -201,15 +242,18 @@ void update_target_directory() {
   if (!target_is_directory(w.path, *target)) ui::abandon_command(0, {kNotDirectory});
   std::vector<PendingCopy> items = pending_entries(nullptr);
   BufferScope buffer;
+  const ProgressScope progress;
   {
     OverwriteCheckOff overwrite;
+    RunHold hold;
     for (const PendingCopy& item : items) {
       if (ui::check_interrupt() != 0) break;
+      hold.next();
       ResolvedTarget where = resolve_target(item.directory, item.entry.name, *target, true);
       refuse_invalid_target(where, *target);
       where = keeping_host_name(where, item);
       if (!wants_update(item.entry, where.path)) continue;
-      filewin::show_status(filewin::StatusField::kLeft, {"Copying ", item.entry.name});
+      progress_start("Copying ", item.entry.name, item.entry.size);
       if (is_self(item, where)) {
         ui::message_box(0, 0, {kSelfCopy});
         break;

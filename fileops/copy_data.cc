@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fileops/copy_progress.h"
 #include "platform/dos.h"
 #include "ui/interrupts.h"
 
@@ -53,16 +54,20 @@ CopyOutcome copy_handle_data(int from, int to, std::uint8_t* buffer, std::size_t
     if (stopped_by_user()) return {CopyFault::kStopped, 0};
     if (in_medium) {
       dos::DosResult<std::size_t> copied = dos::dos().copy_data(from, to, kInMediumChunk);
-      if (copied.ok() && copied.value == kInMediumChunk) continue;
-      // The end of the source, a refusal or a failure: the buffer path
-      // confirms the end (some file systems report 0 for files they
-      // cannot copy so) and meets a real error again with its own cause.
-      // After a short count that was not the end, the medium goes on.
-      in_medium = copied.ok() && copied.value > 0;
+      // A short count is the end of the source.
+      if (copied.ok()) {
+        progress_advance(copied.value);
+        if (copied.value == kInMediumChunk) continue;
+        return {};
+      }
+      // A refusal or a failure: the buffer path goes on from where the
+      // medium stopped, and meets a real error again with its own cause.
+      in_medium = false;
     }
     std::size_t moved = 0;
     CopyOutcome block = buffer_block(from, to, buffer, size, moved);
     if (!block.ok() || moved == 0) return block;
+    progress_advance(moved);
   }
 }
 
@@ -98,6 +103,7 @@ CopyOutcome compare_with_copy(int source, std::string_view copy, std::uint8_t* b
       break;
     }
     if (original.value == 0) break;
+    progress_advance(original.value);
   }
   (void)dos::dos().close_file(reader.value);
   return outcome;

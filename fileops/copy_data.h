@@ -1,13 +1,12 @@
 // Moving the bytes of one copy: the data path under copy_one_file.
 //
-// A copy over an existing file is written beside it under a temporary
-// name and put in place only when complete (platform/write_beside.h), so
-// a failed copy never touches the file it was to replace; a new file is
-// made exclusively under its own name and removed again when the copy
-// fails.  The bytes
-// go through the DOS read and write calls with the command's buffer, or,
-// where the medium offers it and nothing is verified, are copied inside
-// the medium (Dos::copy_data).
+// Every copy to a file is written under a temporary name beside its
+// destination (platform/write_beside.h; on most host file systems a file
+// with no name at all) and takes its own name only when complete, so a
+// failed copy never touches the file it was to replace and no file ever
+// holds its name half written.  The bytes go through the DOS read and
+// write calls with the command's buffer, or, where the medium offers it
+// and nothing is verified, are copied inside the medium (Dos::copy_data).
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "filewin/filewin_state.h"
+#include "platform/dos.h"
+#include "ui/prompts.h"
 
 namespace filewin {
 
@@ -93,6 +95,18 @@ void begin_listing_identities(FileWindow& window) {
   if (store == nullptr) return;
   store->rows.clear();
   store->sorted = true;
+}
+
+bool leads_to_listed(std::uint64_t listed, std::string_view path) {
+  if (listed == 0) return true;
+  const dos::DosResult<std::uint64_t> now = dos::dos().entry_identity(path);
+  return now.error != dos::kErrNoEntry && !(now.ok() && now.value != 0 && now.value != listed);
+}
+
+bool still_listed(std::uint64_t listed, std::string_view path, std::string_view name) {
+  if (leads_to_listed(listed, path)) return true;
+  ui::message_box(0, 0, {kEntryChangedText, name});
+  return false;
 }
 
 }  // namespace filewin

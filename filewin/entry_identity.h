@@ -7,7 +7,8 @@
 // its entries, the identity the DOS layer gave each one
 // (dos::FindData::identity: host name and identity as one number), and
 // every command compares it with the path's identity now before it acts
-// (fileops/entry_check.h).
+// (still_listed below; the file commands through fileops/entry_check.h,
+// the viewer and the macros that name files alike).
 //
 // The store is keyed by the entry's directory reference and DOS name, which
 // are unique in a window and travel with the entry, so sorting, compacting
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "filewin/file_entry.h"
@@ -53,5 +55,18 @@ void list_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64
 void note_entry_identity(FileWindow& window, const FileEntry& entry, std::uint64_t identity);
 // What the window listed for the entry; 0 when it kept nothing.
 std::uint64_t listed_entry_identity(const FileWindow& window, const FileEntry& entry);
+
+// The message of an entry whose name no longer leads to what was listed.
+inline constexpr std::string_view kEntryChangedText = "File changed on disk: ";
+
+// True when `path` (a DOS path) still leads to what was listed as
+// `listed`, or when that cannot be told (0 listed, a device, a drive that
+// cannot tell, a drive that did not answer: the command's own call then
+// meets the error).
+bool leads_to_listed(std::uint64_t listed, std::string_view path);
+// The same, but a changed entry shows "File changed on disk: NAME" (the
+// entry's name) before false is returned: the caller must leave the entry
+// alone.  Reading the window again shows the directory as it now is.
+bool still_listed(std::uint64_t listed, std::string_view path, std::string_view name);
 
 }  // namespace filewin

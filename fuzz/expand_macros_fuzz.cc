@@ -45,10 +45,11 @@ term::ReadResult escape_source(std::uint8_t* buffer, std::size_t, int timeout_ms
 }
 
 // Every host value an entry of the directory can give: its host name
-// (with "./" before a leading "-"), without its extension, its path, the
-// directory's path and the drive letter.
+// (with "./" before a leading "-" where it starts a word), without its
+// extension, its path, the directory's path and the drive letter, a path
+// with the separator that a backslash after it stands for.
 void note_values(const std::string& dir) {
-  g_values = {dir, "C"};
+  g_values = {dir, dir + "/", "C"};
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     const std::string name = e.path().filename();
     const std::size_t dot = name.rfind('.');
@@ -58,6 +59,7 @@ void note_values(const std::string& dir) {
       g_values.insert("./" + v);
     }
     g_values.insert(dir + "/" + name);
+    g_values.insert(dir + "/" + name + "/");
   }
 }
 

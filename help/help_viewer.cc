@@ -1,5 +1,6 @@
 #include "help/help_viewer.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/dialogs.h"
@@ -19,6 +20,8 @@ HelpState g_help;
 constexpr const char* kNoHelp = " - no help available!";
 constexpr std::uint8_t kVertical = 0xB3;
 constexpr int kLastTextColumn = 78;
+// The columns of the status line inside its corners.
+constexpr std::size_t kStatusWidth = 76;
 // The abandon code of a topic that cannot be read.
 constexpr int kHelpAbandonCode = 1;
 
@@ -35,10 +38,26 @@ ui::MenuItem fixed_entry(const char* label, ui::MenuHandler handler) {
   return item;
 }
 
+// The bar's labels stand from column 1, two columns apart, and end by the
+// last column: a reference that would not fit beside "Prev" and "Quit" is
+// left out with the ones after it, so nothing runs on into the row below.
+constexpr int kBarEnd = ui::kScreenColumns;
+constexpr const char* kPrev = "Prev";
+constexpr const char* kQuit = "Quit";
+constexpr int kBarGap = 2;
+
 void build_topic_menu(const HelpTopic& topic, std::uint32_t offset) {
   HelpState& h = g_help;
+  const bool prev = offset != 0;
+  // "Quit", and "Prev" before it, after the last reference.
+  const int fixed = (prev ? static_cast<int>(std::strlen(kPrev)) + kBarGap : 0) +
+                    static_cast<int>(std::strlen(kQuit));
+  int used = 1;
   int n = 0;
   for (const HelpReference& reference : topic.references) {
+    const int width = static_cast<int>(reference.label.size()) + kBarGap;
+    if (used + width + fixed > kBarEnd) break;
+    used += width;
     h.labels[n] = reference.label;
     h.entry_offsets[n] = reference.offset;
     ui::MenuItem item;
@@ -48,8 +67,8 @@ void build_topic_menu(const HelpTopic& topic, std::uint32_t offset) {
     h.menu[n++] = item;
   }
   h.reference_entries = n;
-  if (offset != 0) h.menu[n++] = fixed_entry("Prev", help_previous_topic);
-  h.menu[n++] = fixed_entry("Quit", quit_entry);
+  if (prev) h.menu[n++] = fixed_entry(kPrev, help_previous_topic);
+  h.menu[n++] = fixed_entry(kQuit, quit_entry);
   h.menu[n] = ui::MenuItem{};
 }
 
@@ -194,7 +213,8 @@ void show_help_topic(std::uint32_t offset) {
     close_help();
     throw ui::AbandonCommand{kHelpAbandonCode};
   }
-  h.status = topic->status;
+  // The title stands between the status line's corners.
+  h.status = topic->status.substr(0, kStatusWidth);
   show_status_text(h.status);
   build_topic_menu(*topic, offset);
   draw_topic_text(*topic);

@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/dos_case.h"
+#include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/host_errors.h"
 
@@ -102,7 +104,9 @@ std::string_view base_of(std::string_view path) {
 
 ChildOutcome run_child(const ChildCommand& command) {
   ChildOutcome outcome;
-  if (command.argv.empty() || command.argv[0].empty()) {
+  // A child starts in the directory it was given, never in whatever
+  // directory this process happens to be in.
+  if (command.argv.empty() || command.argv[0].empty() || command.directory.empty()) {
     outcome.error = errno_to_dos(ENOENT);
     return outcome;
   }
@@ -115,14 +119,14 @@ ChildOutcome run_child(const ChildCommand& command) {
   posix_spawnattr_init(&attributes);
   sigset_t all, none;
   sigfillset(&all);
+  give_back_file_size_signal(all);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!command.directory.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
 
   SavedSignals saved;
   hand_over_signals(saved);
@@ -167,6 +171,30 @@ std::string_view interpreter_command_switch(std::string_view interpreter) {
 
 bool interpreter_is_posix(std::string_view interpreter) {
   return interpreter_command_switch(interpreter) == "-c";
+}
+
+bool interpreter_reads_dollar_quotes(std::string_view interpreter) {
+  std::string program(interpreter);
+  if (program.find('/') == std::string::npos) {
+    const std::string path = platform::value_or(platform::environment().path, "/usr/bin:/bin");
+    for (std::size_t start = 0; start <= path.size();) {
+      std::size_t end = path.find(':', start);
+      if (end == std::string::npos) end = path.size();
+      const std::string candidate =
+          (end > start ? path.substr(start, end - start) : ".") + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) {
+        program = candidate;
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  char real[PATH_MAX];
+  const std::string_view shell =
+      base_of(::realpath(program.c_str(), real) ? real : program.c_str());
+  for (std::string_view plain_reader : {"dash", "posh"})
+    if (shell == plain_reader) return false;
+  return true;
 }
 
 bool host_file_executable(std::string_view host_path) {

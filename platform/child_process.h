@@ -7,8 +7,9 @@
 // the way: SIGINT and SIGQUIT are ignored (so Ctrl-C typed while the child
 // runs reaches the child only), and the job-control, resize and ending
 // signals get their default actions.  The child starts with every signal
-// at its default action and nothing blocked, in the host directory given.
-// After it ends, the terminal's foreground process group is given back to
+// at its default action (SIGXFSZ as the program found it: see
+// ending_signals.h) and nothing blocked, in the host directory given
+// (there is no default).  After it ends, the terminal's foreground process group is given back to
 // this process (an interactive shell may leave its own in front) and the
 // handlers found before the start are put back.  The terminal's modes are
 // not touched here: the screen layer gives the terminal back before and
@@ -27,7 +28,9 @@ struct ChildCommand {
   std::vector<std::string> argv;
   // Variables added to (or replacing those of) the inherited environment.
   std::vector<std::pair<std::string, std::string>> environment;
-  // Host directory the child starts in; empty: the process's own.
+  // Host directory the child starts in.  Required: without one nothing
+  // starts (error 2), so no child runs in whatever directory this process
+  // was last in.
   std::string directory;
 };
 
@@ -53,6 +56,12 @@ std::string_view interpreter_command_switch(std::string_view interpreter);
 // Whether the interpreter is a POSIX shell, whose exit codes 126 and 127
 // mean that the command could not be run.
 bool interpreter_is_posix(std::string_view interpreter);
+
+// Whether the interpreter reads $'...' as a string with backslash escapes
+// (bash, zsh, ksh, mksh, busybox, the shells of POSIX.1-2024), as opposed
+// to "$" followed by a plain '...' (dash, posh).  The program is found along
+// PATH and its links followed to the real shell's name.
+bool interpreter_reads_dollar_quotes(std::string_view interpreter);
 
 // A regular file (or a link to one) that this user may execute.
 bool host_file_executable(std::string_view host_path);

@@ -10,6 +10,8 @@ struct ClockState {
   std::int64_t start_ns = 0;
   bool frozen = false;
   std::uint32_t frozen_ticks = 0;
+  bool milliseconds_frozen = false;
+  std::int64_t frozen_milliseconds = 0;
 };
 
 ClockState& clock_state() {
@@ -38,7 +40,11 @@ std::uint32_t clock_ticks() {
   return static_cast<std::uint32_t>(ticks);
 }
 
-std::int64_t clock_milliseconds() { return monotonic_ns() / 1000000; }
+std::int64_t clock_milliseconds() {
+  const ClockState& s = clock_state();
+  if (s.milliseconds_frozen) return s.frozen_milliseconds;
+  return monotonic_ns() / 1000000;
+}
 
 void clock_set_ticks(std::uint32_t ticks) {
   ClockState& s = clock_state();
@@ -46,9 +52,16 @@ void clock_set_ticks(std::uint32_t ticks) {
   s.frozen_ticks = ticks;
 }
 
+void clock_set_milliseconds(std::int64_t milliseconds) {
+  ClockState& s = clock_state();
+  s.milliseconds_frozen = true;
+  s.frozen_milliseconds = milliseconds;
+}
+
 void clock_reset() {
   ClockState& s = clock_state();
   s.frozen = false;
+  s.milliseconds_frozen = false;
 }
 
 }  // namespace platform

@@ -3,8 +3,9 @@
 //
 // The tick count is a 32-bit counter that starts at 0 when the program
 // starts (the first call) and wraps like the BIOS counter it replaces.
-// Tests freeze it at a value of their choosing with `clock_set_ticks` and
-// move it on themselves; `clock_reset` returns to the real clock.
+// Tests freeze it (and the milliseconds) at a value of their choosing with
+// `clock_set_ticks` (`clock_set_milliseconds`) and move it on themselves;
+// `clock_reset` returns to the real clock.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ std::int64_t clock_milliseconds();
 
 // Freezes the tick count at `ticks` (tests).
 void clock_set_ticks(std::uint32_t ticks);
+// Freezes the milliseconds at `milliseconds` (tests).
+void clock_set_milliseconds(std::int64_t milliseconds);
 // Back to the monotonic clock.
 void clock_reset();
 

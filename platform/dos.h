@@ -127,6 +127,13 @@ enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class CreateMode : std::uint8_t {
   kReplace,    // 3Ch: create or truncate
   kExclusive,  // 5Bh: fail with 17 when the name exists
+  // As 5Bh, for a file that is to take another name when it is complete
+  // (replace_file, place_file): where the medium can (a host drive whose
+  // file system makes unnamed files), it has no directory entry until then
+  // and is reached only by the path it was made under, so no listing shows
+  // it and nothing of it outlives the program, even SIGKILL; elsewhere it
+  // is an ordinary new file of that name.
+  kTemporary,
 };
 enum class SeekFrom : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
@@ -325,6 +332,13 @@ class Dos {
   // drive) when that shows under the same DOS name.
   virtual DosStatus replace_file(std::string_view from, std::string_view to,
                                  std::string_view name_of) = 0;
+  // Gives the file `from` the name `to`, which no entry may hold (17 when
+  // one does: nothing is replaced), as rename does for files; a new name
+  // takes the host name of `name_of` as replace_file gives it.  Both on
+  // one drive (else 18).  A copy written under a temporary name takes its
+  // own name so.
+  virtual DosStatus place_file(std::string_view from, std::string_view to,
+                               std::string_view name_of) = 0;
   // The DOS name that a copy of `name_of` (a DOS path, any drive) which
   // keeps its name takes in `directory` (a DOS path).  Mostly the name it
   // has: but a host name that shows under an alias only because its own
@@ -347,10 +361,12 @@ class Dos {
                                            CreateMode mode, std::string_view name_of,
                                            int* unfinished = nullptr) = 0;
   // Copies up to `count` bytes from the position of one open file to the
-  // position of another inside the medium, moving both; returns how many
-  // (0 at the end of the source).  Error 22 with nothing copied means the
-  // pair cannot be copied this way (devices, verify on, other media): use
-  // read_file and write_file.
+  // position of another inside the medium, moving both; returns how many,
+  // fewer than `count` only at the end of the source (as it stood when it
+  // was opened).  Holes of the source stay holes.  Error 22 with nothing
+  // copied means the pair cannot be copied this way (devices, verify on,
+  // other media, a source that cannot tell its size): use read_file and
+  // write_file from where it stopped.
   virtual DosResult<std::size_t> copy_data(int from_handle, int to_handle, std::size_t count) = 0;
   // Brackets one short operation on a few paths (one file copy): until the
   // matching hold_paths(false) the layer may take the directories of a

@@ -14,6 +14,7 @@
 
 #include "platform/dos_case.h"
 #include "platform/dos_time.h"
+#include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/host_errors.h"
 
@@ -23,7 +24,7 @@ namespace dos {
 namespace {
 
 constexpr DeviceInfo kDevices[] = {
-    {"CON", DeviceKind::kHostFile, "/dev/tty"},
+    {"CON", DeviceKind::kConsole, "/dev/tty"},
     {"PRN", DeviceKind::kPrinter, nullptr},
     {"AUX", DeviceKind::kHostFile, "/dev/ttyS0"},
     {"NUL", DeviceKind::kHostFile, "/dev/null"},
@@ -129,8 +130,17 @@ DosResult<std::unique_ptr<DriveFile>> open_printer() {
   // What the print command says must not land on our screen.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // SIGXFSZ, which we ignore, goes back to what the program found.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  give_back_file_size_signal(defaults);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(sockets[1]);
   if (error != 0) {
@@ -158,6 +168,7 @@ const DeviceInfo* find_device(std::string_view dos_path) {
 DosResult<std::unique_ptr<DriveFile>> open_device(const DeviceInfo& device, OpenMode mode) {
   if (device.kind == DeviceKind::kPrinter) return open_printer();
   if (device.kind == DeviceKind::kNoHostDevice) return {nullptr, kErrAccess};
+  if (device.kind == DeviceKind::kConsole && mode != OpenMode::kRead) return {nullptr, kErrAccess};
   int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   int fd;

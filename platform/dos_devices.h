@@ -9,6 +9,11 @@
 // /dev/null.  CLOCK$ (the DOS clock's binary record) has no host
 // counterpart and refuses to open (13).  A device that cannot be opened
 // fails like a file.
+//
+// CON is the terminal the screen is drawn on: bytes written to it raw
+// would reach the terminal as its own controls (a new title, a reset, a
+// request whose answer comes back as typed keys).  It opens for reading
+// only; opening or creating it to write fails with 13.
 #pragma once
 
 #include <memory>
@@ -18,12 +23,12 @@
 
 namespace dos {
 
-enum class DeviceKind : std::uint8_t { kHostFile, kPrinter, kNoHostDevice };
+enum class DeviceKind : std::uint8_t { kHostFile, kPrinter, kConsole, kNoHostDevice };
 
 struct DeviceInfo {
   std::string_view name;
   DeviceKind kind;
-  const char* host_path;  // for kHostFile
+  const char* host_path;  // for kHostFile and kConsole
 };
 
 // The device a name means ("nul", "CON.TXT", "CLOCK$"; any case, any

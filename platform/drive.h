@@ -104,8 +104,9 @@ class DriveFile {
   // Flushes what was written to the medium (used while verify is on).
   virtual DosStatus sync() = 0;
   // Copies up to `count` bytes from this file's position into `target` at
-  // its position inside the medium; error 22 with nothing copied when the
-  // pair cannot be copied so (a drive without the means returns just that).
+  // its position inside the medium, fewer only at the end of this file, and
+  // keeps its holes; error 22 with nothing copied when the pair cannot be
+  // copied so (a drive without the means returns just that).
   virtual DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) = 0;
   virtual DosStatus close() = 0;
 };

@@ -5,7 +5,7 @@ namespace {
 
 constexpr int kClassic[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
                             SIGILL,    SIGTRAP, SIGSYS,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                            SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 SignalList make_list() {
   SignalList list;
@@ -15,6 +15,13 @@ SignalList make_list() {
       list.numbers[list.count++] = number;
   return list;
 }
+
+// SIGXFSZ as the program found it.
+struct FileSizeSignal {
+  bool taken = false;
+  struct sigaction found {};
+};
+FileSizeSignal g_file_size_signal;
 
 }  // namespace
 
@@ -32,6 +39,30 @@ void add_holdable_ending_signals(sigset_t& set) {
   const SignalList& list = ending_signals();
   for (int k = 0; k < list.count; ++k)
     if (!is_fault_signal(list.numbers[k])) sigaddset(&set, list.numbers[k]);
+}
+
+void ignore_file_size_signal() {
+  FileSizeSignal& s = g_file_size_signal;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (sigaction(SIGXFSZ, &ignore, s.taken ? nullptr : &s.found) == 0) s.taken = true;
+}
+
+void give_back_file_size_signal(sigset_t& defaults) {
+  const FileSizeSignal& s = g_file_size_signal;
+  // An ignored signal stays ignored across exec; one left out of the
+  // defaults keeps what the child inherits.
+  if (s.taken && s.found.sa_handler == SIG_IGN)
+    sigdelset(&defaults, SIGXFSZ);
+  else
+    sigaddset(&defaults, SIGXFSZ);
+}
+
+void file_size_signal_reset() {
+  FileSizeSignal& s = g_file_size_signal;
+  if (s.taken) sigaction(SIGXFSZ, &s.found, nullptr);
+  s = FileSizeSignal{};
 }
 
 }  // namespace dos

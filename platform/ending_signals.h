@@ -2,8 +2,9 @@
 // and the creation of unfinished files see them.
 //
 // Every signal whose default action is to terminate (with or without a
-// core dump) is one, but SIGKILL and SIGSTOP, which cannot be caught, and
-// SIGINT, which the break handling takes.  That includes the ones nobody
+// core dump) is one, but SIGKILL and SIGSTOP, which cannot be caught,
+// SIGINT, which the break handling takes, and SIGXFSZ, which the program
+// ignores (below).  That includes the ones nobody
 // expects a file manager to get (SIGUSR1, SIGALRM, SIGXCPU from a CPU limit,
 // SIGPROF, the real-time signals, ...): each must put the terminal back and
 // remove an unfinished copy before the process dies by it.
@@ -28,5 +29,17 @@ bool is_fault_signal(int signal_number);
 
 // Adds every ending signal that can be held off to `set`.
 void add_holdable_ending_signals(sigset_t& set);
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose
+// default action ends the process in the middle of the write.  The program
+// ignores it, so the write fails with EFBIG instead and is reported as a
+// full disk is.  The first call takes note of the disposition found.
+void ignore_file_size_signal();
+// What a child program is to find of SIGXFSZ, as the program itself was
+// started: `defaults` (the signals the child starts with at their default
+// action) gains it, or loses it when it was found ignored.
+void give_back_file_size_signal(sigset_t& defaults);
+// Puts the disposition found back and forgets it (tests).
+void file_size_signal_reset();
 
 }  // namespace dos

@@ -44,7 +44,7 @@ DosResult<std::unique_ptr<DriveFile>> FatImageDrive::create(std::string_view pat
   std::shared_ptr<FatNode> node;
   if (place.entry) {
     const FatRecord& record = place.entry->record;
-    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     if (record.attributes & (kAttrDirectory | kAttrReadOnly)) return {nullptr, kErrAccess};
     if (int error = check_volume_writable(*volume_); error != kErrNone) return {nullptr, error};
     const std::uint64_t offset = place.dir.slot_offset(place.entry->slot);

@@ -299,9 +299,12 @@ std::shared_ptr<const DirIndex> DirIndexCache::kept(dev_t device, ino_t inode) {
 }
 
 void DirIndexCache::note_change(const std::string& path, std::string_view removed,
-                                std::string_view added) {
+                                std::string_view added, const struct stat* now) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;
+  if (now != nullptr)
+    st = *now;
+  else if (::stat(path.c_str(), &st) != 0)
+    return;
   const auto it = cached_.find({st.st_dev, st.st_ino});
   if (it == cached_.end()) return;
   Cached& slot = it->second;

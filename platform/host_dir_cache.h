@@ -99,8 +99,10 @@ class DirIndexCache {
   std::shared_ptr<DirIndex> store_for_listing(HostDirNames&& scan);
   // The drive has just changed the directory `path` (looked up through get
   // before the change): the host name `removed` left it and `added` joined
-  // it, either may be empty.
-  void note_change(const std::string& path, std::string_view removed, std::string_view added);
+  // it, either may be empty.  `now` is the directory's stat after the
+  // change when the caller has it (else it is taken here).
+  void note_change(const std::string& path, std::string_view removed, std::string_view added,
+                   const struct stat* now = nullptr);
   void clear() { cached_.clear(); }
   // The index kept for a directory, unchecked; null when none is kept.
   std::shared_ptr<const DirIndex> kept(dev_t device, ino_t inode);

@@ -116,6 +116,8 @@ class HostDos final : public Dos {
   DosResult<std::uint64_t> entry_identity(std::string_view path) override;
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
+  DosStatus place_file(std::string_view from, std::string_view to,
+                       std::string_view name_of) override;
   DosResult<std::string> kept_name(std::string_view name_of, std::string_view directory) override;
   DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,
                                    CreateMode mode, std::string_view name_of,
@@ -180,6 +182,9 @@ class HostDos final : public Dos {
   DosStatus start_search(Search search, FindData& data);
   // host_dos_copy.cc
   std::string host_name_of(std::string_view name_of);
+  // replace_file (`replacing`) and place_file.
+  DosStatus put_file(std::string_view from, std::string_view to, std::string_view name_of,
+                     bool replacing);
   void delete_unfinished();
   DosResult<int> create_named(std::string_view path, std::uint8_t attributes, CreateMode mode,
                               std::string_view name_of);

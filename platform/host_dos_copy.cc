@@ -29,6 +29,16 @@ DosResult<std::uint64_t> HostDos::entry_identity(std::string_view path) {
   if (find_device(where.value.path)) return {0, kErrNone};
   Drive* drive = medium(where.value.drive);
   if (!drive) return {0, kErrNoEntry};
+  // The identity and the host name are all it takes (no attributes) where
+  // the drive keeps host names; elsewhere (an image lists its DOS names as
+  // theirs), or when it cannot tell, a whole stat says it as a listing does.
+  const DirectoryIdentity id = drive->identity(where.value.path);
+  if (id.known) {
+    DirEntry found;
+    found.host_name = drive->host_name(where.value.path);
+    found.identity = {true, id.device, id.inode};
+    if (!found.host_name.empty()) return {listed_identity(found), kErrNone};
+  }
   DosResult<DirEntry> entry = drive->stat(where.value.path);
   if (!entry.ok()) return {0, is_critical(entry.error) ? critical_to_plain(entry.error) : entry.error};
   return {listed_identity(entry.value), kErrNone};
@@ -105,6 +115,16 @@ DosResult<int> HostDos::create_named(std::string_view path, std::uint8_t attribu
 
 DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
                                 std::string_view name_of) {
+  return put_file(from, to, name_of, true);
+}
+
+DosStatus HostDos::place_file(std::string_view from, std::string_view to,
+                              std::string_view name_of) {
+  return put_file(from, to, name_of, false);
+}
+
+DosStatus HostDos::put_file(std::string_view from, std::string_view to, std::string_view name_of,
+                            bool replacing) {
   DosResult<DosPath> source = resolve(from);
   if (!source.ok()) return fail(source.error);
   DosResult<DosPath> target = resolve(to);
@@ -116,9 +136,22 @@ DosStatus HostDos::replace_file(std::string_view from, std::string_view to,
   const std::string host_name = host_name_of(name_of);
   const std::string& old_path = source.value.path;
   const std::string& new_path = target.value.path;
-  DosStatus status = on_drive<DosStatus>(
-      source.value.drive, [&](Drive& d) { return d.replace(old_path, new_path, host_name); });
-  if (!status.ok()) set_dos_last_error(status.error);
+  // A file marked unfinished is finished once it has its name: the mark
+  // goes in the same step, so that no signal can carry it out on the file
+  // under its new name (a disk image renames an entry where it stands).
+  int finished = -1;
+  for (const auto& [mark, where] : unfinished_)
+    if (where.drive == source.value.drive && where.path == old_path) finished = mark;
+  const EndingSignalsHeld held;
+  DosStatus status = on_drive<DosStatus>(source.value.drive, [&](Drive& d) {
+    return replacing ? d.replace(old_path, new_path, host_name)
+                     : d.rename(old_path, new_path, host_name);
+  });
+  if (!status.ok()) {
+    set_dos_last_error(status.error);
+    return status;
+  }
+  if (finished >= 0) mark_finished(finished);
   return status;
 }
 

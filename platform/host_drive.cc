@@ -50,14 +50,13 @@ bool usable_host_name(std::string_view name) {
 }
 
 // Opens a regular file without blocking on a FIFO or device that took the
-// name since the directory was read.
-int open_regular(const std::string& path, int flags, int& error) {
+// name since the directory was read; `st` receives its stat.
+int open_regular(const std::string& path, int flags, int& error, struct stat& st) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = host_error(errno, (flags & O_ACCMODE) == O_RDONLY ? HostOp::kRead : HostOp::kWrite);
     return -1;
   }
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = kErrAccess;
@@ -97,6 +96,7 @@ bool HostDrive::ready() {
 
 void HostDrive::hold_paths(bool on) {
   holding_ = on;
+  close_held_directories();
   forget_recent();
   root_held_ = false;
   // Entries of earlier holds stay (to be reused without new nodes) but no
@@ -171,7 +171,9 @@ void HostDrive::note_change(const std::string& dir, std::string_view removed,
                             std::string_view added) {
   forget_recent();
   forget_walk();
-  cache_.note_change(dir, removed, added);
+  struct stat now {};
+  const int fd = held_directory_open(dir);
+  cache_.note_change(dir, removed, added, fd >= 0 && ::fstat(fd, &now) == 0 ? &now : nullptr);
 }
 
 int HostDrive::walk_to(std::string_view path, Place& place) {
@@ -270,7 +272,11 @@ std::string HostDrive::host_name(std::string_view path) {
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, OpenMode mode) {
   Place place;
-  if (const int error = locate_existing(path, place)) return {nullptr, error};
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    place.path = unlisted_path(*unlisted);
+  } else if (const int error = locate_existing(path, place)) {
+    return {nullptr, error};
+  }
   // open_regular refuses what is not a regular file; only writers need
   // the mode first.
   if (mode != OpenMode::kRead) {
@@ -284,9 +290,11 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;
   int error = 0;
-  const int fd = open_regular(place.path, flags, error);
+  struct stat opened {};
+  const int fd = open_regular(place.path, flags, error, opened);
   if (fd < 0) return {nullptr, error};
-  return {make_host_file(fd), kErrNone};
+  if (holding_) opened_ = {std::string(path), opened.st_dev, opened.st_ino, hold_number_};
+  return {make_host_file(fd, &opened), kErrNone};
 }
 
 DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
@@ -298,12 +306,14 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
   // DOS marks every file it creates for backup.
   const std::uint8_t wanted = static_cast<std::uint8_t>(attributes | kAttrArchive);
   int error = 0;
+  if (find_unlisted(path)) return {nullptr, kErrExists};
   if (!place.host_name.empty()) {
-    if (mode == CreateMode::kExclusive) return {nullptr, kErrExists};
+    if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     struct stat st {};
     if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
     if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
-    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error);
+    struct stat opened {};
+    const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error, opened);
     if (fd < 0) return {nullptr, error};
     error = set_host_attributes(place.path, place.host_name, wanted);
     if (error != kErrNone) {
@@ -313,6 +323,11 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
     return {make_host_file(fd), kErrNone};
   }
   if ((error = check_new_name(place)) != kErrNone) return {nullptr, error};
+  if (mode == CreateMode::kTemporary) {
+    std::unique_ptr<DriveFile> unnamed = create_unlisted(path, place, wanted, error);
+    if (unnamed) return {std::move(unnamed), kErrNone};
+    if (error != kErrNone) return {nullptr, error};
+  }
   const std::string name = new_host_name(place, host_name);
   const std::string target = join_host_path(place.parent, name);
   const int fd =
@@ -338,6 +353,10 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
 }
 
 DosStatus HostDrive::remove(std::string_view path) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    drop_unlisted(unlisted);
+    return {};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   struct stat st {};
@@ -351,6 +370,8 @@ DosStatus HostDrive::remove(std::string_view path) {
 
 DosStatus HostDrive::rename(std::string_view from, std::string_view to,
                             std::string_view host_name) {
+  if (const Unlisted* unlisted = find_unlisted(from))
+    return rename_unlisted(*unlisted, to, host_name);
   held_.clear();  // a directory may move
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
@@ -412,6 +433,10 @@ DosStatus HostDrive::remove_directory(std::string_view path) {
 }
 
 DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attributes) {
+  if (const Unlisted* unlisted = find_unlisted(path)) {
+    const std::string leaf(path.substr(path.find_last_of('\\') + 1));
+    return {set_host_attributes(unlisted_path(*unlisted), to_lower(leaf), attributes)};
+  }
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
@@ -447,6 +472,8 @@ std::optional<std::string> HostDrive::host_path(std::string_view path) {
 }
 
 int HostDrive::mark_unfinished(std::string_view path) {
+  // A file without a name has nothing to undo: it goes with the program.
+  if (find_unlisted(path)) return -1;
   Place place;
   if (locate_existing(path, place) != kErrNone) return -1;
   return mark_unfinished_path(place.path);

@@ -20,6 +20,7 @@
 
 #include "platform/drive.h"
 #include "platform/host_dir_cache.h"
+#include "platform/host_file.h"
 #include "platform/host_walk_chain.h"
 #include "platform/pseudo_file_systems.h"
 
@@ -45,6 +46,9 @@ class HostDrive final : public Drive {
  public:
   // `root` is an absolute host path; a trailing slash is dropped.
   explicit HostDrive(std::string root);
+  ~HostDrive() override;
+  HostDrive(const HostDrive&) = delete;
+  HostDrive& operator=(const HostDrive&) = delete;
 
   bool ready() override;
   // host_drive_listing.cc
@@ -100,6 +104,7 @@ class HostDrive final : public Drive {
   void note_change(const std::string& dir, std::string_view removed, std::string_view added);
   void forget_recent() {
     for (Located& seen : recent_) seen.valid = false;
+    opened_.path.clear();
   }
   struct Held;
   bool reuse_resolved(const std::string& key, std::string& dir, struct stat& st,
@@ -109,6 +114,7 @@ class HostDrive final : public Drive {
     resolved_.clear();
     forget_recent();
     forget_walk();
+    close_held_directories();
   }
   int locate_existing(std::string_view path, Place& place);
   DirectoryIdentity identity_of_host_path(const std::string& path);
@@ -131,6 +137,43 @@ class HostDrive final : public Drive {
   }
   std::string new_host_name(const Place& place, std::string_view wanted) const;
   int check_new_name(const Place& place) const;
+
+  // host_drive_unlisted.cc.  A file made with CreateMode::kTemporary where
+  // the file system allows it (O_TMPFILE) has no directory entry until it
+  // is given its name (rename, replace) or removed: it is reached by the
+  // DOS path it was made under, and the drive keeps a descriptor of it so
+  // that closing the DOS handle loses nothing.
+  struct Unlisted {
+    std::string dos_path;
+    std::shared_ptr<SharedDescriptor> descriptor;  // shared with the open file
+  };
+  Unlisted* find_unlisted(std::string_view path);
+  void drop_unlisted(const Unlisted* file);
+  // The new unlisted file, or null with `error` set: 0 when the file
+  // system makes no unnamed files (the caller then makes a named one).
+  std::unique_ptr<DriveFile> create_unlisted(std::string_view path, const Place& place,
+                                             std::uint8_t attributes, int& error);
+  // The unlisted file under the host name `name` of the host directory
+  // `dir`, which must be free; 0 or the errno.
+  int link_unlisted(const Unlisted& file, const std::string& dir, const std::string& name);
+  DosStatus rename_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
+  DosStatus replace_unlisted(const Unlisted& file, std::string_view to, std::string_view host_name);
+  // The host path by which the open file is reached (/proc/self/fd/N).
+  static std::string unlisted_path(const Unlisted& file);
+  std::vector<Unlisted> unlisted_;
+  // During a hold, a directory that unnamed files go into is opened
+  // (O_PATH) once: they are made and linked relative to it, and the stat
+  // after a change of it is an fstat.  Closed when the hold ends.
+  // held_directory opens it (-1 when not holding or it cannot be opened);
+  // held_directory_open only finds one open.
+  struct HeldDescriptor {
+    std::string dir;
+    int fd = -1;
+  };
+  int held_directory(const std::string& dir);
+  int held_directory_open(const std::string& dir) const;
+  void close_held_directories();
+  std::vector<HeldDescriptor> held_descriptors_;
 
   std::string root_;
   // The root as it was when access(2) last allowed reading it; a change of
@@ -169,6 +212,15 @@ class HostDrive final : public Drive {
   };
   std::array<Located, 2> recent_;
   std::size_t next_recent_ = 0;
+  // What the file this drive opened last in a hold is (from the open's
+  // own stat), by its DOS path: identity() asks no more during the hold.
+  struct Opened {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    unsigned hold = 0;
+  };
+  Opened opened_;
   // The host path of the new regular file this drive created last, and the
   // hold it was made in.
   std::string last_made_;

@@ -7,6 +7,10 @@
 namespace dos {
 
 DirectoryIdentity HostDrive::identity(std::string_view path) {
+  // The file just opened in this hold is what the open found.
+  if (holding_ && opened_.hold == hold_number_ && !opened_.path.empty() && opened_.path == path)
+    return {true, static_cast<std::uint64_t>(opened_.device),
+            static_cast<std::uint64_t>(opened_.inode), false};
   Place place;
   if (locate_existing(path, place) != kErrNone) return {};
   return identity_of_host_path(place.path);

@@ -13,6 +13,8 @@ namespace dos {
 
 DosStatus HostDrive::replace(std::string_view from, std::string_view to,
                              std::string_view host_name) {
+  if (const Unlisted* unlisted = find_unlisted(from))
+    return replace_unlisted(*unlisted, to, host_name);
   Place source;
   if (const int error = locate_existing(from, source)) return {error};
   if (source.leaf.empty()) return {kErrAccess};

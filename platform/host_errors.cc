@@ -19,6 +19,7 @@ constexpr ErrnoMapping kErrnoTable[] = {
     {EBUSY, kErrAccess},         {EEXIST, kErrExists},       {EXDEV, kErrCrossDevice},
     {EINVAL, kErrInvalid},       {ENAMETOOLONG, kErrInvalid}, {EMFILE, kErrTooManyOpen},
     {ENFILE, kErrTooManyOpen},   {ENOSPC, kErrNoSpace},      {EDQUOT, kErrNoSpace},
+    {EFBIG, kErrNoSpace},  // past the file-size limit (ulimit -f): as a full disk
     {EDOM, kErrMath},            {ERANGE, kErrRange},
 };
 

@@ -1,9 +1,10 @@
 #include "platform/host_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include <ctime>
 
@@ -14,11 +15,20 @@
 namespace dos {
 namespace {
 
+// The file keeps its own position beside the descriptor's, so that a
+// copy inside the medium can tell its end without asking the system.
 class HostFile final : public DriveFile {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  explicit HostFile(std::shared_ptr<SharedDescriptor> shared)
+      : fd_(shared->fd), shared_(std::move(shared)) {}
+  HostFile(int fd, const struct stat* opened) : fd_(fd) {
+    if (opened == nullptr) return;
+    size_ = static_cast<std::uint64_t>(opened->st_size);
+    // Fewer blocks than the size needs: there may be holes to keep.
+    sparse_ = static_cast<std::uint64_t>(opened->st_blocks) * 512 < size_;
+  }
   ~HostFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && !shared_) ::close(fd_);
   }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -38,6 +48,7 @@ class HostFile final : public DriveFile {
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
+    position_ += done;
     return {done, kErrNone};
   }
 
@@ -46,17 +57,20 @@ class HostFile final : public DriveFile {
     if (fd_ < 0) return {0, kErrBadHandle};
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
+    int error = kErrNone;
     while (done < count) {
       const ssize_t n = ::write(fd_, in + done, count - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        if (done > 0 && (errno == ENOSPC || errno == EDQUOT)) break;
-        return {done, host_error(errno, HostOp::kWrite)};
+        if (done > 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+        error = host_error(errno, HostOp::kWrite);
+        break;
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
-    return {done, kErrNone};
+    position_ += done;
+    return {done, error};
   }
 
   DosResult<std::uint64_t> seek(std::int64_t offset, SeekFrom from) override {
@@ -66,7 +80,8 @@ class HostFile final : public DriveFile {
                                                     : SEEK_END;
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (at < 0) return {0, host_error(errno)};
-    return {static_cast<std::uint64_t>(at), kErrNone};
+    position_ = static_cast<std::uint64_t>(at);
+    return {position_, kErrNone};
   }
 
   DosStatus get_date_time(DosDate& date, DosTime& time) override {
@@ -114,39 +129,125 @@ class HostFile final : public DriveFile {
   }
 
   // copy_file_range(2): the kernel moves the bytes (or shares the blocks)
-  // without a round trip through the buffer.
+  // without a round trip through the buffer.  The copy ends at the size
+  // the file had when it was opened, so the end costs no call of its own;
+  // a file that says it is empty is read through the buffer instead, as
+  // some (/proc) hold bytes all the same.  Holes are looked for
+  // (SEEK_DATA, SEEK_HOLE) only in a file with fewer blocks than its size
+  // needs, and the target gets them as holes.
   DosResult<std::size_t> copy_to(DriveFile& target, std::size_t count) override {
     auto* to = dynamic_cast<HostFile*>(&target);
-    if (fd_ < 0 || to == nullptr || to->fd_ < 0) return {0, kErrInvalid};
-    // One call: a short count is usually the end, which the caller
-    // confirms with a read rather than a second call here.
-    for (;;) {
-      const ssize_t n = ::copy_file_range(fd_, nullptr, to->fd_, nullptr, count, 0);
+    if (fd_ < 0 || to == nullptr || to->fd_ < 0 || size_ == 0) return {0, kErrInvalid};
+    std::size_t done = 0;
+    while (done < count && position_ < size_) {
+      std::size_t want = count - done;
+      if (sparse_) {
+        const HoleStep step = skip_hole(*to, want);
+        if (step.error != kErrNone) return {done, step.error};
+        done += step.skipped;
+        if (step.skipped > 0 || position_ >= size_) continue;
+        want = step.data;
+      }
+      const ssize_t n = ::copy_file_range(fd_, nullptr, to->fd_, nullptr, want, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
                                  errno == EOPNOTSUPP || errno == EBADF;
-        return {0, unsupported ? kErrInvalid : host_error(errno, HostOp::kWrite)};
+        if (unsupported && done == 0) return {0, kErrInvalid};
+        return {done, unsupported ? kErrNone : host_error(errno, HostOp::kWrite)};
       }
-      return {static_cast<std::size_t>(n), kErrNone};
+      // Nothing where the file had bytes: it shrank, or the medium cannot
+      // copy it so; the buffer confirms which.
+      if (n == 0) return {done, done == 0 ? kErrInvalid : kErrNone};
+      position_ += static_cast<std::uint64_t>(n);
+      to->position_ += static_cast<std::uint64_t>(n);
+      done += static_cast<std::size_t>(n);
     }
+    return {done, kErrNone};
   }
 
   DosStatus close() override {
     if (fd_ < 0) return {kErrBadHandle};
     const int fd = fd_;
     fd_ = -1;
+    if (shared_) {
+      // Another owner keeps it open: only this share goes.
+      if (shared_.use_count() > 1) {
+        shared_.reset();
+        return {};
+      }
+      shared_->fd = -1;
+      shared_.reset();
+    }
     // Linux releases the descriptor even when close fails, so never retry.
     if (::close(fd) != 0 && errno != EINTR) return {host_error(errno, HostOp::kWrite)};
     return {};
   }
 
  private:
+  struct HoleStep {
+    std::size_t skipped = 0;  // bytes of hole passed over (at most `limit`)
+    std::size_t data = 0;     // else: bytes of data from here, at most `limit`
+    int error = kErrNone;
+  };
+
+  // At a hole, moves both files past it (at most `limit` bytes; a hole
+  // that reaches the end gives the target its full size); at data, tells
+  // how far the data goes.  A medium without SEEK_DATA has no holes to
+  // keep.
+  HoleStep skip_hole(HostFile& to, std::size_t limit) {
+    HoleStep step;
+    const off_t here = static_cast<off_t>(position_);
+    off_t data = ::lseek(fd_, here, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) data = static_cast<off_t>(size_);  // a hole to the end
+    if (data < 0) {
+      sparse_ = false;
+      (void)::lseek(fd_, here, SEEK_SET);
+      step.data = limit;
+      return step;
+    }
+    if (data > here) {
+      step.skipped = static_cast<std::size_t>(
+          std::min<std::uint64_t>(static_cast<std::uint64_t>(data - here), limit));
+      position_ += step.skipped;
+      to.position_ += step.skipped;
+      if (::lseek(fd_, static_cast<off_t>(position_), SEEK_SET) < 0 ||
+          ::lseek(to.fd_, static_cast<off_t>(to.position_), SEEK_SET) < 0) {
+        step.error = host_error(errno, HostOp::kWrite);
+        return step;
+      }
+      // The target's size comes from its writes: a hole at the end has none.
+      if (position_ >= size_ && ::ftruncate(to.fd_, static_cast<off_t>(to.position_)) != 0)
+        step.error = host_error(errno, HostOp::kWrite);
+      return step;
+    }
+    const off_t hole = ::lseek(fd_, here, SEEK_HOLE);
+    (void)::lseek(fd_, here, SEEK_SET);
+    step.data = hole > here ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                  static_cast<std::uint64_t>(hole - here), limit))
+                            : limit;
+    return step;
+  }
+
   int fd_;
+  std::shared_ptr<SharedDescriptor> shared_;  // when another owner keeps fd_ too
+  std::uint64_t position_ = 0;
+  std::uint64_t size_ = 0;  // as opened
+  bool sparse_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<DriveFile> make_host_file(int fd) { return std::make_unique<HostFile>(fd); }
+std::unique_ptr<DriveFile> make_host_file(int fd, const struct stat* opened) {
+  return std::make_unique<HostFile>(fd, opened);
+}
+
+SharedDescriptor::~SharedDescriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::unique_ptr<DriveFile> make_shared_host_file(std::shared_ptr<SharedDescriptor> descriptor) {
+  return std::make_unique<HostFile>(std::move(descriptor));
+}
 
 }  // namespace dos

@@ -304,7 +304,14 @@ void leave() {
   g_active = 0;
 }
 
+void install(int signal_number, void (*handler)(int), int flags);
+
 void on_fatal_signal(int signal_number) {
+  // A file is being made and marked: the signal ends us once it is.
+  if (dos::defer_ending_signal(signal_number)) {
+    install(signal_number, on_fatal_signal, SA_RESETHAND | SA_RESTART);
+    return;
+  }
   dos::remove_unfinished_files();
   if (g_active) {
     write_all(g_terminal.reset, g_terminal.reset_length);
@@ -362,11 +369,13 @@ void install_handlers() {
   // path, the ones nobody sends on purpose (SIGUSR1, SIGXCPU, ...) too.
   const dos::SignalList& ending = dos::ending_signals();
   for (int k = 0; k < ending.count; ++k)
-    install(ending.numbers[k], on_fatal_signal, SA_RESETHAND);
+    install(ending.numbers[k], on_fatal_signal, SA_RESETHAND | SA_RESTART);
   install(SIGWINCH, on_resize, SA_RESTART);
   install(SIGINT, on_interrupt, SA_RESTART);
   install(SIGTSTP, on_stop_request, SA_RESTART);
   install(SIGCONT, on_continue, SA_RESTART);
+  // A write past the file-size limit fails (EFBIG) rather than ending us.
+  dos::ignore_file_size_signal();
   std::atexit(terminal_restore);
 }
 

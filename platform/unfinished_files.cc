@@ -1,6 +1,5 @@
 #include "platform/unfinished_files.h"
 
-#include <pthread.h>
 #include <unistd.h>
 #include <atomic>
 #include <climits>
@@ -83,15 +82,36 @@ void clear_unfinished(int mark) {
 
 bool unfinished_mark_live(int mark) { return slot_of(mark) != nullptr; }
 
+namespace {
+
+// The holds open now, and the first ending signal that came during them
+// (0: none).  Only the program's own thread takes signals and holds.
+volatile std::sig_atomic_t g_holds = 0;
+volatile std::sig_atomic_t g_deferred = 0;
+
+}  // namespace
+
 EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  add_holdable_ending_signals(ending);
-  pthread_sigmask(SIG_BLOCK, &ending, &saved_);
+  g_holds = g_holds + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 // A signal that came meanwhile is delivered here, with the file marked.
-EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_holds = g_holds - 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_holds != 0 || g_deferred == 0) return;
+  const int signal_number = g_deferred;
+  g_deferred = 0;
+  ::raise(signal_number);
+}
+
+bool defer_ending_signal(int signal_number) {
+  if (g_holds == 0 || is_fault_signal(signal_number)) return false;
+  if (g_deferred == 0) g_deferred = signal_number;
+  return true;
+}
 
 void remove_unfinished_files() {
   for (Slot& slot : g_slots) {

@@ -12,7 +12,6 @@
 // it was cleared never reaches the file that uses the slot next.
 #pragma once
 
-#include <signal.h>
 #include <string_view>
 
 namespace dos {
@@ -35,17 +34,23 @@ bool unfinished_mark_live(int mark);
 
 // Holds off the signals that end the program from outside (every one of
 // ending_signals.h that can be held) for its lifetime: a file is created
-// and marked with nothing able to end the program between the two.
+// and marked with nothing able to end the program between the two.  It
+// costs no system call: the fatal-signal handler asks
+// defer_ending_signal first, and a signal that came during the hold is
+// raised again when the last hold ends.  Holds nest.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
   ~EndingSignalsHeld();
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
 };
+
+// For the fatal-signal handler, first thing: true when the signal came
+// during a hold and is put off to its end (the handler then returns and
+// must be in place again for that signal by then).  Faults (SIGSEGV, ...)
+// are never put off.  Safe in a signal handler.
+bool defer_ending_signal(int signal_number);
 
 // Undoes every file still marked (unlink, or the drive's undo called) and
 // forgets them.  Safe in a signal handler: it only reads the slots and

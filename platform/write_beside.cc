@@ -11,6 +11,8 @@ struct SpaceCalls {
   const char* separators;  // where the directory part of a path ends
   DosResult<int> (*create)(std::string_view path, std::uint8_t attributes, int* mark);
   DosStatus (*replace)(std::string_view from, std::string_view to, std::string_view name_of);
+  // As replace, but never over an existing entry (17).
+  DosStatus (*place)(std::string_view from, std::string_view to, std::string_view name_of);
   void (*remove)(std::string_view path);
 };
 
@@ -18,10 +20,13 @@ constexpr SpaceCalls kSpaces[] = {
     // kDrive
     {"\\/:",
      [](std::string_view path, std::uint8_t attributes, int* mark) {
-       return dos().create_file_named(path, attributes, CreateMode::kExclusive, {}, mark);
+       return dos().create_file_named(path, attributes, CreateMode::kTemporary, {}, mark);
      },
      [](std::string_view from, std::string_view to, std::string_view name_of) {
        return dos().replace_file(from, to, name_of);
+     },
+     [](std::string_view from, std::string_view to, std::string_view name_of) {
+       return dos().place_file(from, to, name_of);
      },
      [](std::string_view path) {
        // A read-only or hidden copy can still be deleted.
@@ -33,6 +38,10 @@ constexpr SpaceCalls kSpaces[] = {
      [](std::string_view path, std::uint8_t, int* mark) {
        return dos().create_program_file(path, mark);
      },
+     [](std::string_view from, std::string_view to, std::string_view) {
+       return dos().replace_program_file(from, to);
+     },
+     // A program file is only ever put in place.
      [](std::string_view from, std::string_view to, std::string_view) {
        return dos().replace_program_file(from, to);
      },
@@ -76,12 +85,21 @@ BesideFile begin_write_beside(FileSpace space, std::string_view target, std::uin
   return file;
 }
 
-DosStatus finish_write_beside(BesideFile& file, std::string_view target, std::string_view name_of) {
+namespace {
+
+// finish_write_beside (`replacing`) and place_write_beside.
+DosStatus put_beside_file(BesideFile& file, std::string_view target, std::string_view name_of,
+                          bool replacing) {
   DosStatus status;
   if (file.handle >= 0) status = dos().close_file(file.handle);
   file.handle = -1;
-  if (status.ok() && file.plain) (void)dos().set_attributes(file.path, file.attributes);
-  if (status.ok()) status = calls(file.space).replace(file.path, target, name_of);
+  if (status.ok() && file.plain) {
+    (void)dos().set_attributes(file.path, file.attributes);
+    file.plain = false;
+  }
+  const SpaceCalls& space_calls = calls(file.space);
+  if (status.ok())
+    status = (replacing ? space_calls.replace : space_calls.place)(file.path, target, name_of);
   if (status.ok()) {
     file.path.clear();
     dos().mark_finished(file.mark);
@@ -89,8 +107,20 @@ DosStatus finish_write_beside(BesideFile& file, std::string_view target, std::st
     return status;
   }
   set_dos_last_error(status.error);
+  // A name taken is the caller's to decide on: the file waits for it.
+  if (!replacing && status.error == kErrExists) return status;
   abandon_write_beside(file);
   return status;
+}
+
+}  // namespace
+
+DosStatus finish_write_beside(BesideFile& file, std::string_view target, std::string_view name_of) {
+  return put_beside_file(file, target, name_of, true);
+}
+
+DosStatus place_write_beside(BesideFile& file, std::string_view target, std::string_view name_of) {
+  return put_beside_file(file, target, name_of, false);
 }
 
 void abandon_write_beside(BesideFile& file) {

@@ -9,9 +9,12 @@
 //     ("~FMhhhhh.TMP") in the directory of the target, exclusively (a name
 //     some file holds is never touched), marked unfinished, so that it is
 //     removed should the program end before it is put in place (Abort in
-//     the critical-error box, a fatal error or signal).  On a drive it
-//     has the attributes asked for where the medium keeps them, else none
-//     (`plain`).  The target is not looked at.
+//     the critical-error box, a fatal error or signal).  On a drive it is
+//     made with CreateMode::kTemporary: on a host file system that makes
+//     unnamed files it has no directory entry at all until it is put in
+//     place, so nothing of it outlives the program even after SIGKILL.  On
+//     a drive it has the attributes asked for where the medium keeps them,
+//     else none (`plain`).  The target is not looked at.
 //   - The caller writes the bytes through `handle` (and may date the file,
 //     or read it back by `path`) and may close the handle itself.
 //   - finish_write_beside closes the handle if it is still open, gives a
@@ -21,6 +24,10 @@
 //     success it holds the new bytes and the temporary name is gone; on
 //     any failure the target is as it was, the temporary file is deleted,
 //     and the result (also the last DOS error) is the first failure.
+//   - place_write_beside does what finish does, but on a drive the file
+//     takes the target's name only as a new name (Dos::place_file): when
+//     an entry holds it (17) the file is kept, closed, for a later finish
+//     or abandon; any other failure abandons it as finish does.
 //   - abandon_write_beside closes and deletes the temporary file, keeping
 //     the last DOS error for the failure being reported.
 //   - finish and abandon also take the unfinished mark away; each may be
@@ -59,6 +66,8 @@ BesideFile begin_write_beside(FileSpace space, std::string_view target,
                               std::uint8_t attributes = 0);
 DosStatus finish_write_beside(BesideFile& file, std::string_view target,
                               std::string_view name_of = {});
+DosStatus place_write_beside(BesideFile& file, std::string_view target,
+                             std::string_view name_of = {});
 void abandon_write_beside(BesideFile& file);
 
 // The `size` bytes as the whole of the target; a short write is a full

@@ -1,7 +1,6 @@
 #include "setup/command_table_editor.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +34,7 @@ struct TableLayout {
   int count;
   int number_width;
   int first_field_column;  // extensions, or the key's prototype
+  int key_name_column;     // the key's name; 0 for point-and-go
   int prototype_column;
   int pause_column;
   int read_column;
@@ -48,6 +48,7 @@ constexpr TableLayout kPointAndGoLayout = {
     10,
     3,
     5,
+    0,
     17,
     69,
     75};
@@ -58,6 +59,7 @@ constexpr TableLayout kUserKeysLayout = {
     72,
     30,
     2,
+    11,
     5,
     11,
     63,
@@ -138,11 +140,6 @@ bool ask_flag(ui::PopupBox& box, int row, int column, std::uint8_t& flag) {
   return true;
 }
 
-template <std::size_t N>
-void store_text(char (&field)[N], const std::string& text) {
-  std::snprintf(field, N, "%s", text.c_str());
-}
-
 // Edits an entry's fields in order on its row.  Esc in any field leaves
 // the entry exactly as it was; true when the entry was changed.
 bool edit_entry(ui::PopupBox& box, CommandTable table, int index) {
@@ -181,10 +178,10 @@ bool edit_entry(ui::PopupBox& box, CommandTable table, int index) {
 
   if (point_and_go) {
     app::PointAndGoEntry& e = app::settings().point_and_go_table[index];
-    store_text(e.extensions, extensions);
-    store_text(e.prototype, prototype);
+    store_field_text(e.extensions, extensions);
+    store_field_text(e.prototype, prototype);
   } else {
-    store_text(app::settings().udk_table[index].prototype, prototype);
+    store_field_text(app::settings().udk_table[index].prototype, prototype);
   }
   *f.defined = defined;
   *f.pause = pause;
@@ -201,7 +198,7 @@ std::string command_entry_text(CommandTable table, int index) {
   std::string number = std::to_string(index + 1);
   place(row, 1 + layout.number_width - static_cast<int>(number.size()), number,
         static_cast<int>(number.size()));
-  if (f.extensions == nullptr) place(row, 5, key_name(index), 5);
+  if (f.extensions == nullptr) place(row, layout.key_name_column, key_name(index), 5);
   if (*f.defined == 0) return row;
   if (f.extensions != nullptr)
     place(row, layout.first_field_column, f.extensions, kExtensionsWidth);

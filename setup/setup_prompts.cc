@@ -1,6 +1,5 @@
 #include "setup/setup_prompts.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,6 @@ namespace {
 
 constexpr int kFilesWidth = 4;
 constexpr int kHookWidth = 40;
-
 
 }  // namespace
 
@@ -53,13 +51,14 @@ void set_files_per_window() {
 
 void define_external_hook(ExternalHook hook) {
   app::Settings& s = app::settings();
-  char* field = hook == ExternalHook::kEditor ? s.editor_hook : s.viewer_hook;
+  char(&field)[sizeof s.editor_hook] =
+      hook == ExternalHook::kEditor ? s.editor_hook : s.viewer_hook;
   const char* prompt =
       hook == ExternalHook::kEditor ? "Editor cmd prototype: " : "Viewer cmd prototype: ";
   std::optional<std::string> answer =
       ui::input_line("Define External Hook", prompt, field, 0, kHookWidth, nullptr);
   if (!answer) return;
-  std::snprintf(field, sizeof s.editor_hook, "%s", answer->c_str());
+  store_field_text(field, *answer);
   app::settings_offer_write();
 }
 

@@ -3,10 +3,22 @@
 // write the settings when it changed something.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace setup {
+
+// Stores the text into a text field of the settings, cut to the field
+// and zero-filled to its end, so that FM.CFG holds nothing of an older,
+// longer text (a cleared field is all zeros).
+template <std::size_t N>
+void store_field_text(char (&field)[N], std::string_view text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
 
 // The number typed into a prompt: leading blanks, then at most
 // `max_digits` digits and nothing else; -1 for any other text.

@@ -148,6 +148,20 @@ bool break_key_waiting() {
   return peek_key(waiting) && (waiting == 3 || waiting == 21 || waiting == kKeyEsc);
 }
 
+// The same, with keys already read looked at every time and the terminal
+// only every kKeyLookInterval milliseconds: a long operation asks between
+// every two files (or blocks) at no cost.
+bool typed_break_waiting() {
+  KeyboardState& k = keyboard();
+  const std::int64_t now = platform::clock_milliseconds();
+  const std::int64_t last = g_interrupts.last_key_look_ms;
+  if (k.pair_count == 0 && k.push_back == 0 && last >= 0 && now >= last &&
+      now - last < kKeyLookInterval)
+    return false;
+  g_interrupts.last_key_look_ms = now;
+  return break_key_waiting();
+}
+
 }  // namespace
 
 int check_interrupt() {
@@ -155,7 +169,7 @@ int check_interrupt() {
     g_interrupts.stop_confirmed = false;
     return 1;
   }
-  if (break_key_waiting()) {
+  if (typed_break_waiting()) {
     get_key();
     break_handler();
   }
@@ -166,18 +180,7 @@ int check_interrupt() {
   return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 
-bool break_waiting() {
-  if (break_count() != 0) return true;
-  KeyboardState& k = keyboard();
-  const std::int64_t now = platform::clock_milliseconds();
-  // Keys already read are looked at every time; the terminal only now and then.
-  const std::int64_t last = g_interrupts.last_key_look_ms;
-  if (k.pair_count == 0 && k.push_back == 0 && last >= 0 && now >= last &&
-      now - last < kKeyLookInterval)
-    return false;
-  g_interrupts.last_key_look_ms = now;
-  return break_key_waiting();
-}
+bool break_waiting() { return break_count() != 0 || typed_break_waiting(); }
 
 bool stop_within_file() {
   if (!break_waiting() || check_interrupt() == 0) return false;

@@ -49,7 +49,9 @@ std::uint16_t break_count();
 // Cleared by the main loop after every key, with a confirmed stop.
 void clear_breaks();
 
-// 1 when the user wants the running long operation stopped, else 0.
+// 1 when the user wants the running long operation stopped, else 0.  The
+// terminal is looked at for typed keys at most every kKeyLookInterval
+// milliseconds (keys read already, every time).
 int check_interrupt();
 // Whether check_interrupt would have something to look at: a break, or
 // Ctrl-C, Ctrl-U or Esc typed ahead.  It asks nothing and reads no key,

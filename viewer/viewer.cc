@@ -7,6 +7,7 @@
 #include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
+#include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/file_entry.h"
 #include "filewin/filewin_state.h"
@@ -33,6 +34,7 @@ struct Target {
   std::string full_path;
   std::uint64_t size = 0;
   bool directory = false;
+  std::uint64_t listed = 0;  // what the window listed under the name
 };
 
 Target cursor_target() {
@@ -45,6 +47,7 @@ Target cursor_target() {
   const char* directory = filewin::entry_directory(w, e);
   t.full_path = dos::join_path(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
+  t.listed = filewin::listed_entry_identity(w, e);
   return t;
 }
 
@@ -92,6 +95,9 @@ void view_file() {
   }
   filewin::map_entry_storage(w);
   const Target t = cursor_target();
+  // Nothing is shown of a file other than the one listed under the name.
+  if (!filewin::leads_to_listed(t.listed, t.full_path))
+    ui::abandon_command(0, {filewin::kEntryChangedText, t.name});
   if (t.directory) directory_entry();
   if (t.size == 0) empty_file();
   ViewerState& s = viewer_state();

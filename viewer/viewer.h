@@ -17,7 +17,10 @@ namespace viewer {
 // an empty file; "Can't open " + name + ": " + the system's reason when it
 // cannot be opened or is not a regular file (a FIFO, socket or device is
 // never opened for reading, so nothing blocks).  Each ends the command.
-// An external viewer runs instead when the hook reports that it ran.
+// An entry whose name now leads to another file than the one the window
+// listed, or to none, ends it with "File changed on disk: NAME": nothing
+// is shown.  An
+// external viewer runs instead when the hook reports that it ran.
 void view_file();
 // Closes the file and the cache, maps the window's entries again, puts the
 // covered screen back and activates the main menu bar.  Nothing when the

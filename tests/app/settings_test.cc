@@ -463,9 +463,9 @@ TEST_F(SettingsTest, AFailedWriteInTheUserSettingsDirectoryChangesNothing) {
   settings().esc_exits = 1;
   limited([] { settings_write(); });
   ASSERT_EQ(g_log.messages.size(), 1u);
-  // EFBIG has no DOS number of its own: the system's message is DOS's
-  // "Unknown error".
-  EXPECT_EQ(g_log.messages[0], "Can't write FM.CFG: Unknown error - parameters not written");
+  // A write past the limit is reported as a full disk is.
+  EXPECT_EQ(g_log.messages[0],
+            "Can't write FM.CFG: No space left on device - parameters not written");
   EXPECT_TRUE(std::filesystem::is_empty(directory));
 
   // An older file found there is written over in one step, or not at all.

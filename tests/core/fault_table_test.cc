@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,7 @@ constexpr FaultCase kFaultCases[] = {
     {Fault::kIoError, true, "I/O error, Retry"},
     {Fault::kIoError, false, "I/O error"},
     {Fault::kAccessDenied, true, "access denied"},
+    {Fault::kFileTooBig, true, "file too big (EFBIG)"},
 };
 constexpr DosCall kCalls[] = {
     DosCall::kCreate, DosCall::kOpen,   DosCall::kRead,          DosCall::kWrite,
@@ -364,6 +366,8 @@ TEST_P(FaultTable, EveryInjectedFaultLeavesNothingLostOrHalfDone) {
     const int calls = ref.counts[static_cast<std::size_t>(call)];
     for (int n = 1; n <= calls; ++n) {
       for (const FaultCase& c : kFaultCases) {
+        // Only a write can pass a file-size limit.
+        if (c.fault == Fault::kFileTooBig && call != DosCall::kWrite) continue;
         SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": " +
                      c.label);
         FaultWorld world(s);
@@ -423,6 +427,34 @@ TEST_P(FaultTable, AbortInTheCriticalErrorBoxLeavesNothingHalfDone) {
     }
   }
   print_tally(s, tallies);
+}
+
+// SIGKILL, which nothing can catch, at each call (a write cut half way):
+// whatever the command was doing is either done or not begun, no file
+// holds a name of the command's half written, and nothing else changed;
+// only temporary files may be left beside (and, on a disk image, clusters
+// for fsck to reclaim), as nothing can tidy up after SIGKILL.
+TEST_P(FaultTable, SigkillAtAnyCallLeavesNothingHalfDone) {
+  const Scenario& s = kScenarios[GetParam()];
+  SCOPED_TRACE(s.name);
+  const Reference ref = reference_run(s);
+  Tally tally;
+  for (DosCall call : kCalls) {
+    const int calls = ref.counts[static_cast<std::size_t>(call)];
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(test::call_name(call)) + " #" + std::to_string(n) + ": SIGKILL");
+      FaultWorld world(s);
+      world.inject->arm(call, n, Fault::kKilled);
+      EXPECT_EXIT(world.run_to_kill(), ::testing::KilledBySignal(SIGKILL), "");
+      world.look_after_kill();
+      bool kept = false;
+      for (GroupState state : world.group_states(ref.after))
+        kept = kept || state == GroupState::kBefore;
+      tally.add(kept ? Outcome::kKept : Outcome::kDone);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  print_tally(s, {{"SIGKILL", tally}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultTable,

@@ -30,12 +30,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,7 @@
 #include "filewin/window_ring.h"
 #include "platform/clock.h"
 #include "platform/ems_driver.h"
+#include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/host_dos.h"
 #include "support/box_answers.h"
@@ -184,6 +188,8 @@ class FaultWorld {
     ::test::reset_program_state();
     set_program_files();
     ui::set_hangup_hook([] {});
+    // As the program does at start: a write past a file-size limit fails.
+    dos::ignore_file_size_signal();
     platform::clock_set_ticks(500);
     app::settings().use_ems = 0;
     app::settings().sound_effects = 0;
@@ -240,8 +246,19 @@ class FaultWorld {
     run_command('A');
     std::exit(inject->offered_to_hook() ? 98 : 99);
   }
+  // Runs the command until the armed SIGKILL ends the process.
+  void run_to_kill() {
+    run_command('R');
+    std::exit(99);  // the command came back: the kill was never met
+  }
   // The tree as the process that ran the command left it.
   void look_after() { after = snapshot(); }
+  // The same after a SIGKILL: nothing could tidy up, so temporary files
+  // may be left, and on a disk image clusters no entry owns yet.
+  void look_after_kill() {
+    killed_ = true;
+    after = snapshot();
+  }
   // What the run left of each group, against the state before and the one
   // after the reference run; adds a failure for a group in no such state
   // and for any other path changed.
@@ -252,7 +269,11 @@ class FaultWorld {
       bool as_before = true, as_reference = true, but_date = true;
       for (const std::string& p : g.paths) {
         grouped.insert(p);
-        as_before = as_before && same(after, before, p);
+        // An erase makes a read-only file writable just before it removes
+        // it; SIGKILL between the two leaves it whole but writable, with
+        // no one left to give the bit back.
+        as_before = as_before &&
+                    (same(after, before, p) || (killed_ && same_but_protection(after, before, p)));
         as_reference = as_reference && (g.written_now ? same_but_date(after, reference, p)
                                                       : same(after, reference, p));
         but_date = but_date && same_but_date(after, reference, p);
@@ -280,6 +301,7 @@ class FaultWorld {
       for (const auto& [path, entry] : *tree) paths.insert(path);
     for (const std::string& p : paths) {
       if (grouped.count(p) || same(after, before, p)) continue;
+      if (killed_ && find(before, p) == nullptr && temporary_name(p)) continue;
       ADD_FAILURE() << p << " changed though the command was not to touch it: before "
                     << ::test::describe(find(before, p)) << "; now "
                     << ::test::describe(find(after, p));
@@ -325,6 +347,34 @@ class FaultWorld {
   std::unique_ptr<::test::InjectingDos> inject;
 
  private:
+  // The names the program writes under before a file takes its own: a
+  // copy's (~FM12345.TMP), the settings' (FMCFG$0.TMP), the tree file's
+  // (FM$DIR.TMP), in either case.
+  static bool temporary_name(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (name.size() == 12 && name.rfind("~FM", 0) == 0 && name.substr(8) == ".TMP")
+      return std::all_of(name.begin() + 3, name.begin() + 8, hex);
+    return (name.size() == 11 && name.rfind("FMCFG$", 0) == 0 && name.substr(7) == ".TMP") ||
+           name == "FM$DIR.TMP";
+  }
+  // fsck.fat -n found nothing but clusters that no entry owns (what a
+  // write cut by SIGKILL leaves for it to reclaim).
+  static bool only_unowned_clusters(const std::string& report) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line.rfind("fsck.fat ", 0) == 0 || line.rfind("Checking", 0) == 0 ||
+          line.find("unused cluster") != std::string::npos ||
+          line.rfind("Leaving filesystem unchanged", 0) == 0 ||
+          line.find(" files, ") != std::string::npos || line.rfind("Perform changes", 0) == 0 ||
+          line.rfind("  ", 0) == 0)
+        continue;
+      return false;
+    }
+    return true;
+  }
+
   static const ::test::HostEntry* find(const ::test::HostTree& tree, const std::string& path) {
     const auto at = tree.find(path);
     return at == tree.end() ? nullptr : &at->second;
@@ -342,7 +392,8 @@ class FaultWorld {
     if (image_.empty()) return tree;
     tree.erase("e.img");
     std::string report;
-    EXPECT_TRUE(::test::fsck_clean(image_, &report)) << report;
+    const bool clean = ::test::fsck_clean(image_, &report);
+    EXPECT_TRUE(clean || (killed_ && only_unowned_clusters(report))) << report;
     dos::HostDos reader(dos::mount_host_drives({{4, image_}}), 64);
     dos::FindData found;
     for (dos::DosStatus at = reader.find_first("E:\\*.*", 0x37, found); at.ok();
@@ -365,14 +416,26 @@ class FaultWorld {
     return tree;
   }
 
-  static bool same_but_date(const ::test::HostTree& a, const ::test::HostTree& b,
-                            const std::string& path) {
+  // Whether `path` is the same in both trees but for one field of the
+  // entry (the member pointer names it).
+  using Entry = ::test::HostEntry;
+  template <class Field>
+  static bool same_but(const ::test::HostTree& a, const ::test::HostTree& b,
+                       const std::string& path, Field Entry::*field) {
     const ::test::HostEntry* x = find(a, path);
     const ::test::HostEntry* y = find(b, path);
     if (x == y || !x || !y) return x == y;
-    ::test::HostEntry dated = *x;
-    dated.mtime = y->mtime;
-    return dated == *y;
+    ::test::HostEntry aligned = *x;
+    aligned.*field = y->*field;
+    return aligned == *y;
+  }
+  static bool same_but_protection(const ::test::HostTree& a, const ::test::HostTree& b,
+                                  const std::string& path) {
+    return same_but(a, b, path, &Entry::mode);
+  }
+  static bool same_but_date(const ::test::HostTree& a, const ::test::HostTree& b,
+                            const std::string& path) {
+    return same_but(a, b, path, &Entry::mtime);
   }
   static std::multiset<std::string> listing(const filewin::FileWindow& w) {
     std::multiset<std::string> out;
@@ -482,6 +545,7 @@ class FaultWorld {
   std::unique_ptr<dos::HostDos> host_;
   std::unique_ptr<StillClock> clock_;
   std::string image_;
+  bool killed_ = false;
 };
 
 }  // namespace fileops::testing

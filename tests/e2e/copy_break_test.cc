@@ -1,7 +1,9 @@
 // A break during one large copy, through the terminal: Ctrl-C typed, or
-// SIGINT sent, while a 16 GiB file is being copied over an older one.  The
-// question comes while the copy is still unfinished (not after the file),
-// and Y leaves the old target as it was and nothing else beside it.
+// SIGINT sent, while a large file is being copied over an older one (the
+// process stopped meanwhile, so the break always meets the copy
+// unfinished).  The question comes while the copy is still unfinished (not
+// after the file), and Y leaves the old target as it was and nothing else
+// beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/copy_watch.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
@@ -18,15 +21,7 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kSize = std::uintmax_t{16} << 30;
-
-// The temporary copy being written beside the old target, "" when none.
-std::string copy_in_progress(const fs::path& dir) {
-  std::error_code ignored;
-  for (const auto& e : fs::directory_iterator(dir, ignored))
-    if (e.path().filename() != "big.dat") return e.path().string();
-  return {};
-}
+constexpr std::uintmax_t kSize = std::uintmax_t{512} << 20;
 
 TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
   for (const bool typed : {true, false}) {
@@ -35,8 +30,7 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
     options.drives = "C={root}/work";
     options.prepare = [](const std::string& root) {
       fs::create_directories(root + "/work/sub");
-      std::ofstream(root + "/work/big.dat", std::ios::binary).close();
-      fs::resize_file(root + "/work/big.dat", kSize);
+      e2e::write_dense_file(root + "/work/big.dat", kSize);
       std::ofstream(root + "/work/sub/big.dat") << "the old copy";
     };
     Terminal t(options);
@@ -48,21 +42,25 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
     t.send("sub\r");
     ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Overwrite BIG.DAT"); })) << t.screen_text();
     t.send("y");
-    std::string temp;
-    ASSERT_TRUE(t.wait_for([&] { return !(temp = copy_in_progress(sub)).empty(); }, 30000))
+    std::string copy;
+    ASSERT_TRUE(
+        t.wait_for([&] { return !(copy = e2e::copy_being_written(t.pid(), sub)).empty(); }, 30000))
         << t.screen_text();
+    t.kill_with(SIGSTOP);
     if (typed)
       t.send(e2e::keys::ctrl('c'));
     else
       t.kill_with(SIGINT);
+    t.kill_with(SIGCONT);
     ASSERT_TRUE(t.wait_for([&] { return e2e::shown(t, "Interrupt? (Y/n):"); }, 30000))
         << t.screen_text();
     // The program waits at the question: the copy stands where it stopped.
-    std::error_code ignored;
-    EXPECT_LT(fs::file_size(temp, ignored), kSize);
+    EXPECT_GE(e2e::size_of(copy), 0);
+    EXPECT_LT(e2e::size_of(copy), static_cast<long long>(kSize));
     t.send("y");
-    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && copy_in_progress(sub).empty(); }))
-        << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] {
+      return e2e::ready(t) && e2e::copy_being_written(t.pid(), sub).empty();
+    })) << t.screen_text();
     EXPECT_EQ(e2e::file_contents(sub / "big.dat"), "the old copy");
     EXPECT_EQ(std::distance(fs::directory_iterator(sub), fs::directory_iterator()), 1);
     t.send(keys::alt('q'));

@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -31,15 +32,7 @@ const std::string kCtrlF1 = "\x1b[1;5P";
 const std::string kCtrlF2 = "\x1b[1;5Q";
 constexpr const char* kPause = "Press any key to return to FOLIMARE.";
 
-void set_text(char* field, std::size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
-
-void udk(app::Settings& s, int index, const char* prototype, bool pause, bool read) {
-  app::UdkEntry& e = s.udk_table[index];
-  set_text(e.prototype, sizeof e.prototype, prototype);
-  e.defined = 1;
-  e.pause = pause;
-  e.read = read;
-}
+using e2e::set_udk;
 
 // Drive C: over {root}/work with README.TXT, x.txtx and an executable
 // run.sh; FM.CFG in {root}/files with the keys and the TXT entry below.
@@ -54,25 +47,18 @@ e2e::LaunchOptions exec_options(bool mouse = true, const char* viewer_hook = "")
     std::ofstream(root + "/work/x.txtx") << "not text";
     std::ofstream(root + "/work/run.sh") << "#!/bin/sh\necho \"ran with $1\" >> \"$FMLOG\"\n";
     fs::permissions(root + "/work/run.sh", fs::perms::owner_all, fs::perm_options::add);
-    app::Settings s = app::settings_defaults();
-    s.skip_startup_wait = 1;
+    app::Settings s = e2e::quick_settings();
     s.use_mouse = mouse ? 1 : 0;
-    udk(s, 0, "echo udk-output-line", true, false);              // Alt-F1
-    udk(s, 1, "exec sleep 30", true, false);                      // Alt-F2
-    udk(s, 10, "touch made.txt", false, true);                   // Shift-F1
+    set_udk(s, 0, "echo udk-output-line", true, false);  // Alt-F1
+    set_udk(s, 1, "exec sleep 30", true, false);         // Alt-F2
+    set_udk(s, 10, "touch made.txt", false, true);       // Shift-F1
     // Ctrl-F1 and Ctrl-F2: children that leave the terminal in a mess, and
     // a file that shows when the window is read again after them.
-    udk(s, 20, "printf '\\033[?1000h\\033[?2004h';stty raw -echo;>m1", false, true);
-    udk(s, 21, "printf '\\033[?1049h\\033[?1003h';>m2", false, true);
-    app::PointAndGoEntry& txt = s.point_and_go_table[0];
-    set_text(txt.extensions, sizeof txt.extensions, "TXT");
-    set_text(txt.prototype, sizeof txt.prototype, "echo viewed $c >> \"$$FMLOG\"");
-    txt.defined = 1;
-    set_text(s.viewer_hook, sizeof s.viewer_hook, viewer_hook);
-    std::FILE* file = std::fopen((root + "/files/" + app::kSettingsFileName).c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(&s, 1, sizeof s, file), sizeof s);
-    std::fclose(file);
+    set_udk(s, 20, "printf '\\033[?1000h\\033[?2004h';stty raw -echo;>m1", false, true);
+    set_udk(s, 21, "printf '\\033[?1049h\\033[?1003h';>m2", false, true);
+    e2e::set_point_and_go(s, 0, "TXT", "echo viewed $c >> \"$$FMLOG\"");
+    e2e::set_text(s.viewer_hook, viewer_hook);
+    e2e::write_settings_file(root + "/files", s);
   };
   return options;
 }
@@ -237,8 +223,9 @@ TEST(ExecE2E, DosShellReturnsToAFullyRedrawnScreen) {
   t.send("x");  // the Xecute pull-down
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "DOS Shell"); })) << t.screen_text();
   t.send("s");
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter the command 'EXIT' to return to FOLIMARE."); }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] {
+    return shown(t, "Enter the command 'exit' to return to FOLIMARE.");
+  })) << t.screen_text();
   expect_handed_over(t, "in the shell");
   t.send("echo in-the-shell-$((6*7))\n");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "in-the-shell-42"); })) << t.screen_text();

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "e2e/copy_watch.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
@@ -144,39 +146,83 @@ TEST(FileCommandsE2E, UpdateTargetDirectoryFromTheDirMenu) {
   quit(t);
 }
 
-// A copy stopped by a fatal signal (here SIGTERM while the new file is
-// being written) leaves no partial file behind.  The source is a sparse
-// file of 16 GiB, which takes no room on disk but seconds to copy, and the
-// process is stopped as soon as the copy appears, so the signal always
-// meets the copy unfinished.
-TEST(FileCommandsE2E, ACopyEndedBySignalLeavesNoPartialFile) {
-  constexpr std::uintmax_t kSize = std::uintmax_t{16} << 30;
+// A large file for the copies stopped part way: long enough to copy that
+// the process is always stopped (SIGSTOP) while the copy is being written.
+constexpr std::uintmax_t kLargeSize = std::uintmax_t{512} << 20;
+
+e2e::LaunchOptions large_file_options(const char* older_copy) {
   e2e::LaunchOptions options;
   options.drives = "C={root}/work";
-  options.prepare = [](const std::string& root) {
+  options.prepare = [older_copy](const std::string& root) {
     fs::create_directories(root + "/work/sub");
-    std::ofstream(root + "/work/big.dat", std::ios::binary).close();
-    fs::resize_file(root + "/work/big.dat", kSize);
+    e2e::write_dense_file(root + "/work/big.dat", kLargeSize);
+    if (older_copy) std::ofstream(root + "/work/sub/big.dat") << older_copy;
   };
-  Terminal t(options);
-  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-  ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
-  const std::string copy = t.root() + "/work/sub/big.dat";
+  return options;
+}
+
+// Starts the copy of BIG.DAT into SUB (over the older copy, when there is
+// one), and stops the process while the copy is being written; the file
+// being written, "" when that failed.
+std::string stop_mid_copy(Terminal& t, bool over_older) {
+  if (!e2e::start_past_logo(t) || !e2e::cursor_on(t, "BIG.DAT")) return {};
   t.send(keys::alt('c'));
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to where?"); })) << t.screen_text();
+  if (!t.wait_for([&] { return shown(t, "Copy to where?"); })) return {};
   t.send("sub\r");
-  ASSERT_TRUE(t.wait_for([&] { return fs::exists(copy); }, 30000)) << t.screen_text();
+  if (over_older) {
+    if (!t.wait_for([&] { return shown(t, "Overwrite BIG.DAT"); })) return {};
+    t.send("y");
+  }
+  const std::string sub = t.root() + "/work/sub";
+  std::string copy;
+  if (!t.wait_for([&] { return !(copy = e2e::copy_being_written(t.pid(), sub)).empty(); }, 30000))
+    return {};
   t.kill_with(SIGSTOP);
-  std::error_code ignored;
-  ASSERT_LT(fs::file_size(copy, ignored), kSize);
+  const long long size = e2e::size_of(copy);
+  EXPECT_GE(size, 0);
+  EXPECT_LT(size, static_cast<long long>(kLargeSize));
+  return copy;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A copy stopped by a fatal signal (here SIGTERM while the new file is
+// being written) leaves no partial file behind.
+TEST(FileCommandsE2E, ACopyEndedBySignalLeavesNoPartialFile) {
+  Terminal t(large_file_options(nullptr));
+  ASSERT_FALSE(stop_mid_copy(t, false).empty()) << t.screen_text();
   t.kill_with(SIGTERM);
   t.kill_with(SIGCONT);
   const e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.signal, SIGTERM) << status.describe();
-  EXPECT_FALSE(fs::exists(copy));
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.root() + "/work/sub"), fs::directory_iterator()), 0);
-  EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), kSize);
+  EXPECT_TRUE(names_in(t.root() + "/work/sub").empty());
+  EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), kLargeSize);
   EXPECT_EQ(t.restoration_problems(), "");
+}
+
+// SIGKILL, which no program can catch, mid-copy: no file holds the copy's
+// name half written.  A new copy leaves nothing; one over an older copy
+// leaves the older copy whole.
+TEST(FileCommandsE2E, ACopyKilledMidWayNeverLeavesAHalfFileUnderItsName) {
+  for (const char* older : {static_cast<const char*>(nullptr), "the older copy"}) {
+    SCOPED_TRACE(older ? "over an older copy" : "a new copy");
+    Terminal t(large_file_options(older));
+    ASSERT_FALSE(stop_mid_copy(t, older != nullptr).empty()) << t.screen_text();
+    t.kill_with(SIGKILL);
+    const e2e::ExitStatus status = t.wait_exit();
+    EXPECT_EQ(status.signal, SIGKILL) << status.describe();
+    const std::string sub = t.root() + "/work/sub";
+    if (older) {
+      EXPECT_EQ(names_in(sub), std::vector<std::string>{"big.dat"});
+      EXPECT_EQ(e2e::file_contents(sub + "/big.dat"), older);
+    } else {
+      EXPECT_TRUE(names_in(sub).empty());
+    }
+  }
 }
 
 }  // namespace

@@ -254,9 +254,10 @@ TEST(ViewerE2E, EmptyFilesAndFifosAreRefusedAndQuitReturns) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   ASSERT_TRUE(cursor_to(t, "PIPE.DAT")) << t.screen_text();
   t.send(keys::alt('v'));
-  // Refused with the system's reason, at once (a FIFO is never opened for
-  // reading, which would wait for a writer).
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Can't open PIPE.DAT: "); })) << t.screen_text();
+  // Refused at once: the name no longer leads to the file listed, and the
+  // FIFO is not opened for reading, which would wait for a writer.
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "File changed on disk: PIPE.DAT"); }))
+      << t.screen_text();
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
 

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
 #include "exec/exec_state.h"
+#include "exec/host_names.h"
 #include "filewin/directory_read.h"
 #include "filewin/filewin_state.h"
 #include "filewin/tagging.h"
@@ -60,6 +62,16 @@ class ExecFixture : public filewin::testing::DirReadFixture {
     return 0;
   }
   static filewin::FileEntry& entry(const char* name) { return current().entries[index_of(name)]; }
+  // The window's entry whose host name is `name`.
+  static int index_of_host(const std::string& name) {
+    const filewin::FileWindow& w = current();
+    for (int k = 0; k < w.entry_count; ++k) {
+      const std::optional<std::string> host = entry_host_path(w, w.entries[k]);
+      if (host && host_base_name(*host) == name) return k;
+    }
+    ADD_FAILURE() << "no entry for host name " << name;
+    return 0;
+  }
   static void put_cursor_on(const char* name) { current().cursor = static_cast<std::uint16_t>(index_of(name)); }
   static void tag(std::initializer_list<const char*> names) {
     for (const char* name : names) filewin::toggle_tag(index_of(name));

@@ -9,6 +9,7 @@
 #include "exec/host_names.h"
 #include "exec/macros.h"
 #include "exec/run_command.h"
+#include "support/environment.h"
 #include "tests/exec/exec_fixture.h"
 
 namespace exec::testing {
@@ -36,15 +37,6 @@ class HostFormTest : public ExecFixture {
     ExecFixture::SetUp();
     for (const char* name : kStrangeNames) tmp.write_file(std::string("c/") + name, "x");
     read_window();
-  }
-
-  // The window's entry whose host name is `name`.
-  int index_of_host(const std::string& name) {
-    const filewin::FileWindow& w = current();
-    for (int k = 0; k < w.entry_count; ++k)
-      if (entry_host_name(w, w.entries[k]) == name) return k;
-    ADD_FAILURE() << "no entry for host name " << name;
-    return 0;
   }
 
   filewin::FileEntry& entry_at(const std::string& name) { return current().entries[index_of_host(name)]; }
@@ -76,8 +68,9 @@ TEST_F(HostFormTest, EveryMacroGivesTheHostNameOrPathAsOneArgument) {
     const std::string stem = option_safe(without_extension(name));
     std::vector<std::string> got =
         run_for(name, "printf '%s\\0' $c $t $f $xc $xt \"$c\" '$c' x$c\"y\" $p/. > \"$$FMLOG\"");
-    std::vector<std::string> expected = {safe, safe, root + "/" + name, stem, stem, safe, safe,
-                                         "x" + safe + "y", root + "/."};
+    std::vector<std::string> expected = {
+        safe,       safe, root + "/" + name, stem, stem, safe, safe, std::string("x") + name + "y",
+        root + "/."};
     EXPECT_EQ(got, expected) << name;
   }
   expect_nothing_else_ran();
@@ -104,6 +97,65 @@ TEST_F(HostFormTest, ALeadingDashNeverBecomesAnOption) {
   EXPECT_TRUE(run_expansion(e).started);
   EXPECT_FALSE(std::filesystem::exists(root + "/-rf.txt"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a b.txt"));
+}
+
+// A prototype written as for DOS: the backslash after $p (or $f) is the
+// separator of the host path, in the root and below it, quoted or not.
+TEST_F(HostFormTest, ABackslashAfterAPathMacroSeparatesTheHostPath) {
+  tmp.write_file("c/SUB/inner.txt", "i");
+  for (const char* dos_dir : {"C:\\", "C:\\SUB"}) {
+    SCOPED_TRACE(dos_dir);
+    read_window(dos_dir);
+    const std::string dir = std::filesystem::canonical(root + (dos_dir[3] ? "/SUB" : "")).string();
+    const std::string name = dos_dir[3] ? "inner.txt" : "a b.txt";
+    std::vector<std::string> got = run_for(
+        name, "printf '%s\\0' $p\\$c $p\\TMP \"$p\\$c\" '$p\\TMP' $p\\ $f\\.. $p/$c > \"$$FMLOG\"");
+    const std::vector<std::string> expected = {
+        dir + "/" + name,         dir + "/TMP",    dir + "/" + name, dir + "/TMP", dir + "/",
+        dir + "/" + name + "/..", dir + "/" + name};
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// "./" goes before a name that starts with "-" only where the name starts
+// a word, which a program could take for an option; inside a word the name
+// stays as it is.
+TEST_F(HostFormTest, OnlyANameThatStartsAWordGetsADotSlash) {
+  std::vector<std::string> got = run_for("-rf.txt",
+                                         "printf '%s\\0' $c \"$c\" ''$xc NEW_$xc.bak x$c\"y\" "
+                                         "--file=$c \"$$(printf %s $c)\" >\"$$FMLOG\"");
+  const std::vector<std::string> expected = {
+      "./-rf.txt", "./-rf.txt", "./-rf", "NEW_-rf.bak", "x-rf.txty", "--file=-rf.txt", "./-rf.txt"};
+  EXPECT_EQ(got, expected);
+}
+
+// $'...' (typed $$'...') is a string with backslash escapes for bash: a
+// quote escaped in it does not end it, so what follows is outside quotes
+// and a value there is quoted as one word, never split or globbed.  Under
+// a shell that reads $'...' as "$" and a plain '...' (dash), the same
+// text is read the other way.
+TEST_F(HostFormTest, DollarQuotesDoNotLetAValueBeSplitOrGlobbed) {
+  tmp.write_file("c/a*b.txt", "x");
+  tmp.write_file("c/a1b.txt", "x");
+  tmp.write_file("c/a2b.txt", "x");
+  read_window();
+  struct Case {
+    const char* interpreter;
+    const char* prototype;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"/bin/bash", "printf '%s\\0' $$'\\'\"' $c >\"$$FMLOG\"", {"'\"", "a*b.txt"}},
+      {"/bin/bash", "printf '%s\\0' $$'\\\\' $c \"$c\" >\"$$FMLOG\"", {"\\", "a*b.txt", "a*b.txt"}},
+      {"/bin/bash", "printf '%s\\0' $$'x\\'y' \"$$'\" $c >\"$$FMLOG\"", {"x'y", "$'", "a*b.txt"}},
+      {"/bin/sh", "printf '%s\\0' $$'\\' $c \"$c\" >\"$$FMLOG\"", {"$\\", "a*b.txt", "a*b.txt"}},
+      {"/bin/sh", "printf '%s\\0' $$'a\\'\" $c\" >\"$$FMLOG\"", {"$a\\ a*b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.interpreter) + ": " + c.prototype);
+    ::test::set_variable(&platform::Environment::comspec, c.interpreter);
+    EXPECT_EQ(run_for("a*b.txt", c.prototype), c.expected);
+  }
 }
 
 TEST_F(HostFormTest, TheDosFormShowsTheNamesOfTheWindow) {

@@ -30,6 +30,7 @@ TEST_F(MacrosTest, PrototypesExpandForTheCurrentEntryOfAnOrdinaryWindow) {
       {"copy $f a:", "copy C:\\DOC\\README.TXT a:"},
       {"cd $p", "cd C:\\DOC"},
       {"cd $p\\SUB", "cd C:\\DOC\\SUB"},
+      {"copy $p\\$c a:", "copy C:\\DOC\\README.TXT a:"},
       {"ren $c $xc.bak", "ren README.TXT README.bak"},
       {"$d:", "C:"},
       {"echo 100$$", "echo 100$"},
@@ -49,6 +50,7 @@ TEST_F(MacrosTest, TheRootKeepsOneBackslash) {
   const Case cases[] = {
       {"dir $p", "dir C:\\"},
       {"dir $p\\TMP", "dir C:\\TMP"},
+      {"type $p\\$c", "type C:\\README.TXT"},
       {"$f", "C:\\README.TXT"},
   };
   for (const Case& c : cases)

@@ -151,6 +151,37 @@ TEST_F(RunCommandTest, EditFileRunsTheEditorHookForTheCurrentFile) {
   EXPECT_FALSE(run_external_viewer());
 }
 
+TEST_F(RunCommandTest, WithoutAnEditorHookEditFileRunsVisualThenEditor) {
+  // The editor named by a variable gets the file's host path as one
+  // argument, whatever the name holds.
+  const std::string editor =
+      tmp.write_file("editor.sh", "printf '%s|%s\\n' \"$1\" \"$2\" >>\"$FMLOG\"\n");
+  tmp.write_file("c/it's a file.txt", "x");
+  read_window();
+  const std::string path = root + "/it's a file.txt";
+  current().cursor = static_cast<std::uint16_t>(index_of_host("it's a file.txt"));
+  struct Case {
+    std::optional<std::string> visual, editor;
+    std::string logged;  // "" when nothing runs
+  };
+  const Case cases[] = {
+      {"sh " + editor + " visual", "sh " + editor + " editor", "visual|" + path + "\n"},
+      {std::nullopt, "sh " + editor + " editor", "editor|" + path + "\n"},
+      {"  ", "sh " + editor + " editor", "editor|" + path + "\n"},
+      {"", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(tmp / "log");
+    ::test::set_variable(&platform::Environment::visual, c.visual);
+    ::test::set_variable(&platform::Environment::editor, c.editor);
+    ui::test::feed_reset();
+    ui::test::feed({"\x1b"});
+    edit_file();
+    EXPECT_EQ(log(), c.logged) << c.visual.value_or("(unset)");
+    EXPECT_EQ(box_showed("No Editor Hook defined, can't edit!"), c.logged.empty());
+  }
+}
+
 TEST_F(RunCommandTest, AnExecutableOffersItsPathWithoutTheExtension) {
   put_cursor_on("GAME.EXE");
   ui::test::feed({"\x1b"});
@@ -158,6 +189,125 @@ TEST_F(RunCommandTest, AnExecutableOffersItsPathWithoutTheExtension) {
   EXPECT_TRUE(box_showed("Execute GAME.EXE"));
   EXPECT_TRUE(box_showed("Add parameters to command, return to execute."));
   EXPECT_TRUE(box_showed("GAME "));
+}
+
+// Which files run as programs, and in which order: a DOS program, the
+// point-and-go entry of the extension, a host file with an execute bit
+// that starts as a script or an ELF binary; else nothing (the viewer on
+// Enter).  Every file of a FAT stick has the execute bit.
+TEST_F(RunCommandTest, AnExecuteBitAloneDoesNotMakeAProgram) {
+  set_point_and_go(0, "TXT", "echo text $c" + std::string(kLog));
+  std::string elf = "\177ELF";
+  elf += std::string(60, '\0');
+  enum class Runs { kPrompt, kPointAndGo, kNothing };
+  struct Case {
+    const char* host_name;
+    std::string content;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"notes.txt", "plain text", Runs::kPointAndGo},
+      {"script.txt", "#!/bin/sh\necho hi\n", Runs::kPointAndGo},
+      {"data.bin", "plain text", Runs::kNothing},
+      {"short", "#", Runs::kNothing},
+      {"empty", "", Runs::kNothing},
+      {"run.sh", "#!/bin/sh\necho hi\n", Runs::kPrompt},
+      {"tool", elf, Runs::kPrompt},
+      {"setup.bat", "plain text", Runs::kPrompt},
+  };
+  for (const Case& c : cases) {
+    const std::string path = tmp.write_file(std::string("c/") + c.host_name, c.content);
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  }
+  read_window();
+  std::string dos_name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host_name);
+    const int at = index_of_host(c.host_name);
+    dos_name = current().entries[at].name;
+    for (const bool quiet : {true, false}) {
+      current().cursor = static_cast<std::uint16_t>(at);
+      std::filesystem::remove(tmp / "log");
+      ui::test::feed_reset();
+      ui::test::feed({"\x1b"});
+      bool found = false;
+      bool ended = false;
+      try {
+        found = execute_current_file(quiet);
+      } catch (const ui::AbandonCommand&) {
+        ended = true;
+      }
+      switch (c.runs) {
+        case Runs::kPrompt:
+          EXPECT_TRUE(found);
+          EXPECT_TRUE(box_showed("Execute " + dos_name));
+          EXPECT_EQ(log(), "");
+          break;
+        case Runs::kPointAndGo:
+          EXPECT_TRUE(found);
+          EXPECT_EQ(log(), std::string("text ") + c.host_name + "\n");
+          EXPECT_FALSE(box_showed("Execute "));
+          break;
+        case Runs::kNothing:
+          EXPECT_FALSE(found);
+          EXPECT_EQ(ended, !quiet);
+          EXPECT_EQ(box_showed(dos_name + " does not have a known extension, can't execute!"),
+                    !quiet);
+          EXPECT_EQ(log(), "");
+          break;
+      }
+    }
+  }
+}
+
+// The prompt offers the whole name or nothing: Enter on a cut name would
+// run another program.
+TEST_F(RunCommandTest, ExecuteOffersTheWholeNameOrSaysItIsTooLong) {
+  struct Case {
+    std::string host_name;
+    std::string offered;  // "" when it does not fit
+  };
+  const std::string fits(74, 'f');         // ./ and 74: the 76 columns
+  const std::string too_long(75, 'l');     // one more
+  const std::string quoted(67, 'q');       // './q... q.sh' : 76
+  const std::string quoted_long(68, 'r');  // 77 quoted, 75 if it were not
+  const Case cases[] = {
+      {fits, "./" + fits},
+      {too_long, ""},
+      {quoted + " q.sh", "'./" + quoted + " q.sh'"},
+      {quoted_long + " r.sh", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        tmp.write_file("c/" + c.host_name, "#!/bin/sh\necho ran >>\"$FMLOG\"\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  }
+  read_window();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host_name);
+    const int at = index_of_host(c.host_name);
+    current().cursor = static_cast<std::uint16_t>(at);
+    const std::string dos_name = current().entries[at].name;
+    ui::test::feed_reset();
+    // Enter at once: the offered text runs as it stands.
+    ui::test::feed({"\r", "x", "\x1b"});
+    bool ended = false;
+    try {
+      (void)execute_current_file(false);
+    } catch (const ui::AbandonCommand&) {
+      ended = true;
+    }
+    if (c.offered.empty()) {
+      EXPECT_TRUE(ended);
+      EXPECT_TRUE(box_showed(dos_name + ": the name is too long for the prompt, can't execute!"));
+      EXPECT_FALSE(box_showed("Execute "));
+      EXPECT_EQ(log(), "");
+    } else {
+      EXPECT_TRUE(box_showed(c.offered));
+      EXPECT_EQ(log(), "ran\n");
+    }
+    std::filesystem::remove(tmp / "log");
+  }
 }
 
 TEST_F(RunCommandTest, CommandsThatCannotStartAreReported) {

@@ -2,8 +2,13 @@
 // the same file reached another way, and targets that refuse the copy.
 #include "fileops/copy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/fileops/copy_fixture.h"
 
@@ -185,6 +190,77 @@ TEST_F(CopyFileTest, LargeFilesCopyExactlyWithAndWithoutVerify) {
     EXPECT_TRUE(tmp.read_file("c/SUB/BIG.DAT") == big);  // the source's host name
     EXPECT_FALSE(dos::dos().verify());  // switched back off
   }
+}
+
+// A file with holes is copied with its holes, as cp keeps them: a 5 GiB
+// file holding a few MiB takes a few MiB on the target too, with the same
+// bytes where the source has data and zeros elsewhere, holes at its start,
+// in its middle and at its end alike.
+TEST_F(CopyFileTest, SparseFilesKeepTheirHoles) {
+  constexpr off_t kSize = off_t{5} << 30;
+  struct Extent {
+    off_t at;
+    std::size_t length;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Extent> data;
+  } cases[] = {
+      {"data first, hole last", {{0, 65536}, {off_t{2} << 30, (1 << 20) + 17}}},
+      {"hole first, data last", {{off_t{3} << 30, 4096}, {kSize - 100000, 100000}}},
+      {"only a hole", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = tmp / "c/SPARSE.DAT";
+    const int fd = ::open(source.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSize), 0);
+    for (const Extent& e : c.data) {
+      std::string bytes(e.length, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + (e.at + i) % 23);
+      ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), e.at), static_cast<ssize_t>(bytes.size()));
+    }
+    ::close(fd);
+    struct stat from {};
+    ASSERT_EQ(::stat(source.c_str(), &from), 0);
+    ASSERT_LT(from.st_blocks * 512, kSize / 1000) << "the file system made no holes";
+
+    ASSERT_TRUE(copy_one_file("C:\\SUB\\SPARSE.DAT", "C:\\SPARSE.DAT", data(), 65535, 0, 0, 0));
+    const std::string copy = tmp / "c/SUB/SPARSE.DAT";
+    struct stat to {};
+    ASSERT_EQ(::stat(copy.c_str(), &to), 0);
+    EXPECT_EQ(to.st_size, kSize);
+    EXPECT_LE(to.st_blocks, from.st_blocks + 64);  // a few blocks of slack
+    const int in = ::open(copy.c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    for (const Extent& e : c.data) {
+      std::string bytes(e.length, '\0');
+      ASSERT_EQ(::pread(in, bytes.data(), bytes.size(), e.at), static_cast<ssize_t>(bytes.size()));
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], static_cast<char>('a' + (e.at + i) % 23)) << e.at + i;
+    }
+    for (off_t at : {off_t{4096 * 17}, off_t{1} << 30, off_t{4} << 30, kSize - 100001}) {
+      bool in_data = false;
+      for (const Extent& e : c.data)
+        in_data = in_data || (at >= e.at && at < e.at + off_t(e.length));
+      if (in_data) continue;
+      char zero = 1;
+      ASSERT_EQ(::pread(in, &zero, 1, at), 1);
+      EXPECT_EQ(zero, '\0') << at;
+    }
+    ::close(in);
+    ASSERT_TRUE(dos::dos().delete_file("C:\\SUB\\SPARSE.DAT").ok());
+  }
+}
+
+// A file that says it is empty may hold bytes all the same (as /proc files
+// do): they are read and copied.
+TEST_F(CopyFileTest, AFileThatSaysItIsEmptyIsReadAllTheSame) {
+  mount_d("/proc/self");
+  ASSERT_TRUE(copy_one_file("C:\\SUB\\STATUS", "D:\\STATUS", data(), 65535, 0, 0, 0));
+  EXPECT_NE(tmp.read_file("c/SUB/status").find("Name:"), std::string::npos);
 }
 
 TEST_F(CopyFileTest, BufferIsTheFullBlockOrTheLargestOrNone) {

@@ -127,6 +127,28 @@ TEST_F(EntryCheckTest, EveryCommandRefusesANameThatNowLeadsToAnotherFile) {
   EXPECT_FALSE(std::filesystem::exists(tmp / "c/longname_whatever.txt"));
 }
 
+// A copy checks the file it has opened: one removed since it was listed,
+// or put back under the same name as another file, is refused with the
+// same message and nothing is written.
+TEST_F(EntryCheckTest, ACopyRefusesASourceRemovedOrMadeAgain) {
+  for (const bool made_again : {false, true}) {
+    SCOPED_TRACE(made_again ? "made again" : "removed");
+    tmp.write_file("c/ALPHA.TXT", "aaaa");
+    filewin::read_directory();
+    put_cursor_on("ALPHA.TXT");
+    // Made again while the old one still holds its inode, so the numbers differ.
+    if (made_again) tmp.write_file("c/alpha.new", "another alpha");
+    std::filesystem::remove(tmp / "c/ALPHA.TXT");
+    if (made_again) std::filesystem::rename(tmp / "c/alpha.new", tmp / "c/ALPHA.TXT");
+    ui::test::feed_reset();
+    ui::test::feed({"SUB\r", "\x1b"});
+    copy_files('C');
+    EXPECT_TRUE(box_showed("File changed on disk: ALPHA.TXT"));
+    EXPECT_FALSE(box_showed("Can't open"));
+    EXPECT_EQ(host_names("c/SUB"), Strings{"INNER.TXT"});
+  }
+}
+
 // Of tagged files, the changed one is refused and the others are erased.
 TEST_F(EntryCheckTest, TaggedEraseSkipsOnlyTheChangedEntry) {
   tag({"ALPHA.TXT", kShown, "BETA.TXT"});

@@ -102,6 +102,37 @@ TEST_F(HelpViewerTest, TopicScreenHighlightsAndStopsAtTheStatusLine) {
   EXPECT_EQ(viewer_log().titles.front(), " The top");
 }
 
+// A help file not made by our compiler: more references than the bar
+// holds, a title wider than the status line, lines wider than the text
+// area.  All of it stays inside the frame, and Quit stays on the bar.
+TEST_F(HelpViewerTest, WhatDoesNotFitIsDrawnInsideTheFrame) {
+  std::vector<Ref> refs;
+  for (int k = 1; k <= 17; ++k)
+    refs.push_back({0, "Chapter" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " x"});
+  const std::vector<std::string> lines{
+      std::string(79, 'a'), "\x02" + std::string(120, 'b') + "\x02", std::string(200, 'c')};
+  // The longest header line the format holds: 78 characters.
+  write_help(topic_record("# " + std::string(76, 'T'), refs, lines));
+  feed({kEsc});
+  open_help();
+  ASSERT_EQ(shots().size(), 1u);
+  const Snapshot& s = shots()[0];
+  // Six chapters and Quit fit the 80 columns of the bar; the rest is left
+  // out, and nothing of the bar runs on into the row below.
+  EXPECT_EQ(bar_text(s), " Chapter01  Chapter02  Chapter03  Chapter04  Chapter05  Chapter06  Quit");
+  for (int row = 1; row <= 23; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(s.row(row, 0, 1), "\xB3");
+    EXPECT_EQ(s.row(row, 79, 1), "\xB3");
+  }
+  EXPECT_EQ(s.row(1), "\xB3 " + std::string(77, 'a') + "\xB3");
+  // The title is cut to the status line between its corners.
+  EXPECT_EQ(viewer_log().titles.front().size(), 76u);
+  feed({"c", kEsc});
+  open_help();
+  EXPECT_EQ(viewer_log().titles.back(), "");
+}
+
 TEST_F(HelpViewerTest, LeavingGivesBackTheScreenMenuRoleAndFlags) {
   write_help(chain_file());
   ui::put_string_at("under the help screen", 5, 10);

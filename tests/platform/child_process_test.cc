@@ -5,13 +5,16 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/ending_signals.h"
 #include "support/environment.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +24,7 @@ namespace {
 std::atomic<int> g_caught{0};
 void count_signal(int) { g_caught.fetch_add(1); }
 
-ChildOutcome sh(const std::string& script, const std::string& directory = {},
+ChildOutcome sh(const std::string& script, const std::string& directory = "/",
                 std::vector<std::pair<std::string, std::string>> environment = {}) {
   ChildCommand command;
   command.argv = {"/bin/sh", "-c", script};
@@ -59,6 +62,35 @@ TEST(ChildProcess, TheChildGetsDefaultSignalsTheDirectoryAndTheVariables) {
   EXPECT_EQ(tmp.read_file("a"), "one two");
 }
 
+// The program ignores SIGXFSZ (a write past ulimit -f fails instead of
+// ending it); a child finds it as the program was started with it.
+TEST(ChildProcess, TheChildFindsTheFileSizeSignalAsTheProgramFoundIt) {
+  test::TempDir tmp;
+  const unsigned long long xfsz_bit = 1ull << (SIGXFSZ - 1);
+  for (const bool found_ignored : {false, true}) {
+    SCOPED_TRACE(found_ignored ? "found ignored" : "found at its default");
+    struct sigaction found {
+    }, previous{};
+    found.sa_handler = found_ignored ? SIG_IGN : SIG_DFL;
+    sigaction(SIGXFSZ, &found, &previous);
+    ignore_file_size_signal();
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ChildOutcome outcome = sh("exec grep -E '^SigIgn' /proc/self/status > status", tmp.path());
+    ASSERT_TRUE(outcome.started);
+    const std::string status = tmp.read_file("status");
+    const std::size_t at = status.find("SigIgn:\t");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ((std::strtoull(status.c_str() + at + 8, nullptr, 16) & xfsz_bit) != 0, found_ignored)
+        << status;
+    file_size_signal_reset();
+    sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, found.sa_handler);
+    sigaction(SIGXFSZ, &previous, nullptr);
+  }
+}
+
 TEST(ChildProcess, CtrlCReachesTheChildAndNotUs) {
   struct sigaction counting {}, previous {};
   counting.sa_handler = count_signal;
@@ -93,11 +125,20 @@ TEST(ChildProcess, FailedStartsGiveDosErrorNumbers) {
   for (const auto& [argv, error] : cases) {
     ChildCommand command;
     command.argv = argv;
+    command.directory = "/";
     ChildOutcome outcome = run_child(command);
     EXPECT_FALSE(outcome.started);
     EXPECT_EQ(outcome.error, error) << (argv.empty() ? "(none)" : argv[0]);
   }
   EXPECT_FALSE(sh("true", tmp.path() + "/missing").started);
+  // No directory named: nothing starts in whatever directory we are in.
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  const ChildOutcome nowhere = sh("echo ran > ran", "");
+  std::filesystem::current_path(saved);
+  EXPECT_FALSE(nowhere.started);
+  EXPECT_EQ(nowhere.error, 2);
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/ran"));
 }
 
 TEST(ChildProcess, TheInterpreterIsComspecThenShellThenBinSh) {

@@ -202,6 +202,20 @@ TEST_F(HostDosFilesTest, DevicesOpenByNameAnywhere) {
   platform::environment_reset();
 }
 
+// CON is the terminal the screen is drawn on: nothing is written to it.
+TEST_F(HostDosFilesTest, ConIsNeverOpenedForWriting) {
+  tmp.make_dir("c");
+  auto host = start({{'C', "c"}}, "c");
+  for (const char* name : {"CON", "con.txt", "C:\\SUB\\CON.BAK", "\\CON"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(host->create_file(name, 0, CreateMode::kReplace).error, kErrAccess);
+    EXPECT_EQ(host->create_file_named(name, 0, CreateMode::kExclusive, {}).error, kErrAccess);
+    EXPECT_EQ(host->open_file(name, OpenMode::kWrite).error, kErrAccess);
+    EXPECT_EQ(host->open_file(name, OpenMode::kReadWrite).error, kErrAccess);
+    EXPECT_EQ(dos_last_error(), kErrAccess);
+  }
+}
+
 TEST_F(HostDosFilesTest, HandleTableFillsUp) {
   tmp.make_dir("c");
   auto host = start({{'C', "c"}}, "c");

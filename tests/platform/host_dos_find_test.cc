@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/host_dos_fixture.h"
+#include "support/fat_images.h"
 
 namespace dos {
 namespace {
@@ -236,6 +237,30 @@ TEST_F(HostDosFindTest, IdentitiesFollowWhatANameLeadsTo) {
   ASSERT_TRUE(now.ok());
   EXPECT_NE(now.value, shown);
   EXPECT_EQ(host->entry_identity("NUL").value, 0u);  // a device: nothing to compare
+}
+
+// On a disk image too, entry_identity gives a name what a search gave it
+// (an image lists its DOS names as the entries' own).
+TEST_F(HostDosFindTest, OnAnImageEntryIdentityIsWhatASearchGives) {
+  tmp.make_dir("c");
+  const std::string image = test::make_fat_image(tmp, "a.img", test::FatImageKind::kFloppy1440);
+  auto host = start({{'A', "a.img"}, {'C', "c"}}, "c");
+  for (const char* name : {"A:\\ONE.TXT", "A:\\EMPTY.TXT"}) {
+    const DosResult<int> made = host->create_file(name, 0, CreateMode::kExclusive);
+    ASSERT_TRUE(made.ok()) << name;
+    if (std::strcmp(name, "A:\\ONE.TXT") == 0) {
+      ASSERT_TRUE(host->write_file(made.value, "1", 1).ok());
+    }
+    ASSERT_TRUE(host->close_file(made.value).ok());
+  }
+  for (const char* name : {"ONE.TXT", "EMPTY.TXT"}) {
+    SCOPED_TRACE(name);
+    FindData found;
+    ASSERT_TRUE(host->find_first(std::string("A:\\") + name, 0, found).ok());
+    host->find_close(found);
+    ASSERT_NE(found.identity, 0u);
+    EXPECT_EQ(host->entry_identity(std::string("A:\\") + name).value, found.identity);
+  }
 }
 
 // A walk's search gives the directories alone, as the mask lets a whole

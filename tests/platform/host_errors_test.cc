@@ -18,7 +18,8 @@ TEST(HostErrors, ErrnoBecomesTheMessageTableNumber) {
       {ENOENT, 2},  {ENOTDIR, 2},   {E2BIG, 7},         {ENOEXEC, 8},  {EBADF, 9},
       {ENOMEM, 12}, {EACCES, 13},   {EPERM, 13},        {ENOTEMPTY, 13}, {EBUSY, 13},
       {EEXIST, 17}, {EXDEV, 18},    {EINVAL, 22},       {ENAMETOOLONG, 22}, {EMFILE, 24},
-      {ENFILE, 24}, {ENOSPC, 28},   {EDQUOT, 28},       {EDOM, 33},    {ERANGE, 34},
+      {ENFILE, 24}, {ENOSPC, 28},   {EDQUOT, 28},       {EFBIG, 28},   {EDOM, 33},
+      {ERANGE, 34},
       {ENOTSUP, 37}, {ELOOP, 37},   {0, 37},
   };
   for (const Case& c : cases) {

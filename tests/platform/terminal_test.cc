@@ -18,6 +18,9 @@
 #include <span>
 #include <string>
 
+#include "platform/unfinished_files.h"
+#include "support/temp_dir.h"
+
 namespace term {
 namespace {
 
@@ -108,6 +111,34 @@ TEST(TerminalTest, FatalSignalRestoresTheTerminalAndDiesByTheSignal) {
     EXPECT_TRUE(contains(run.output.substr(body), "\x1b[?1049l"));
     EXPECT_TRUE(run.after.c_lflag & ICANON);
     EXPECT_TRUE(run.after.c_lflag & ECHO);
+  }
+}
+
+// A signal sent while a file is being made and marked ends the program
+// once the hold is over, as any other: the marked file is removed and the
+// terminal given back.  SIGKILL alone cannot be held.
+TEST(TerminalTest, AnEndingSignalDuringAHoldEndsTheProgramWhenTheHoldEnds) {
+  test::TempDir tmp;
+  for (int signal_number : {SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN}) {
+    SCOPED_TRACE(signal_number);
+    const std::string path = tmp.write_file("being-made", "part of a copy");
+    ChildRun run = run_in_pty([signal_number, path] {
+      if (terminal_open() != OpenResult::kOpened) return 10;
+      {
+        const dos::EndingSignalsHeld held;
+        if (dos::mark_unfinished_path(path) < 0) return 11;
+        raise(signal_number);
+        terminal_write("|held|");
+      }
+      return 20;  // not reached
+    });
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), signal_number);
+    const std::size_t held = run.output.find("|held|");
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_TRUE(contains(run.output.substr(held), "\x1b[?1049l"));
+    EXPECT_TRUE(run.after.c_lflag & ECHO);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
   }
 }
 

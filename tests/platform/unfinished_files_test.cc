@@ -1,9 +1,9 @@
 #include "platform/unfinished_files.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -87,23 +87,36 @@ TEST(UnfinishedFilesTest, AStaleMarkLeavesTheNextFileOfItsSlotAlone) {
 }
 
 // Between creating a file and marking it, no signal sent from outside can
-// end the program: each one that can be held is.
-TEST(UnfinishedFilesTest, EveryOutsideEndingSignalIsHeldWhileAFileIsMarked) {
-  sigset_t during;
+// end the program: the fatal-signal handler puts each one that can be held
+// off to the end of the last hold, which raises it again.  Faults are not
+// put off.
+std::atomic<int> g_raised{0};
+void note_raised(int signal_number) { g_raised.store(signal_number); }
+
+TEST(UnfinishedFilesTest, AnEndingSignalDuringAHoldIsRaisedAgainWhenTheLastHoldEnds) {
+  struct sigaction noting {
+  }, previous{};
+  noting.sa_handler = note_raised;
+  sigemptyset(&noting.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &noting, &previous), 0);
+  g_raised = 0;
+  EXPECT_FALSE(defer_ending_signal(SIGUSR1));  // no hold: the handler goes on
   {
-    const EndingSignalsHeld held;
-    pthread_sigmask(SIG_BLOCK, nullptr, &during);
+    const EndingSignalsHeld outer;
+    {
+      const EndingSignalsHeld inner;
+      EXPECT_TRUE(defer_ending_signal(SIGUSR1));
+      EXPECT_TRUE(defer_ending_signal(SIGTERM));  // only the first is kept
+      EXPECT_FALSE(defer_ending_signal(SIGSEGV));
+      EXPECT_FALSE(defer_ending_signal(SIGABRT));
+    }
+    EXPECT_EQ(g_raised.load(), 0);
   }
-  sigset_t after;
-  pthread_sigmask(SIG_BLOCK, nullptr, &after);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                            SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX}) {
-    SCOPED_TRACE(signal_number);
-    EXPECT_EQ(sigismember(&during, signal_number), 1);
-    EXPECT_EQ(sigismember(&after, signal_number), 0);
-  }
-  EXPECT_EQ(sigismember(&during, SIGSEGV), 0);
-  EXPECT_EQ(sigismember(&during, SIGINT), 0);
+  EXPECT_EQ(g_raised.load(), SIGUSR1);
+  g_raised = 0;
+  { const EndingSignalsHeld again; }
+  EXPECT_EQ(g_raised.load(), 0);
+  ASSERT_EQ(sigaction(SIGUSR1, &previous, nullptr), 0);
 }
 
 }  // namespace

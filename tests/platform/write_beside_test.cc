@@ -33,11 +33,14 @@ struct Place {
   const char* name;
   FileSpace space;
   const char* target;  // "{root}" stands for the temporary directory
+  // The file being written has a name of its own until it is in place (a
+  // host drive makes it with no name at all, on file systems that can).
+  bool named_while_written;
 };
 const Place kPlaces[] = {
-    {"host drive", FileSpace::kDrive, "C:\\SUB\\OUT.DAT"},
-    {"image drive", FileSpace::kDrive, "E:\\OUT.DAT"},
-    {"program files", FileSpace::kProgramFiles, "{root}/prog/out.dat"},
+    {"host drive", FileSpace::kDrive, "C:\\SUB\\OUT.DAT", false},
+    {"image drive", FileSpace::kDrive, "E:\\OUT.DAT", true},
+    {"program files", FileSpace::kProgramFiles, "{root}/prog/out.dat", true},
 };
 
 class WriteBesideTest : public ::testing::Test {
@@ -198,9 +201,9 @@ TEST_F(WriteBesideTest, TakenNamesStayAndAnAbandonedWriteLeavesNothing) {
     EXPECT_EQ(dos_last_error(), kErrNoSpace);
     EXPECT_EQ(second.handle, -1);
     EXPECT_TRUE(second.path.empty());
-    // The other file is as it was; only it is there.
+    // The other file is as it was; only it is there (where it has a name).
     const std::set<std::string> names = names_beside(place);
-    EXPECT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.size(), place.named_while_written ? 1u : 0u);
     ASSERT_TRUE(finish_write_beside(first, target).ok());
     EXPECT_EQ(bytes_of(place), "someone else's");
     EXPECT_EQ(names_beside(place).size(), 1u);

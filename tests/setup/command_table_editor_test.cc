@@ -127,6 +127,48 @@ TEST_F(CommandTableTest, ClearingTheExtensionsDeletesTheEntryClearingThePrototyp
   EXPECT_EQ(command_entry_text(CommandTable::kPointAndGo, 0), "   1" + std::string(74, ' '));
 }
 
+// As stored in FM.CFG: a cleared entry is all zeros, text and flags, and
+// a shorter text leaves nothing of the old one behind its zero byte.
+TEST_F(CommandTableTest, ClearedEntriesAreAllZerosAndNoOldTextStays) {
+  const std::string long_text(50, 'p');
+  std::snprintf(pg(0).extensions, sizeof pg(0).extensions, "TXT DOC ME");
+  std::snprintf(pg(0).prototype, sizeof pg(0).prototype, "%s", long_text.c_str());
+  pg(0).defined = pg(0).pause = pg(0).read = 1;
+  udk(0) = udk(1) = {};
+  std::snprintf(udk(0).prototype, sizeof udk(0).prototype, "%s", long_text.c_str());
+  udk(1) = udk(0);
+  udk(0).defined = udk(0).pause = udk(0).read = 1;
+  udk(1).defined = 1;
+  run_key(kAltP, {"1\r", dels(11) + "\r", "\r"});
+  run_key(kAltU, {"1\r", dels(50) + "\r", "2\r", dels(50) + "vi\r", "\r", "\r", "\r"});
+  const app::PointAndGoEntry no_entry{};
+  const app::UdkEntry no_key{};
+  EXPECT_EQ(std::memcmp(&pg(0), &no_entry, sizeof no_entry), 0);
+  EXPECT_EQ(std::memcmp(&udk(0), &no_key, sizeof no_key), 0);
+  app::UdkEntry vi{};
+  std::memcpy(vi.prototype, "vi", 2);
+  vi.defined = 1;
+  EXPECT_EQ(std::memcmp(&udk(1), &vi, sizeof vi), 0);
+}
+
+// The key's prototype is edited where it is shown, at column 11 of the
+// box; the key's name stays in sight.
+TEST_F(CommandTableTest, TheKeysPrototypeIsEditedAtItsOwnColumn) {
+  std::snprintf(udk(2).prototype, sizeof udk(2).prototype, "make all");
+  udk(2).defined = 1;
+  run_key(kAltU, {"3\r", "\r", "\r", "\r", "\r"});
+  const auto& shots = snapshots();
+  ASSERT_GE(shots.size(), 2u);
+  const ui::test::Snapshot& editing = shots[1];
+  const int row = kFirstEntryRow + 2;
+  EXPECT_EQ(editing.row(row, 4 + 1, 9), " 3  A-F3 ");
+  EXPECT_EQ(editing.row(row, 4 + 11, 8), "make all");
+  EXPECT_EQ(ui::cell_attr(editing.cell(row, 4 + 11)),
+            ui::kColourScheme[ui::kRoleHighlightedWindow]);
+  EXPECT_EQ(ui::cell_attr(editing.cell(row, 4 + 10)), ui::kColourScheme[ui::kRoleWindow]);
+  EXPECT_STREQ(udk(2).prototype, "make all");
+}
+
 TEST_F(CommandTableTest, PauseAndReadTakeYOrYAndKeepTheirValueOnAnEmptyAnswer) {
   const struct {
     std::string pause_keys;

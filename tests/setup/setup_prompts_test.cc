@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "filewin/window_ring.h"
@@ -111,6 +112,20 @@ TEST_F(SetupPromptsTest, HooksTakeAnyAnswerButEsc) {
   const auto& shots = snapshots();
   EXPECT_TRUE(on_screen(shots[shots.size() - 1], " Define External Hook "));
   EXPECT_TRUE(on_screen(shots[shots.size() - 1], "Viewer cmd prototype: less !"));
+}
+
+TEST_F(SetupPromptsTest, AClearedHookIsAllZerosAndAShorterOneKeepsNoOldText) {
+  app::Settings& s = app::settings();
+  std::snprintf(s.editor_hook, sizeof s.editor_hook, "%s", std::string(40, 'e').c_str());
+  std::snprintf(s.viewer_hook, sizeof s.viewer_hook, "%s", std::string(40, 'v').c_str());
+  std::string dels;
+  for (int k = 0; k < 40; ++k) dels += "\x1b[3~";
+  setup_menu({"s", "h", "e", dels + "\r"});
+  setup_menu({"s", "h", "v", dels + "less\r"});
+  const char no_hook[sizeof s.editor_hook] = {};
+  char less[sizeof s.viewer_hook] = {'l', 'e', 's', 's'};
+  EXPECT_EQ(std::memcmp(s.editor_hook, no_hook, sizeof no_hook), 0);
+  EXPECT_EQ(std::memcmp(s.viewer_hook, less, sizeof less), 0);
 }
 
 TEST_F(SetupPromptsTest, AHookIsHeldToFortyCharacters) {

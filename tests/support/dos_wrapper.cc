@@ -137,6 +137,10 @@ DosStatus DosWrapper::replace_file(std::string_view from, std::string_view to,
                                    std::string_view name_of) {
   return target_.replace_file(from, to, name_of);
 }
+DosStatus DosWrapper::place_file(std::string_view from, std::string_view to,
+                                 std::string_view name_of) {
+  return target_.place_file(from, to, name_of);
+}
 DosResult<std::size_t> DosWrapper::copy_data(int from_handle, int to_handle,
                                              std::size_t count) {
   return target_.copy_data(from_handle, to_handle, count);

@@ -68,6 +68,8 @@ class DosWrapper : public dos::Dos {
   dos::DosResult<std::uint64_t> entry_identity(std::string_view path) override;
   dos::DosStatus replace_file(std::string_view from, std::string_view to,
                               std::string_view name_of) override;
+  dos::DosStatus place_file(std::string_view from, std::string_view to,
+                            std::string_view name_of) override;
   dos::DosResult<std::string> kept_name(std::string_view name_of,
                                         std::string_view directory) override;
   dos::DosResult<int> create_file_named(std::string_view path, std::uint8_t attributes,

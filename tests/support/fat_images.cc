@@ -98,8 +98,8 @@ std::vector<MtoolsEntry> mtools_list(const std::string& image, const std::string
     if (entry.name == "." || entry.name == "..") continue;
     entry.directory = size == "<DIR>";
     if (!entry.directory) entry.size = std::stoul(size);
-    // mdir pads the hour with a blank (" 0:01" just after midnight).
-    if (time.size() == 4) time.insert(0, "0");
+    // mdir writes the hours before ten with one digit (" 0:04").
+    if (time.size() == 4) time.insert(0, 1, '0');
     entry.stamp = date + " " + time;
     entries.push_back(entry);
   }

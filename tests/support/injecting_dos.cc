@@ -1,5 +1,9 @@
 #include "support/injecting_dos.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/drive.h"
 #include "platform/terminal.h"
 
@@ -31,6 +35,8 @@ const char* fault_name(Fault fault) {
     case Fault::kIoError: return "I/O error";
     case Fault::kAccessDenied: return "access denied";
     case Fault::kBreak: return "break";
+    case Fault::kFileTooBig: return "file too big";
+    case Fault::kKilled: return "SIGKILL";
   }
   return "?";
 }
@@ -51,6 +57,14 @@ InjectingDos::Verdict InjectingDos::meet(DosCall call, int& error) {
   fired_ = true;
   switch (fault_) {
     case Fault::kBreak: term::interrupt_signals().fetch_add(1); return Verdict::kRun;
+    case Fault::kKilled:
+      if (call == DosCall::kWrite) return Verdict::kKilledMidWrite;
+      ::kill(::getpid(), SIGKILL);
+      return Verdict::kRun;  // not reached
+    case Fault::kFileTooBig:
+      if (call == DosCall::kWrite) return Verdict::kPastLimit;
+      error = kErrNoSpace;
+      break;
     case Fault::kDiskFull:
       if (call == DosCall::kWrite) return Verdict::kShortWrite;
       error = kErrNoSpace;
@@ -128,6 +142,22 @@ DosResult<std::size_t> InjectingDos::write_file(int handle, const void* buffer, 
       DosResult<std::size_t> put = DosWrapper::write_file(handle, buffer, count / 2);
       return {put.ok() ? put.value : 0, kErrNone};
     }
+    case Verdict::kKilledMidWrite:
+      (void)DosWrapper::write_file(handle, buffer, count / 2);
+      ::kill(::getpid(), SIGKILL);
+      break;  // not reached
+    case Verdict::kPastLimit: {
+      // The limit lies half way through this write, where the file is.
+      const DosResult<std::uint64_t> at = target().seek_file(handle, 0, SeekFrom::kCurrent);
+      struct rlimit saved {};
+      ::getrlimit(RLIMIT_FSIZE, &saved);
+      struct rlimit limited = saved;
+      limited.rlim_cur = static_cast<rlim_t>((at.ok() ? at.value : 0) + count / 2);
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+      DosResult<std::size_t> put = DosWrapper::write_file(handle, buffer, count);
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      return put;
+    }
     case Verdict::kRun: break;
   }
   return DosWrapper::write_file(handle, buffer, count);
@@ -155,6 +185,13 @@ DosStatus InjectingDos::replace_file(std::string_view from, std::string_view to,
   int error = kErrNone;
   if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};
   return DosWrapper::replace_file(from, to, name_of);
+}
+
+DosStatus InjectingDos::place_file(std::string_view from, std::string_view to,
+                                   std::string_view name_of) {
+  int error = kErrNone;
+  if (meet(DosCall::kRename, error) == Verdict::kFail) return {error};
+  return DosWrapper::place_file(from, to, name_of);
 }
 
 DosStatus InjectingDos::rename_volume_label(int drive, std::string_view label) {

@@ -12,7 +12,13 @@
 //     Abort does not return; with no hook the call fails with 13 or 37;
 //   - access denied: error 13;
 //   - break: a Ctrl-Break is raised (as SIGINT raises it) just before the
-//     call, which then runs.
+//     call, which then runs;
+//   - file too big (a write only): the write meets a real file-size limit
+//     (RLIMIT_FSIZE, as ulimit -f sets) half way through its bytes, so the
+//     host gives what the kernel gives past it (EFBIG, where the program
+//     ignores SIGXFSZ); the limit goes again after the call;
+//   - SIGKILL: the process is killed just before the call (a write puts
+//     half its bytes down first), as nothing can stop SIGKILL.
 // Copying inside the medium is never offered, so every byte of a copy goes
 // through the counted reads and writes.
 #pragma once
@@ -31,7 +37,8 @@ enum class DosCall : std::uint8_t {
   kRead,           // read_file
   kWrite,          // write_file
   kClose,          // close_file
-  kRename,         // rename, replace_file, rename_volume_label, replace_program_file
+  kRename,         // rename, replace_file, place_file, rename_volume_label,
+                   // replace_program_file
   kDelete,         // delete_file, remove_directory, delete_program_file
   kSetAttributes,  // set_attributes
   kSetDateTime,    // set_file_date_time
@@ -40,7 +47,15 @@ enum class DosCall : std::uint8_t {
 };
 const char* call_name(DosCall call);
 
-enum class Fault : std::uint8_t { kDiskFull, kReadOnly, kIoError, kAccessDenied, kBreak };
+enum class Fault : std::uint8_t {
+  kDiskFull,
+  kReadOnly,
+  kIoError,
+  kAccessDenied,
+  kBreak,
+  kFileTooBig,
+  kKilled,
+};
 const char* fault_name(Fault fault);
 
 class InjectingDos : public DosWrapper {
@@ -73,6 +88,8 @@ class InjectingDos : public DosWrapper {
   dos::DosStatus rename(std::string_view from, std::string_view to) override;
   dos::DosStatus replace_file(std::string_view from, std::string_view to,
                               std::string_view name_of) override;
+  dos::DosStatus place_file(std::string_view from, std::string_view to,
+                            std::string_view name_of) override;
   dos::DosStatus rename_volume_label(int drive, std::string_view label) override;
   dos::DosStatus delete_file(std::string_view path) override;
   dos::DosStatus remove_directory(std::string_view path) override;
@@ -88,7 +105,7 @@ class InjectingDos : public DosWrapper {
 
  private:
   // What a counted call is to do.
-  enum class Verdict { kRun, kFail, kShortWrite };
+  enum class Verdict { kRun, kFail, kShortWrite, kPastLimit, kKilledMidWrite };
   // Counts the call; for the armed one, raises the break or asks the
   // critical-error hook, and says whether the call fails (error in
   // `error`, also stored as the last error).

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "exec/exec_state.h"
 #include "fileops/attributes.h"
+#include "fileops/copy_progress.h"
 #include "filewin/cursor_moves.h"
 #include "filewin/filewin_state.h"
 #include "filewin/selection_commands.h"
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ems_driver.h"
+#include "platform/ending_signals.h"
 #include "platform/environment.h"
 #include "platform/tty_input.h"
 #include "platform/unfinished_files.h"
@@ -68,6 +70,7 @@ const Reset kResets[] = {
     tree::tree_state_reset,
     // fileops/
     fileops::attribute_command_reset,
+    fileops::copy_progress_reset,
     // filewin/
     filewin::tagging_reset,
     filewin::selection_commands_reset,
@@ -101,6 +104,7 @@ const Reset kResets[] = {
     ui::test::feed_reset,
     [] { dos::set_dos_last_error(dos::kErrNone); },
     dos::unfinished_files_reset,
+    dos::file_size_signal_reset,
 };
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(ViewFileTest, FilesThatCannotBeViewedAreRefusedAndNothingStaysOpen) {
   } cases[] = {
       {"EMPTY.TXT", "This file is empty!"},
       {"EMPTIED.TXT", "This file is empty!"},
-      {"GONE.TXT", "Can't open GONE.TXT: No such file or directory"},
+      {"GONE.TXT", "File changed on disk: GONE.TXT"},
       {"SUB", "This is a directory!"},
   };
   window_on("EMPTY.TXT");
@@ -148,6 +148,27 @@ TEST_F(ViewFileTest, AnExternalViewerThatRanKeepsTheViewerClosed) {
   EXPECT_EQ(g_external_calls, 2);
   EXPECT_TRUE(app::mode_entered(app::Mode::kViewer));
   view_quit();
+}
+
+// Another program adds a file that takes the name the listed one was
+// shown under: the viewer shows nothing of that other file, nor does the
+// external viewer run for it.
+TEST_F(ViewFileTest, AnEntryWhoseNameNowLeadsElsewhereShowsNothing) {
+  tmp.write_file("c/longname_whatever.txt", "the listed file\n");
+  window_on("LONG~DE6.TXT");
+  tmp.write_file("c/long~de6.txt", "another program's file\n");
+  g_external_calls = 0;
+  g_external_ran = true;
+  set_external_viewer_hook([] {
+    ++g_external_calls;
+    return g_external_ran;
+  });
+  ui::test::feed({"\x1b"});
+  EXPECT_THROW(view_file(), ui::AbandonCommand);
+  EXPECT_TRUE(box_showed("File changed on disk: LONG~DE6.TXT"));
+  EXPECT_EQ(g_external_calls, 0);
+  EXPECT_FALSE(app::mode_entered(app::Mode::kViewer));
+  EXPECT_EQ(viewer_state().handle, -1);
 }
 
 TEST_F(ViewFileTest, DefaultToAsciiAndDefaultToHexExcludeEachOther) {
