@@ -105,6 +105,16 @@ void take_host_start(const std::string& typed,
   g_command_line.start_directory = start;
 }
 
+// The file of -P, as typed; an empty name names none and is said as a bad
+// option (`option` is how it was given).
+void take_print_dir_file(std::string_view file, std::string_view option) {
+  if (file.empty()) {
+    report_bad_option(option);
+    return;
+  }
+  g_command_line.print_dir_file = std::string(file);
+}
+
 // What an argument is, in the order these are tried.
 enum class ArgumentKind {
   kEndOfOptions,    // "--"
@@ -165,7 +175,6 @@ bool is_listed_option_chain(std::string_view argument) {
 }
 
 void parse_command_line(int count, char** arguments, const HostPathLookup& lookup) {
-  CommandLine& c = g_command_line;
   bool mask_next = false;
   bool print_dir_next = false;
   bool options_ended = false;
@@ -173,7 +182,7 @@ void parse_command_line(int count, char** arguments, const HostPathLookup& looku
     char* argument = arguments[i];
     if (print_dir_next) {
       print_dir_next = false;
-      c.print_dir_file = std::string(argument);
+      take_print_dir_file(argument, arguments[i - 1]);
       continue;
     }
     if (mask_next) {
@@ -197,7 +206,7 @@ void parse_command_line(int count, char** arguments, const HostPathLookup& looku
         }
         break;
       case ArgumentKind::kPrintDirJoined:
-        c.print_dir_file = std::string(argument + kPrintDirLong.size() + 1);
+        take_print_dir_file(argument + kPrintDirLong.size() + 1, argument);
         break;
       case ArgumentKind::kOptions:
         upper_in_place(argument);

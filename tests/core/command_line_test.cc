@@ -201,6 +201,8 @@ TEST_F(CommandLineTest, PathsAndOptionsOnLinux) {
       {"--print-dir takes what follows", {"--print-dir", "-t"}, none, false, 0, "", "-t", {}},
       {"--print-dir=FILE", {"--print-dir=rel/Out"}, none, false, 0, "", "rel/Out", {}},
       {"-P without a file", {"/e", "-P"}, none, false, 1, "", none, {bad + "-P" + skipped}},
+      {"an empty file", {"-P", "", "--print-dir="}, none, false, 0, "", none,
+       {bad + "-P" + skipped, bad + "--print-dir=" + skipped}},
   };
   for (const HostCase& c : cases) {
     SCOPED_TRACE(c.label);
