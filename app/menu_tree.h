@@ -55,6 +55,8 @@ enum MenuAction : std::uint16_t {
   kActionInformation,
   kActionVolumeLabel,
   kActionToggleVerify,
+  kActionHostPath,
+  kActionHostName,
   kActionScreenColors,
   kActionFilesPerWindow,
   kActionTableSetup,     // P point-and-go, U user-defined keys

@@ -142,6 +142,9 @@ constexpr ui::MenuItem other_menu[] = {
     command("Set Volume Label", 'L', kActionVolumeLabel),
     pulldown("Setup Parameters       Alt-S", 'S', setup_menu, kActionNone, alt('S')),
     command("Toggle DOS Verify", 'V', kActionToggleVerify),
+    separator(),
+    command("Show Host Path         Alt-H", 'H', kActionHostPath, alt('H')),
+    command("Give Host Name         Alt-W", 'G', kActionHostName, alt('W')),
     end_of_menu(),
 };
 

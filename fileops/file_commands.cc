@@ -4,6 +4,7 @@
 #include "fileops/attributes.h"
 #include "fileops/date_time.h"
 #include "fileops/erase.h"
+#include "fileops/host_names.h"
 #include "fileops/rename_move.h"
 
 namespace fileops {
@@ -25,6 +26,8 @@ constexpr FileCommand kFileCommands[] = {
     {app::kActionAttribPrepare, prepare_attribute_menu},
     {app::kActionAttribApply, apply_attributes},
     {app::kActionAttribQuit, leave_attributes_unchanged},
+    {app::kActionHostPath, show_host_path},
+    {app::kActionHostName, give_host_name},
 };
 
 }  // namespace

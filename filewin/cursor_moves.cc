@@ -1,12 +1,14 @@
 #include "filewin/cursor_moves.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/modes.h"
 #include "app/settings.h"
 #include "filewin/display_entries.h"
 #include "filewin/display_frame.h"
+#include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "filewin/layout.h"
@@ -89,6 +91,28 @@ int end_find_file(int result) {
   return result;
 }
 
+// Whether a host name starts with the (upper-case) search text, a-z
+// taken as A-Z.
+bool host_name_starts_with(std::string_view host_name, std::string_view text) {
+  if (host_name.size() < text.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (dos::to_upper(host_name[k]) != text[k]) return false;
+  return true;
+}
+
+// The first entry whose DOS name starts with the text, else the first
+// whose host name does; -1 for none.
+int find_entry_starting(const FileWindow& window, std::string_view text) {
+  for (int k = 0; k < window.entry_count; ++k)
+    if (std::strncmp(window.entries[k].name, text.data(), text.size()) == 0) return k;
+  for (int k = 0; k < window.entry_count; ++k) {
+    if (entry_removed(window.entries[k])) continue;
+    const ListedName name = listed_entry_name(window, window.entries[k]);
+    if (!name.host_name.empty() && host_name_starts_with(name.host_name, text)) return k;
+  }
+  return -1;
+}
+
 // Appends a character and moves to the first entry that starts with the
 // text; a character that matches nothing is taken back.
 int find_character(char ch) {
@@ -98,9 +122,10 @@ int find_character(char ch) {
   g_cursor_moves.find_text[g_cursor_moves.find_length++] = ch;
   g_cursor_moves.find_text[g_cursor_moves.find_length] = '\0';
   FileWindow& window = current_window();
-  for (int k = 0; k < window.entry_count; ++k) {
-    if (std::strncmp(window.entries[k].name, g_cursor_moves.find_text, g_cursor_moves.find_length) != 0) continue;
-    set_cursor(window, k);
+  const int found = find_entry_starting(
+      window, std::string_view(g_cursor_moves.find_text, g_cursor_moves.find_length));
+  if (found >= 0) {
+    set_cursor(window, found);
     place_text_cursor();
     find_status(g_cursor_moves.find_text);
     return 0;

@@ -89,7 +89,7 @@ bool store_found_entry(ReadContext& context, const dos::FindData& found) {
   entry = entry_from_found(found);
   entry.sequence = context.stored;
   entry.directory = context.directory;
-  list_entry_identity(window, entry, found.identity);
+  list_found_entry(window, entry, found);
   window.selected_bytes += entry.size;
   ++context.stored;
   return true;

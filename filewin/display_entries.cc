@@ -8,11 +8,13 @@
 #include "filewin/display_frame.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
+#include "filewin/host_name_display.h"
 #include "filewin/layout.h"
 #include "filewin/mouse_bar.h"
 #include "filewin/number_text.h"
 #include "filewin/window_update.h"
 #include "ui/date_text.h"
+#include "ui/host_text.h"
 #include "ui/screen.h"
 
 namespace filewin {
@@ -120,6 +122,10 @@ std::string entry_text(const FileWindow& window, const FileEntry& entry, bool na
   text += name;
   if (window.display_mode == DisplayMode::kOneColumn) {
     text += one_column_details(window, entry);
+    // The host name in the columns right of the fields, after a blank.
+    const std::string host = shown_host_name(window, entry);
+    if (!host.empty() && text.size() + 1 < width)
+      text += ' ' + ui::fit_text(host, width - text.size() - 1);
   } else if (window.display_mode == DisplayMode::kTwoColumns) {
     text += two_column_details(entry);
   }
@@ -148,6 +154,7 @@ void highlight_entry(const FileWindow& window, int index) {
   place_entry(window, index, true);
   if (window.multi_directory_mode != MultiDirectoryMode::kOff)
     show_entry_directory(window, window.entries[index]);
+  if (index == window.cursor) show_cursor_host_name(window);
 }
 
 void unhighlight_entry(const FileWindow& window, int index) {
@@ -171,6 +178,7 @@ void show_cursor_entry(const FileWindow& window, bool highlight) {
   const int previous = ui::select_role(highlight ? ui::kRoleHighlighted : ui::kRoleNormal);
   ui::put_string_at("No files!", row, kNoFilesColumn);
   ui::select_role(previous);
+  if (highlight) show_cursor_host_name(window);
 }
 
 void show_cursor_entry(bool highlight) { show_cursor_entry(current_window(), highlight); }

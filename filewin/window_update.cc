@@ -25,12 +25,12 @@ bool is_path_prefix(std::string_view base, std::string_view path) {
   return base.size() == path.size() || base.back() == '\\' || path[base.size()] == '\\';
 }
 
-// What the file is on its medium now, as a window lists it (0 unknown).
-std::uint64_t identity_now(const std::string& directory, const std::string& name) {
-  if (!dos::dos_installed()) return 0;
-  const dos::DosResult<std::uint64_t> identity =
-      dos::dos().entry_identity(dos::join_path(directory, name));
-  return identity.ok() ? identity.value : 0;
+// What the file is on its medium now and its name there, as a window
+// lists it (identity 0 and no name when that cannot be told).
+dos::EntryName name_now(const std::string& directory, const std::string& name) {
+  if (!dos::dos_installed()) return {};
+  dos::DosResult<dos::EntryName> found = dos::dos().entry_name(dos::join_path(directory, name));
+  return found.ok() ? std::move(found.value) : dos::EntryName{};
 }
 
 // Runs `work` on the current window and on every other window in use.
@@ -66,15 +66,15 @@ std::uint16_t directory_reference(const FileWindow& window, std::string_view dir
   return kDirectoryUnknown;
 }
 
-// The identity a new entry is listed with, asked of the DOS layer once and
-// only when some window takes the entry.
+// The identity and host name a new entry is listed with, asked of the DOS
+// layer once and only when some window takes the entry.
 struct IdentityOnce {
   const std::string& directory;
   const std::string& name;
   bool asked = false;
-  std::uint64_t value = 0;
-  std::uint64_t get() {
-    if (!asked) value = identity_now(directory, name);
+  dos::EntryName value;
+  const dos::EntryName& get() {
+    if (!asked) value = name_now(directory, name);
     asked = true;
     return value;
   }
@@ -105,7 +105,10 @@ void add_to_window(FileWindow& window, std::string_view directory, const std::st
   std::memmove(window.entries + at + 1, window.entries + at,
                (window.entry_count - at) * sizeof(FileEntry));
   window.entries[at] = entry;
-  note_entry_identity(window, entry, identity.get());
+  const dos::EntryName& listed = identity.get();
+  note_entry_identity(
+      window, entry, listed.identity,
+      listed_name_of(entry, listed.host_name, listed.link_target, listed.dangling_link));
   if (window.entry_count != 0 && window.cursor >= at) ++window.cursor;
   ++window.entry_count;
   ++window.selected_files;
@@ -149,7 +152,7 @@ void add_file_to_windows(std::string_view directory, std::string_view name,
   const std::string file(name.substr(0, std::min(name.size(), kEntryNameSize - 1)));
   FileEntry scratch = entry;
   scratch.attributes &= static_cast<std::uint8_t>(~kAttrTagged);
-  IdentityOnce identity{dir, file};
+  IdentityOnce identity{dir, file, false, {}};
   visit_windows([&](FileWindow& w) { add_to_window(w, dir, file, scratch, identity); });
 }
 

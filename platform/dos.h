@@ -77,6 +77,10 @@ enum : int {
   // joins another, a zeroed FAT, an image cut inside its data): every
   // change is refused with it, and a read that meets the damage fails.
   kErrDamaged = 65,
+  // open, create: the name is a symbolic link whose target is missing
+  kErrLinkTarget = 66,
+  // rename_host_name: the drive keeps DOS names only (a disk image)
+  kErrDosNamesOnly = 67,
 };
 
 struct [[nodiscard]] DosStatus {
@@ -106,6 +110,15 @@ struct FindData {
   // drive cannot tell.
   std::uint64_t identity = 0;
   std::uint64_t search = 0;    // search handle; 0 = none
+  // The entry's name on its medium (host extension): a host drive's own
+  // name, which may be long, lower case or any bytes but "/" and NUL; the
+  // DOS name on a drive that keeps no other (a disk image).
+  std::string host_name;
+  // For a symbolic link, the text of the link (empty for anything else);
+  // `dangling_link` when its target is missing: the entry is then an
+  // empty file with the link's own date.
+  std::string link_target;
+  bool dangling_link = false;
 };
 
 // What a reader of a search will take of it (Dos::find_first_limited): at
@@ -194,6 +207,15 @@ struct FileIdentity {
   bool known = false;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+};
+
+// What Dos::entry_name tells of an entry (host extension).
+struct EntryName {
+  std::string host_name;  // as FindData::host_name
+  std::string link_target;
+  bool dangling_link = false;
+  std::uint64_t identity = 0;  // as FindData::identity
+  bool host_names = false;     // the drive keeps host names beside DOS names
 };
 
 class Dos {
@@ -319,6 +341,19 @@ class Dos {
   // call that follows meets them), 0 for a device or a drive that cannot
   // tell.  A window compares it with what it listed before it acts.
   virtual DosResult<std::uint64_t> entry_identity(std::string_view path) = 0;
+  // What a listing tells of the entry at a path beyond its DOS entry, for
+  // an entry a window takes in after its read: the host name, link and
+  // identity as find_first gives them, and whether the drive keeps host
+  // names at all.  Errors as entry_identity; a device is its own name.
+  virtual DosResult<EntryName> entry_name(std::string_view path) = 0;
+  // Gives the entry at `path` (a file or directory) the host name
+  // `host_name` in its own directory and returns the DOS name it now
+  // shows under.  Never replaces another entry (17); 22 for a name that
+  // cannot be one (empty, ".", "..", "/" or NUL in it, too long);
+  // kErrDosNamesOnly on a drive that keeps no host names; 13 for the root
+  // or a device.
+  virtual DosResult<std::string> rename_host_name(std::string_view path,
+                                                  std::string_view host_name) = 0;
   // Puts the file `from` in the place of `to`, replacing an existing `to`
   // in one step (unlike rename).  Both on one drive (else 18); `to` may not
   // be a directory or read-only (13).  An existing `to` keeps its host

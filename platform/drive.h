@@ -52,6 +52,8 @@ struct DirEntry {
   std::string dos_name;   // 8.3 name, upper case ("." and ".." too)
   std::string host_name;  // the name on the medium (empty for "." and "..")
   std::uint8_t attributes = 0;
+  // A symbolic link whose target is missing: see link_target.
+  bool dangling = false;
   DosDate date = 0;
   DosTime time = 0;
   std::uint64_t size = 0;
@@ -60,6 +62,11 @@ struct DirEntry {
   // while it exists (the image's number and the entry's directory slot,
   // say).  `known` false when the drive cannot tell.
   FileIdentity identity;
+  // For a symbolic link, what it points to (the text of the link, empty
+  // for anything else).  A link is otherwise what it leads to; one whose
+  // target is missing (`dangling`) is an empty file with the link's own
+  // date, which only the link itself answers for (remove, rename).
+  std::string link_target;
 };
 
 // One number for what a listing showed under a DOS name: its host name and
@@ -142,6 +149,16 @@ class Drive {
   // The host name of the entry a path names ("" when none): its stat
   // without the attributes and times.
   virtual std::string host_name(std::string_view path) = 0;
+  // Whether the drive keeps names of its own beside the DOS names (a host
+  // directory does; a disk image holds DOS names only, and gives each
+  // entry its DOS name as host name).
+  virtual bool keeps_host_names() = 0;
+  // Gives the entry at `path` the host name `host_name` in its directory,
+  // never replacing another entry (17), and returns the DOS name it shows
+  // under now.  22 for a name that cannot be one (empty, ".", "..", a "/"
+  // or NUL in it, longer than the medium takes); kErrDosNamesOnly on a
+  // drive that keeps no host names.
+  virtual DosResult<std::string> rename_host(std::string_view path, std::string_view host_name) = 0;
   // The identity of the file or directory a path names (see DirEntry), and
   // for a directory whether it belongs to a pseudo file system that is
   // never to be scanned (proc, sysfs, ...; never so on a disk image).

@@ -48,6 +48,11 @@ class FatImageDrive final : public Drive {
                                                        DirectoryIdentity& identity) override;
   DosResult<DirEntry> stat(std::string_view path) override;
   std::string host_name(std::string_view path) override;
+  // An image holds DOS names only.
+  bool keeps_host_names() override { return false; }
+  DosResult<std::string> rename_host(std::string_view, std::string_view) override {
+    return {{}, kErrDosNamesOnly};
+  }
   // fat_file.cc
   DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
   DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/change_times.h"
+#include "platform/host_entries.h"
 #include "platform/parallel_slices.h"
 
 namespace dos {
@@ -131,6 +132,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
   // asked for, spread over threads for a large directory: one system call
   // per name dominates reading it.
   std::vector<std::size_t> to_stat;
+  std::vector<unsigned char> types;  // what the directory tells of each
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
     HostDirEntry entry;
     entry.name = name;
@@ -138,6 +140,7 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       entry.mode = type == DT_REG ? S_IFREG : S_IFDIR;
     } else {
       to_stat.push_back(scan.entries.size());
+      types.push_back(type);
     }
     scan.entries.push_back(std::move(entry));
   });
@@ -145,8 +148,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
     for (std::size_t k = begin; k < end; ++k) {
       HostDirEntry& entry = scan.entries[to_stat[k]];
       struct stat st {};
-      const bool listed = ::fstatat(fd, entry.name.c_str(), &st, 0) == 0 &&
-                          (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+      const bool listed =
+          listed_stat(fd, entry.name.c_str(), types[k], st, entry.link) == 0 && listed_kind(st);
       entry.mode = listed ? st.st_mode : 0;
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.mtime = st.st_mtim.tv_sec;
@@ -154,7 +157,8 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
     }
   });
-  // Only regular files and directories are listed.
+  // Only regular files, directories and links whose target is missing
+  // are listed.
   std::erase_if(scan.entries, [](const HostDirEntry& entry) { return entry.mode == 0; });
   std::sort(scan.entries.begin(), scan.entries.end(),
             [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
@@ -173,20 +177,31 @@ HostDirNames scan_host_names(const std::string& path) {
   scan.names.reserve(
       std::min<std::size_t>(static_cast<std::size_t>(scan.dir.st_size) / 32, 1 << 20));
   std::vector<std::size_t> to_stat;
+  std::vector<unsigned char> types;
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
-    if (type == DT_LNK || type == DT_UNKNOWN) to_stat.push_back(scan.names.size());
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      to_stat.push_back(scan.names.size());
+      types.push_back(type);
+    }
     scan.names.emplace_back(name);
   });
-  // A link counts when it leads to a regular file or a directory.
+  // A link counts when it leads to a regular file or a directory, or to
+  // nothing (it is then listed as itself).
   std::vector<char> dropped(to_stat.size(), 0);
+  std::vector<char> links(to_stat.size(), 0);
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
-      struct stat st {};
-      dropped[k] = !(::fstatat(fd, scan.names[to_stat[k]].c_str(), &st, 0) == 0 &&
-                     (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)));
+      bool listed = false, link = false;
+      dropped[k] =
+          listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link) != 0 ||
+          !listed;
+      links[k] = link;
     }
   });
   ::close(fd);
+  for (std::size_t k = 0; k < to_stat.size(); ++k)
+    if (links[k] && !dropped[k]) scan.links.push_back(scan.names[to_stat[k]]);
+  std::sort(scan.links.begin(), scan.links.end());
   for (std::size_t k = to_stat.size(); k-- > 0;)
     if (dropped[k]) scan.names[to_stat[k]].clear();
   if (!to_stat.empty())

@@ -26,8 +26,9 @@
 namespace dos {
 
 // One name of a scan with what the listing needs of its stat (of what a
-// link points to): a fraction of a whole struct stat, as a directory may
-// hold 100,000 names.
+// link points to; of the link itself when its target is missing, mode
+// S_IFLNK): a fraction of a whole struct stat, as a directory may hold
+// 100,000 names.
 struct HostDirEntry {
   std::string name;
   std::uint64_t size = 0;
@@ -35,6 +36,7 @@ struct HostDirEntry {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t mode = 0;
+  bool link = false;  // a symbolic link
 };
 
 struct HostDirScan {
@@ -45,8 +47,9 @@ struct HostDirScan {
 };
 
 // Which names of a scan are stat'ed.  Either way a scan holds the same
-// names: regular files and directories, links followed, dangling links and
-// other kinds (devices, FIFOs, sockets) left out.
+// names: regular files and directories, links followed, links whose
+// target is missing as themselves; other kinds (devices, FIFOs, sockets)
+// and links out of reach are left out.
 enum class ScanStats : std::uint8_t {
   kEveryName,  // every name, with its size, time and identity
   // Only the names whose kind the directory does not tell (links, and
@@ -55,8 +58,8 @@ enum class ScanStats : std::uint8_t {
   kKindsOnly,
 };
 
-// The regular files and directories of a host directory, every name
-// stat'ed.
+// The regular files, directories and dangling links of a host directory,
+// every name stat'ed.
 HostDirScan scan_host_directory(const std::string& path);
 
 // The names alone of the same entries, sorted: a name the directory lists
@@ -69,6 +72,7 @@ struct HostDirNames {
   struct stat dir {};
   struct timespec started {};
   std::vector<std::string> names;
+  std::vector<std::string> links;  // the names that are symbolic links, sorted
 };
 HostDirNames scan_host_names(const std::string& path);
 

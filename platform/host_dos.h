@@ -114,6 +114,10 @@ class HostDos final : public Dos {
   DirectoryIdentity identity(std::string_view path) override;
   FileIdentity file_identity(std::string_view path) override;
   DosResult<std::uint64_t> entry_identity(std::string_view path) override;
+  // host_dos_names.cc
+  DosResult<EntryName> entry_name(std::string_view path) override;
+  DosResult<std::string> rename_host_name(std::string_view path,
+                                          std::string_view host_name) override;
   DosStatus replace_file(std::string_view from, std::string_view to,
                          std::string_view name_of) override;
   DosStatus place_file(std::string_view from, std::string_view to,

@@ -33,6 +33,18 @@ void fill(FindData& data, std::string_view name, std::uint8_t attributes, DosDat
   data.size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
   std::memset(data.name, 0, sizeof data.name);
   std::memcpy(data.name, name.data(), std::min(name.size(), sizeof data.name - 1));
+  data.host_name.assign(name);
+  data.link_target.clear();
+  data.dangling_link = false;
+}
+
+// The record of a directory entry, with its name on the medium.
+void fill(FindData& data, const DirEntry& entry) {
+  fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
+       listed_identity(entry));
+  if (!entry.host_name.empty()) data.host_name = entry.host_name;
+  data.link_target = entry.link_target;
+  data.dangling_link = entry.dangling;
 }
 
 // The label as a directory entry shows it: a dot after the eighth
@@ -71,9 +83,7 @@ DosStatus HostDos::find_first_limited(std::string_view pattern, std::uint8_t att
       set_dos_last_error(found.error);
       return {found.error};
     }
-    const DirEntry& entry = found.value;
-    fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
-         listed_identity(entry));
+    fill(data, found.value);
     return {};
   }
   Search search;
@@ -175,8 +185,7 @@ DosStatus HostDos::find_next(FindData& data) {
       if (entry.dos_name.empty() || !wanted(entry, search.mask) ||
           (!search.listing && !dos_name_matches(entry.dos_name, search.pattern)))
         continue;
-      fill(data, entry.dos_name, entry.attributes, entry.date, entry.time, entry.size,
-           listed_identity(entry));
+      fill(data, entry);
       ++search.given;
       return {};
     }

@@ -260,9 +260,15 @@ DosResult<DirEntry> HostDrive::stat(std::string_view path) {
   Place place;
   if (const int error = locate_existing(path, place)) return {{}, error};
   struct stat st {};
-  if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
-  if (place.leaf.empty()) return {make_host_entry("\\", "", place.path, st), kErrNone};
-  return {make_host_entry(place.leaf, place.host_name, place.path, st), kErrNone};
+  if (place.leaf.empty()) {
+    if (::stat(place.path.c_str(), &st) != 0) return {{}, host_error(errno, HostOp::kRead)};
+    return {make_host_entry("\\", "", place.path, st), kErrNone};
+  }
+  bool link = false;
+  if (const int failed = stat_entry(place.path, st, link))
+    return {{}, host_error(failed, HostOp::kRead)};
+  return {make_host_entry(place.leaf, place.host_name, place.path, entry_stat_of(st, link)),
+          kErrNone};
 }
 
 std::string HostDrive::host_name(std::string_view path) {
@@ -281,7 +287,8 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
   // the mode first.
   if (mode != OpenMode::kRead) {
     struct stat st {};
-    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (::stat(place.path.c_str(), &st) != 0)
+      return {nullptr, link_aware_error(place.path, host_error(errno, HostOp::kRead))};
     if (!S_ISREG(st.st_mode)) return {nullptr, kErrAccess};
     // Read-only holds for every user, as it does in DOS.
     if (read_only(st)) return {nullptr, kErrAccess};
@@ -292,7 +299,7 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::open(std::string_view path, Ope
   int error = 0;
   struct stat opened {};
   const int fd = open_regular(place.path, flags, error, opened);
-  if (fd < 0) return {nullptr, error};
+  if (fd < 0) return {nullptr, link_aware_error(place.path, error)};
   if (holding_) opened_ = {std::string(path), opened.st_dev, opened.st_ino, hold_number_};
   return {make_host_file(fd, &opened), kErrNone};
 }
@@ -310,7 +317,8 @@ DosResult<std::unique_ptr<DriveFile>> HostDrive::create(std::string_view path,
   if (!place.host_name.empty()) {
     if (mode != CreateMode::kReplace) return {nullptr, kErrExists};
     struct stat st {};
-    if (::stat(place.path.c_str(), &st) != 0) return {nullptr, host_error(errno, HostOp::kRead)};
+    if (::stat(place.path.c_str(), &st) != 0)
+      return {nullptr, link_aware_error(place.path, host_error(errno, HostOp::kRead))};
     if (!S_ISREG(st.st_mode) || read_only(st)) return {nullptr, kErrAccess};
     struct stat opened {};
     const int fd = open_regular(place.path, O_RDWR | O_TRUNC, error, opened);
@@ -360,7 +368,10 @@ DosStatus HostDrive::remove(std::string_view path) {
   Place place;
   if (const int error = locate_existing(path, place)) return {error};
   struct stat st {};
-  if (::stat(place.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  bool link = false;
+  // A link goes, never what it leads to; so does one whose target is missing.
+  if (const int failed = stat_entry(place.path, st, link))
+    return {host_error(failed, HostOp::kRead)};
   if (S_ISDIR(st.st_mode) || read_only(st)) return {kErrAccess};
   if (::unlink(place.path.c_str()) != 0) return {host_error(errno, HostOp::kWrite)};
   if (last_made_ == place.path) last_made_.clear();
@@ -380,7 +391,9 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   if (const int error = locate(to, target)) return {error};
   if (const int error = check_new_name(target)) return {error};
   struct stat st {};
-  if (::stat(source.path.c_str(), &st) != 0) return {host_error(errno, HostOp::kRead)};
+  bool link = false;
+  if (const int failed = stat_entry(source.path, st, link))
+    return {host_error(failed, HostOp::kRead)};
   // As in DOS, a directory is renamed where it stands; it does not move.
   if (S_ISDIR(st.st_mode) && target.parent != source.parent) return {kErrAccess};
   // A move that keeps the DOS name keeps the host name with it, as does
@@ -391,8 +404,9 @@ DosStatus HostDrive::rename(std::string_view from, std::string_view to,
   const std::string_view wanted =
       host_name.empty() && keeps_name ? std::string_view(source.host_name) : host_name;
   const std::string name = new_host_name(target, wanted);
-  if (const int failed =
-          rename_no_replace(source.path, join_host_path(target.parent, name), S_ISREG(st.st_mode))) {
+  // The link itself moves, even one whose target is missing.
+  if (const int failed = rename_no_replace(source.path, join_host_path(target.parent, name),
+                                           !S_ISDIR(st.st_mode))) {
     return {host_error(failed, HostOp::kWrite)};
   }
   if (last_made_ == source.path) last_made_.clear();
@@ -441,7 +455,35 @@ DosStatus HostDrive::set_attributes(std::string_view path, std::uint8_t attribut
   if (const int error = locate_existing(path, place)) return {error};
   if (place.leaf.empty()) return {kErrAccess};
   forget_walk();  // a listing read ahead holds the old attributes
-  return {set_host_attributes(place.path, place.host_name, attributes)};
+  return {
+      link_aware_error(place.path, set_host_attributes(place.path, place.host_name, attributes))};
+}
+
+DosResult<std::string> HostDrive::rename_host(std::string_view path, std::string_view host_name) {
+  if (!usable_host_name(host_name)) return {{}, kErrInvalid};
+  Place place;
+  if (const int error = locate_existing(path, place)) return {{}, error};
+  if (place.leaf.empty()) return {{}, kErrAccess};
+  if (host_name != place.host_name) {
+    struct stat st {};
+    bool link = false;
+    if (const int failed = stat_entry(place.path, st, link))
+      return {{}, host_error(failed, HostOp::kRead)};
+    if (const int failed = rename_no_replace(place.path, join_host_path(place.parent, host_name),
+                                             !S_ISDIR(st.st_mode))) {
+      return {{}, host_error(failed, HostOp::kWrite)};
+    }
+    if (last_made_ == place.path) last_made_.clear();
+    if (S_ISDIR(st.st_mode)) forget_directories();  // paths below it now lead elsewhere
+    note_change(place.parent, place.host_name, host_name);
+  }
+  // The name it shows under now, from the index the change left.
+  int error = 0;
+  const std::shared_ptr<const DirIndex> index = cache_.get(place.parent, error);
+  if (!index) return {{}, host_error(error, HostOp::kRead)};
+  const std::size_t at = index->position_of_host(host_name);
+  if (at == NameTable::npos) return {{}, kErrNoEntry};
+  return {index->dos_names[at], kErrNone};
 }
 
 DosResult<std::string> HostDrive::label() {

@@ -59,6 +59,9 @@ class HostDrive final : public Drive {
                                                        DirectoryIdentity& identity) override;
   DosResult<DirEntry> stat(std::string_view path) override;
   std::string host_name(std::string_view path) override;
+  bool keeps_host_names() override { return true; }
+  // host_drive_names.cc
+  DosResult<std::string> rename_host(std::string_view path, std::string_view host_name) override;
   DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
   DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,
                                                CreateMode mode,

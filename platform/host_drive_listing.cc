@@ -2,6 +2,8 @@
 // host_drive_walk.cc).
 #include "platform/host_drive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +23,17 @@ constexpr std::size_t kRelativeReads = 16;
 
 // A host directory's listing: its names and their DOS names are the
 // directory index, the rest of an entry is one stat and one attribute read
-// when it is asked for (spread over threads for many entries at once).
+// when it is asked for (spread over threads for many entries at once); a
+// link costs the reading of its text besides, one whose target is missing
+// a stat of its own instead of the attribute read.
 class HostListing final : public DirListing {
  public:
-  HostListing(std::string path, std::shared_ptr<DirIndex> index, std::vector<DirEntry> dots)
-      : path_(std::move(path)), index_(std::move(index)), dots_(std::move(dots)) {}
+  HostListing(std::string path, std::shared_ptr<DirIndex> index, std::vector<DirEntry> dots,
+              std::vector<std::string> links)
+      : path_(std::move(path)),
+        index_(std::move(index)),
+        dots_(std::move(dots)),
+        links_(std::move(links)) {}
   std::size_t size() const override { return dots_.size() + index_->host_names.size(); }
   // A name's alias is given when the listing first reaches it.
   std::string_view dos_name(std::size_t i) const override {
@@ -52,10 +60,13 @@ class HostListing final : public DirListing {
         const std::string& host = index_->host_names[i - dots_.size()];
         const std::string path = inside ? host : join_host_path(path_, host);
         struct stat st {};
+        bool link = std::binary_search(links_.begin(), links_.end(), host);
         // A name gone or changed into another kind since it was read.
-        if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        if (listed_stat(AT_FDCWD, path.c_str(), link ? DT_LNK : DT_REG, st, link) != 0 ||
+            !listed_kind(st))
           continue;
-        out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path, st);
+        out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path,
+                                         entry_stat_of(st, link));
       }
     });
   }
@@ -64,6 +75,7 @@ class HostListing final : public DirListing {
   std::string path_;
   std::shared_ptr<DirIndex> index_;
   std::vector<DirEntry> dots_;
+  std::vector<std::string> links_;  // sorted
 };
 
 }  // namespace
@@ -81,8 +93,9 @@ DosResult<std::unique_ptr<DirListing>> HostDrive::list_directory(std::string_vie
     dots.push_back(make_host_entry("..", "", place.parent, parent));
   }
   const std::string& path = place.path;
+  std::vector<std::string> links = std::move(scan.links);
   return {std::make_unique<HostListing>(path, cache_.store_for_listing(std::move(scan)),
-                                        std::move(dots))};
+                                        std::move(dots), std::move(links))};
 }
 
 DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {

@@ -31,7 +31,8 @@ DosStatus HostDrive::replace(std::string_view from, std::string_view to,
   if (!target.host_name.empty()) {
     // An existing file keeps its host name; read-only and directories stay.
     struct stat old {};
-    if (::stat(target.path.c_str(), &old) != 0) return {host_error(errno, HostOp::kRead)};
+    if (::stat(target.path.c_str(), &old) != 0)
+      return {link_aware_error(target.path, host_error(errno, HostOp::kRead))};
     if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return {kErrAccess};
     // Two names of one file: rename(2) leaves both.
     if (!own && old.st_dev == st.st_dev && old.st_ino == st.st_ino) return {};

@@ -89,6 +89,14 @@ std::string_view cp437_utf8(std::uint8_t code) {
   return std::string_view(kUtf8.bytes[code].data(), kUtf8.length[code]);
 }
 
+std::uint8_t cp437_code(char32_t unicode) {
+  if (unicode >= 0x20 && unicode < 0x7F) return static_cast<std::uint8_t>(unicode);
+  for (int code = 1; code < 256; ++code)
+    if ((code < 0x20 || code >= 0x7F) && cp437_unicode(static_cast<std::uint8_t>(code)) == unicode)
+      return static_cast<std::uint8_t>(code);
+  return 0;
+}
+
 char cp437_ascii(std::uint8_t code) {
   if (code < 32) return kAsciiLow[code];
   if (code < 127) return static_cast<char>(code);

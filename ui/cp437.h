@@ -16,6 +16,9 @@ namespace ui {
 
 // The UTF-8 bytes (1 to 3 of them) of the Unicode character of a code.
 std::string_view cp437_utf8(std::uint8_t code);
+// The code whose glyph is the Unicode character `unicode`, 0 when code
+// page 437 has none (code 0 itself is a blank).
+std::uint8_t cp437_code(char32_t unicode);
 // The nearest printable ASCII character (0x20..0x7E).
 char cp437_ascii(std::uint8_t code);
 // The VT100 alternate-set character for a line or block code, 0 when the

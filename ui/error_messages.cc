@@ -43,6 +43,8 @@ struct OwnMessage {
 constexpr OwnMessage kOwnMessages[] = {
     {dos::kErrNotEmpty, "Directory not empty"},
     {dos::kErrDamaged, "Disk is damaged"},
+    {dos::kErrLinkTarget, "Link target missing"},
+    {dos::kErrDosNamesOnly, "The drive holds only DOS names"},
 };
 
 const OwnMessage* own_message(int error_number) {

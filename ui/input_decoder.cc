@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ui/host_text.h"
 #include "ui/input_key_tables.h"
 
 namespace ui {
@@ -30,6 +31,7 @@ struct Step {
   int mods = 0;
   KeyPair pair;
   MouseReport mouse;
+  char32_t text = 0;
 };
 
 Step make_step(DecodeAnswer answer, std::size_t length) {
@@ -251,7 +253,8 @@ Step decode_escape(Bytes b, bool timed_out) {
   return pair_step(1, ascii_pair(kEsc));
 }
 
-// A UTF-8 character (or a byte that is not one), which is skipped.
+// A UTF-8 character: text when it is a well-formed printable one, else
+// skipped (with a byte that is not one).
 Step decode_non_ascii(Bytes b, bool timed_out) {
   std::uint8_t lead = b[0];
   std::size_t need = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -259,7 +262,14 @@ Step decode_non_ascii(Bytes b, bool timed_out) {
   std::size_t i = 1;
   while (i < need && i < b.size() && (b[i] & 0xC0) == 0x80) ++i;
   if (i < need && i == b.size() && !timed_out) return need_more();
-  return not_mine(i);
+  if (i < need || need == 1) return not_mine(i);
+  std::size_t at = 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(b.data()), i);
+  const char32_t c = next_utf8(bytes, at);
+  if (c == kNotUtf8 || !printable_character(c)) return not_mine(i);
+  Step s = make_step(DecodeAnswer::kText, i);
+  s.text = c;
+  return s;
 }
 
 // A byte with the eighth bit set as Alt and the character below it, as
@@ -312,6 +322,7 @@ Decoded decode_input(Bytes bytes, bool timed_out, std::span<const KeyString> key
   out.length = step.length;
   out.key = step.key == kNoSpecial ? step.pair : special_pair(step.key, step.mods);
   out.mouse = step.mouse;
+  out.text = step.text;
   return out;
 }
 

@@ -6,8 +6,11 @@
 //              (0, scan) for an extended key;
 //   kMouse     an xterm mouse report (SGR, urxvt or X10 encoding);
 //   kNotMine   bytes that mean nothing here (a sequence for a key without
-//              a DOS meaning, a bracketed-paste marker, a non-ASCII
-//              character, garbage); they are skipped;
+//              a DOS meaning, a bracketed-paste marker, garbage); they are
+//              skipped;
+//   kText      a printable character beyond ASCII, typed or pasted as
+//              UTF-8: only a field that takes host names reads it (the
+//              key reader drops it everywhere else);
 //   kNeedMore  the bytes are the start of a longer sequence.
 // Every answer but kNeedMore consumes `length` bytes (at least 1).
 // kNeedMore is given only while fewer than kMaxSequenceLength bytes are
@@ -17,9 +20,10 @@
 // Extended keys get the scan codes of the PC keyboard with the BIOS order
 // of modifiers (Alt before Ctrl before Shift), so Ctrl-Up or Alt-1 come out
 // as the PC's own codes and the key tables drop them.  Non-ASCII
-// characters are skipped: nothing in the program takes them, and their
-// code page 437 values would act as cursor and function keys.  The
-// terminal's Backspace (DEL) is the PC's Backspace, 8.
+// characters never come as keys: their code page 437 values would act as
+// cursor and function keys; a well-formed printable one comes as kText
+// (a control, a bidirectional control or a byte that is not UTF-8 is
+// skipped).  The terminal's Backspace (DEL) is the PC's Backspace, 8.
 //
 // Alt-letter comes as Esc and the letter.  A terminal that sets the eighth
 // bit instead (xterm with metaSendsEscape off, when it does not take the
@@ -28,7 +32,7 @@
 // (the C locale), where it cannot be a typed character.  In UTF-8 and in
 // the 8-bit character sets the same values are letters (U+00F1 and
 // ISO 8859-1's F1h are both n with tilde, which is Alt-Q's form), so
-// there they stay characters and are skipped like every other.
+// there they stay characters (kText in UTF-8).
 #pragma once
 
 #include <cstddef>
@@ -64,13 +68,14 @@ struct MouseReport {
   int column = 0;
 };
 
-enum class DecodeAnswer : std::uint8_t { kKey, kMouse, kNotMine, kNeedMore };
+enum class DecodeAnswer : std::uint8_t { kKey, kMouse, kNotMine, kNeedMore, kText };
 
 struct Decoded {
   DecodeAnswer answer = DecodeAnswer::kNeedMore;
   std::size_t length = 0;
   KeyPair key;        // for kKey
   MouseReport mouse;  // for kMouse
+  char32_t text = 0;  // for kText
 };
 
 // A key string of the terminal's own (terminfo), tried before the built-in

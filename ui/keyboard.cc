@@ -66,6 +66,8 @@ void decode_bytes(KeyboardState& k, bool timed_out) {
     used += d.length;
     if (d.answer == DecodeAnswer::kKey) {
       keyboard_put_pair(d.key);
+    } else if (d.answer == DecodeAnswer::kText) {
+      keyboard_put_text(d.text);
     } else if (d.answer == DecodeAnswer::kMouse) {
       mouse_driver_report(d.mouse);
     }
@@ -103,6 +105,7 @@ bool rows_change_ends_wait(const KeyboardState& k) { return k.rows_change_allowe
 // A pair that get_key would drop without a trace.
 bool dropped_pair(KeyPair pair) {
   if (pair == kRowsChangePair) return !rows_change_ends_wait(keyboard());
+  if (pair == kTextPair) return !keyboard().text_wanted;
   return pair.character == 0 && scan_code_key(pair.scan) == 0;
 }
 
@@ -133,10 +136,23 @@ bool keyboard_put_pair(KeyPair pair) {
   return true;
 }
 
+bool keyboard_put_text(char32_t text) {
+  KeyboardState& k = keyboard();
+  if (k.pair_count == kKeyBufferSize) return false;
+  k.texts[(k.first_pair + k.pair_count) % kKeyBufferSize] = text;
+  return keyboard_put_pair(kTextPair);
+}
+
+TextInput::TextInput() : saved_(keyboard().text_wanted) { keyboard().text_wanted = true; }
+TextInput::~TextInput() { keyboard().text_wanted = saved_; }
+
+char32_t typed_text() { return keyboard().taken_text; }
+
 bool keyboard_take_pair(KeyPair& pair) {
   KeyboardState& k = keyboard();
   if (k.pair_count == 0) return false;
   pair = k.pairs[k.first_pair];
+  k.taken_text = k.texts[k.first_pair];
   k.first_pair = (k.first_pair + 1) % kKeyBufferSize;
   --k.pair_count;
   return true;
@@ -200,6 +216,10 @@ KeyCode get_key() {
       if (!rows_change_ends_wait(k)) continue;
       k.rows_change_taken = true;
       return kKeyNone;
+    }
+    if (pair == kTextPair) {
+      if (!k.text_wanted) continue;
+      return kKeyText;
     }
     if (pair.character >= 27) return pair.character;
     if (pair.character != 0) return control_char_key(pair.character);

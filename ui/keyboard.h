@@ -27,6 +27,10 @@ struct KeyboardState {
   std::array<KeyPair, kKeyBufferSize> pairs{};
   std::size_t first_pair = 0;
   std::size_t pair_count = 0;
+  // The character of each text pair (kTextPair), in the same slots.
+  std::array<char32_t, kKeyBufferSize> texts{};
+  char32_t taken_text = 0;   // of the text pair taken last
+  bool text_wanted = false;  // a TextInput lives
 
   // Bytes received but not yet decoded: the start of a sequence.
   std::array<std::uint8_t, kInputBytesSize> bytes{};
@@ -55,6 +59,11 @@ struct KeyboardState {
 // The pair that stands for a change of the display's row count; no key
 // has its scan code.
 inline constexpr KeyPair kRowsChangePair{0, 0xFF};
+// The pair that stands for a character beyond ASCII (texts holds it); no
+// key has its scan code either.
+inline constexpr KeyPair kTextPair{0, 0xFE};
+// Puts a character beyond ASCII in the buffer; false when it is full.
+bool keyboard_put_text(char32_t text);
 // Puts that pair in the buffer, once, while a wait may end for it (the
 // main loop's, not inside help); false otherwise.
 bool keyboard_post_rows_change();

@@ -60,6 +60,9 @@ enum : KeyCode {
   kMouseMoveRight = 241,
   kMouseMoveUp = 242,
   kMouseMoveDown = 243,
+  // A printable character beyond ASCII (ui::typed_text tells which), given
+  // only to a reader that takes text (TextInput); dropped for every other.
+  kKeyText = 250,
 };
 
 // The two translation tables.
@@ -72,6 +75,21 @@ KeyCode get_event();
 // then false, and `code` is not set.
 bool get_event_or_rows_change(KeyCode& code);
 KeyCode get_key();
+// While one lives, get_key and get_event give kKeyText for a character
+// beyond ASCII typed or pasted as UTF-8, and typed_text() tells it: for
+// the field that takes a host name.
+class TextInput {
+ public:
+  TextInput();
+  ~TextInput();
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+
+ private:
+  bool saved_;
+};
+// The character of the last kKeyText.
+char32_t typed_text();
 void push_back_key(KeyCode code);
 // 1 and the waiting character (0 for an extended key) without taking it.
 int peek_key(int& out);

@@ -34,6 +34,7 @@ struct Target {
   std::string full_path;
   std::uint64_t size = 0;
   bool directory = false;
+  bool dangling_link = false;  // listed as empty: there is nothing to open
   std::uint64_t listed = 0;  // what the window listed under the name
 };
 
@@ -44,6 +45,7 @@ Target cursor_target() {
   t.name = e.name;
   t.size = e.size;
   t.directory = filewin::entry_is_directory(e);
+  t.dangling_link = filewin::listed_entry_name(w, e).dangling_link;
   const char* directory = filewin::entry_directory(w, e);
   t.full_path = dos::join_path(directory ? directory : w.path, e.name);
   t.open_path = w.multi_directory_mode == filewin::MultiDirectoryMode::kOff ? t.name : t.full_path;
@@ -99,6 +101,7 @@ void view_file() {
   if (!filewin::leads_to_listed(t.listed, t.full_path))
     ui::abandon_command(0, {filewin::kEntryChangedText, t.name});
   if (t.directory) directory_entry();
+  if (t.dangling_link) cannot_open(t, dos::kErrLinkTarget);
   if (t.size == 0) empty_file();
   ViewerState& s = viewer_state();
   if (s.external_viewer && s.external_viewer()) return;

@@ -176,12 +176,10 @@ struct OddName {
   std::string raw;
 };
 
-TEST(DirectoryContentsE2E, OddBytesInNamesShowAsAliasesAndNeverReachTheTerminal) {
+TEST(DirectoryContentsE2E, OddBytesInNamesShowAsAliasesAndNeverReachTheTerminalRaw) {
   const std::vector<OddName> odd = {
-      {"a\nline.txt", "a\nline"},
-      {"e\x1b[2Jwipe", "\x1b[2Jwipe"},
-      {"\x1b]0;pwned\a", "0;pwned"},
-      {"\xff\xfe\x80.txt", "\xff\xfe"},
+      {"a\nline.txt", "a\nline"},         {"e\x1b[2Jwipe", "\x1b[2Jwipe"},
+      {"\x1b]0;pwned\a", "\x1b]0;pwned"}, {"\xff\xfe\x80.txt", "\xff\xfe"},
       {"bell\a.txt", "bell\a"},
   };
   Terminal t(drive_c([&](const std::string& c) {

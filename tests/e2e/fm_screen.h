@@ -32,6 +32,12 @@ inline bool ready(const Terminal& t) {
   return t.row(t.rows() - 1).find("Ready!") != std::string::npos;
 }
 
+// Sends a key and waits until fm has read it and shows "Ready!" again.
+inline bool key_and_ready(Terminal& t, std::string_view key) {
+  t.send(key);
+  return t.wait_for([&] { return t.unread_input() == 0 && ready(t); });
+}
+
 // The screen column of a byte offset into a UTF-8 row.
 inline int column_of(const std::string& row, std::size_t at) {
   int column = 0;

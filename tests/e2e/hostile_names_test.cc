@@ -14,8 +14,9 @@
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
-#include "platform/dos_names.h"
+#include "e2e/terminal_bytes.h"
 #include "support/hostile_names.h"
 
 namespace {
@@ -26,83 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kViewed = "~~view.txt";
 constexpr const char* kRunOn = "`touch pwned`.txt";
-
-// What in the bytes sent to the terminal is not the renderer's own: the
-// first problem with its place, "" when there is none.
-std::string raw_bytes_in(const std::string& out) {
-  auto problem = [&](std::size_t at, const char* what) {
-    const std::size_t from = at < 16 ? 0 : at - 16;
-    std::string near;
-    for (std::size_t k = from; k < std::min(out.size(), at + 16); ++k) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%02x ", static_cast<unsigned char>(out[k]));
-      near += hex;
-    }
-    return std::string(what) + " at byte " + std::to_string(at) + ": " + near;
-  };
-  for (std::size_t i = 0; i < out.size();) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c == 0x1b) {
-      if (i + 1 >= out.size()) return problem(i, "a lone Esc");
-      const char kind = out[i + 1];
-      if (kind == '[') {
-        std::size_t k = i + 2;
-        while (k < out.size() && out[k] >= 0x30 && out[k] <= 0x3f) ++k;
-        while (k < out.size() && out[k] >= 0x20 && out[k] <= 0x2f) ++k;
-        if (k >= out.size() || out[k] < 0x40 || out[k] > 0x7e) return problem(i, "a broken CSI");
-        i = k + 1;
-      } else if ((kind == '(' || kind == ')') && i + 2 < out.size() &&
-                 (out[i + 2] == 'B' || out[i + 2] == '0')) {
-        i += 3;
-      } else if (kind == '=' || kind == '>' || kind == '7' || kind == '8') {
-        i += 2;
-      } else {
-        return problem(i, "an escape sequence the renderer never sends");
-      }
-      continue;
-    }
-    if (c < 0x20 && c != '\r' && c != '\n') return problem(i, "a control byte");
-    if (c == 0x7f) return problem(i, "DEL");
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // UTF-8: the length from the lead byte, continuation bytes, shortest form.
-    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
-    if (length == 0 || c > 0xf4 || i + length > out.size()) return problem(i, "bad UTF-8");
-    unsigned code = c & (0x7f >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(out[i + k]);
-      if ((next & 0xc0) != 0x80) return problem(i, "bad UTF-8");
-      code = (code << 6) | (next & 0x3f);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-        (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
-      return problem(i, "bad UTF-8");
-    if (code >= 0x80 && code <= 0x9f) return problem(i, "a C1 control");
-    if (code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) ||
-        (code >= 0x2066 && code <= 0x2069))
-      return problem(i, "a bidirectional control");
-    i += length;
-  }
-  return {};
-}
-
-// The DOS name a host name of the fixture directory shows under.
-std::string dos_name_of(const std::string& dir, const std::string& host_name) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-  const dos::DirIndex index = dos::build_dir_index(names);
-  for (std::size_t i = 0; i < index.host_names.size(); ++i)
-    if (index.host_names[i] == host_name) return index.dos_names[i];
-  return {};
-}
-
-// Sends a key and waits until fm has read it and shows "Ready!" again.
-bool key_and_ready(Terminal& t, std::string_view key) {
-  t.send(key);
-  return t.wait_for([&] { return t.unread_input() == 0 && e2e::ready(t); });
-}
 
 // PgDn: true once the next page is shown, false at the last page.
 bool next_page(Terminal& t) {
@@ -132,10 +56,7 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
     std::snprintf(txt.extensions, sizeof txt.extensions, "TXT");
     std::snprintf(txt.prototype, sizeof txt.prototype, "cp -- $c ../got.txt");
     txt.defined = 1;
-    std::FILE* file = std::fopen((root + "/files/" + app::kSettingsFileName).c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(&s, 1, sizeof s, file), sizeof s);
-    std::fclose(file);
+    e2e::write_settings_file(root + "/files", s);
   };
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
@@ -147,16 +68,16 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
     int pages = 1;
     while (next_page(t)) ++pages;
     EXPECT_GT(pages, 5);
-    ASSERT_TRUE(key_and_ready(t, keys::kHome));
+    ASSERT_TRUE(e2e::key_and_ready(t, keys::kHome));
     if (std::string(mode) == "normal") {
-      ASSERT_TRUE(key_and_ready(t, keys::alt('i')));
+      ASSERT_TRUE(e2e::key_and_ready(t, keys::alt('i')));
     }
   }
-  ASSERT_TRUE(key_and_ready(t, keys::alt('i')));
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::alt('i')));
 
   // The viewed file, the last entry by name.
-  ASSERT_TRUE(key_and_ready(t, keys::kEnd));
-  const std::string viewed = dos_name_of(dir, kViewed);
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::kEnd));
+  const std::string viewed = e2e::dos_name_of(dir, kViewed);
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, viewed); })) << viewed << "\n"
                                                                      << t.screen_text();
   t.send(keys::alt('v'));
@@ -166,16 +87,16 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
 
   // Point-and-go on a name a shell would run: the command gets that file.
-  const std::string run_on = dos_name_of(dir, kRunOn);
+  const std::string run_on = e2e::dos_name_of(dir, kRunOn);
   ASSERT_FALSE(run_on.empty());
-  ASSERT_TRUE(key_and_ready(t, keys::kHome));
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::kHome));
   int row = 0, column = 0;
   ASSERT_TRUE(
       t.wait_for([&] { return t.row(e2e::kFirstEntryRow + 1).find("B") != std::string::npos; }));
   while (!e2e::find_entry(t, run_on, row, column) && next_page(t)) {
   }
   ASSERT_TRUE(e2e::find_entry(t, run_on, row, column)) << run_on << "\n" << t.screen_text();
-  ASSERT_TRUE(key_and_ready(t, keys::left_click(row, column)));
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::left_click(row, column)));
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, run_on); })) << t.screen_text();
   t.send(keys::kEnter);
   ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/got.txt") && e2e::ready(t); }))
@@ -190,10 +111,10 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
   const e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.code, 0) << status.describe();
   EXPECT_EQ(t.restoration_problems(), "");
-  EXPECT_EQ(raw_bytes_in(t.output()), "");
+  EXPECT_EQ(e2e::raw_bytes_in(t.output()), "");
   // The check itself sees what it is there to see.
   for (const char* raw : {"\x1b]0;x\x07", "a\x9b", "\xc2\x9b", "\xe2\x80\xae", "\x07", "\xff"})
-    EXPECT_NE(raw_bytes_in(std::string("\x1b[1;1H") + raw), "") << raw;
+    EXPECT_NE(e2e::raw_bytes_in(std::string("\x1b[1;1H") + raw), "") << raw;
 }
 
 }  // namespace

@@ -264,3 +264,47 @@ TEST(ImageDriveE2E, AProgramEndedMidCopyLeavesTheImageAsItWas) {
 }
 
 }  // namespace
+
+// An image holds DOS names only: Give Host Name says so and asks nothing,
+// Show Host Path says why there is none, and the frame's top line stays
+// plain, an image's names being the names the window shows.
+TEST(ImageDriveE2E, HostNameCommandsSayTheImageHoldsOnlyDosNames) {
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  e2e::LaunchOptions options;
+  options.drives = "A={root}/floppy.img;C={root}/work";
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/note.txt") << "note";
+    std::string out;
+    ASSERT_EQ(run(sbin("mkfs.fat") + " -n FLOPPY -C '" + root + "/floppy.img' 1440 && " +
+                      "MTOOLS_SKIP_CHECK=1 mcopy -i '" + root + "/floppy.img' '" + root +
+                      "/work/note.txt' ::/README.TXT",
+                  out),
+              0)
+        << out;
+  };
+  Terminal t(options);
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+  t.send(keys::alt('g'));
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Login to which drive?"); })) << t.screen_text();
+  t.send("a");
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && e2e::cursor_on(t, "README.TXT"); }))
+      << t.screen_text();
+  EXPECT_EQ(t.row(1).find("README"), std::string::npos) << t.row(1);
+
+  t.send(keys::alt('w'));
+  ASSERT_TRUE(t.wait_for_text("The drive holds only DOS names")) << t.screen_text();
+  EXPECT_FALSE(shown(t, "Enter new host name")) << t.screen_text();
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::kEsc));
+  t.send(keys::alt('h'));
+  ASSERT_TRUE(t.wait_for_text("No host path for README.TXT: The drive holds only DOS names"))
+      << t.screen_text();
+  ASSERT_TRUE(e2e::key_and_ready(t, keys::kEsc));
+
+  t.send(keys::alt('q'));
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
+  std::string out;
+  ASSERT_EQ(run(mtools + "mdir -b -i '" + t.root() + "/floppy.img' ::/", out), 0) << out;
+  EXPECT_EQ(out, "::/README.TXT\n");
+}

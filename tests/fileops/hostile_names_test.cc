@@ -64,9 +64,9 @@ class HostileNamesTest : public FileOpsFixture {
 
 TEST_F(HostileNamesTest, EveryNameListsAsAPrintableDosNameOfItsOwnFile) {
   const NameMap first = listing();
-  // Every file, the directory and the links that lead somewhere; the
-  // dangling and looping ones are not listed.
-  EXPECT_EQ(first.size(), made.files.size() + made.links.size() - 1 + 1);
+  // Every file, the directory and every link of the directory (sub/up lies
+  // below it), the dangling and looping ones as themselves.
+  EXPECT_EQ(first.size(), made.files.size() + made.links.size() - 1 + 1 + made.dangling.size());
   std::set<std::string> hosts;
   for (const auto& [dos_name, host_name] : first) {
     EXPECT_TRUE(dos::is_valid_dos_name(dos_name)) << dos_name;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/dos_names.h"
 #include "platform/dos_time.h"
 #include "platform/host_drive.h"
 #include "platform/unfinished_files.h"
@@ -156,6 +157,54 @@ TEST_P(DriveContract, RenameNeverReplaces) {
   ASSERT_TRUE(drive_->make_directory("\\OTHER").ok());
   EXPECT_EQ(drive_->rename("\\DIR", "\\OTHER\\DIR").error, dos::kErrAccess);
   EXPECT_EQ(get("\\DIR\\THREE.TXT"), "one");
+}
+
+// Every entry tells its name on the medium; a drive that keeps host names
+// renames an entry to any of them, a drive that keeps DOS names only
+// says so and changes nothing.
+TEST_P(DriveContract, EntriesTellTheirNamesOnTheMediumAndTakeNewOnes) {
+  put("\\NAMED.TXT", "named");
+  put("\\OTHER.TXT", "other");
+  ASSERT_TRUE(drive_->make_directory("\\SUB").ok());
+  put("\\SUB\\IN.TXT", "in");
+  const bool keeps = drive_->keeps_host_names();
+  for (const dos::DirEntry& entry : drive_->read_directory("\\").value) {
+    EXPECT_FALSE(entry.dangling) << entry.dos_name;
+    EXPECT_EQ(entry.link_target, "") << entry.dos_name;
+    if (!keeps) {
+      EXPECT_EQ(entry.host_name, entry.dos_name);
+    }
+    EXPECT_EQ(drive_->stat("\\" + entry.dos_name).value.host_name, entry.host_name);
+  }
+
+  const std::string wide = "Long name \xe2\x82\xac, " + std::string(200, 'x') + ".Text";
+  const dos::DosResult<std::string> renamed = drive_->rename_host("\\NAMED.TXT", wide);
+  if (!keeps) {
+    EXPECT_EQ(renamed.error, dos::kErrDosNamesOnly);
+    EXPECT_EQ(get("\\NAMED.TXT"), "named");
+    return;
+  }
+  ASSERT_TRUE(renamed.ok()) << renamed.error;
+  EXPECT_TRUE(dos::is_valid_dos_name(renamed.value)) << renamed.value;
+  EXPECT_EQ(drive_->stat("\\NAMED.TXT").error, dos::kErrNoEntry);
+  EXPECT_EQ(get("\\" + renamed.value), "named");
+  EXPECT_EQ(drive_->stat("\\" + renamed.value).value.host_name, wide);
+  // The same name again changes nothing.
+  EXPECT_EQ(drive_->rename_host("\\" + renamed.value, wide).value, renamed.value);
+
+  const std::string other = drive_->stat("\\OTHER.TXT").value.host_name;
+  EXPECT_EQ(drive_->rename_host("\\" + renamed.value, other).error, dos::kErrExists);
+  for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
+                                 std::string("a/b"), std::string("a\0b", 3), std::string(256, 'y')})
+    EXPECT_EQ(drive_->rename_host("\\" + renamed.value, bad).error, dos::kErrInvalid) << bad;
+  EXPECT_EQ(get("\\" + renamed.value), "named");
+  EXPECT_EQ(get("\\OTHER.TXT"), "other");
+
+  const dos::DosResult<std::string> directory = drive_->rename_host("\\SUB", "a sub directory");
+  ASSERT_TRUE(directory.ok()) << directory.error;
+  EXPECT_EQ(get("\\" + directory.value + "\\IN.TXT"), "in");
+  EXPECT_EQ(drive_->rename_host("\\", "root").error, dos::kErrAccess);
+  EXPECT_EQ(drive_->rename_host("\\MISSING.TXT", "missing").error, dos::kErrNoEntry);
 }
 
 TEST_P(DriveContract, DirectoriesAndRemoval) {

@@ -239,6 +239,53 @@ TEST_F(HostDosFindTest, IdentitiesFollowWhatANameLeadsTo) {
   EXPECT_EQ(host->entry_identity("NUL").value, 0u);  // a device: nothing to compare
 }
 
+// A search tells each entry's host name, where a link points and whether
+// its target is missing; entry_name tells the same of a path, and an entry
+// takes any host name the user gives it.
+TEST_F(HostDosFindTest, EntriesTellTheirHostNamesAndLinks) {
+  tmp.write_file("c/README.TXT", "plain");
+  tmp.write_file("c/Quarterly report.pdf", "long");
+  ASSERT_EQ(::symlink("README.TXT", (tmp / "c/shortcut").c_str()), 0);
+  ASSERT_EQ(::symlink("gone away", (tmp / "c/stale").c_str()), 0);
+  auto host = start({{'C', "c"}}, "c");
+  std::map<std::string, FindData> found;
+  FindData data;
+  for (DosStatus s = host->find_first("*.*", 0, data); s.ok(); s = host->find_next(data))
+    found[data.name] = data;
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found["README.TXT"].host_name, "README.TXT");
+  EXPECT_EQ(found["SHORTCUT"].host_name, "shortcut");
+  EXPECT_EQ(found["SHORTCUT"].link_target, "README.TXT");
+  EXPECT_FALSE(found["SHORTCUT"].dangling_link);
+  EXPECT_EQ(found["SHORTCUT"].size, 5u);
+  EXPECT_EQ(found["STALE"].link_target, "gone away");
+  EXPECT_TRUE(found["STALE"].dangling_link);
+  EXPECT_EQ(found["STALE"].size, 0u);
+  std::string report;
+  for (const auto& [name, entry] : found)
+    if (entry.host_name == "Quarterly report.pdf") report = name;
+  ASSERT_FALSE(report.empty());
+
+  const DosResult<EntryName> stale = host->entry_name("C:\\STALE");
+  ASSERT_TRUE(stale.ok());
+  EXPECT_EQ(stale.value.host_name, "stale");
+  EXPECT_TRUE(stale.value.dangling_link);
+  EXPECT_EQ(stale.value.identity, found["STALE"].identity);
+  EXPECT_TRUE(stale.value.host_names);
+  EXPECT_EQ(host->entry_name(report).value.host_name, "Quarterly report.pdf");
+  EXPECT_EQ(host->entry_name("NUL").value.host_name, "NUL");
+  EXPECT_EQ(host->entry_name("MISSING").error, kErrNoEntry);
+  EXPECT_EQ(host->open_file("STALE", OpenMode::kRead).error, kErrLinkTarget);
+
+  const DosResult<std::string> renamed =
+      host->rename_host_name(report, "Report \xc3\xa9t\xc3\xa9.pdf");
+  ASSERT_TRUE(renamed.ok());
+  EXPECT_EQ(host->entry_name(renamed.value).value.host_name, "Report \xc3\xa9t\xc3\xa9.pdf");
+  EXPECT_EQ(host->rename_host_name(renamed.value, "README.TXT").error, kErrExists);
+  EXPECT_EQ(dos_last_error(), kErrExists);
+  EXPECT_EQ(host->rename_host_name("NUL", "x").error, kErrAccess);
+}
+
 // On a disk image too, entry_identity gives a name what a search gave it
 // (an image lists its DOS names as the entries' own).
 TEST_F(HostDosFindTest, OnAnImageEntryIdentityIsWhatASearchGives) {

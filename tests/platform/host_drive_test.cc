@@ -149,7 +149,7 @@ TEST_F(HostDriveTest, NameSharedByTwoHostFilesCannotBeCreated) {
   EXPECT_EQ(tmp_.read_file("root/A.TXT"), "upper");
 }
 
-TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointTo) {
+TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointToAndDanglingOnesAsThemselves) {
   tmp_.write_file("root/target.txt", "12345");
   tmp_.make_dir("root/realdir");
   tmp_.write_file("root/realdir/inner.txt", "in");
@@ -166,10 +166,38 @@ TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointTo) {
   ASSERT_TRUE(dir.ok());
   EXPECT_TRUE(dir.value.attributes & kAttrDirectory);
   EXPECT_EQ(read_all("\\DIRLINK\\INNER.TXT"), "in");
-  EXPECT_EQ(dos_name_of("dangling"), "");
+  EXPECT_EQ(file.value.link_target, "target.txt");
+  EXPECT_FALSE(file.value.dangling);
+  EXPECT_EQ(dir.value.link_target, "realdir");
   EXPECT_EQ(dos_name_of("fifo"), "");
-  EXPECT_EQ(drive_.stat("\\DANGLING").error, kErrNoEntry);
-  EXPECT_EQ(drive_.read_directory("\\").value.size(), 4u);
+
+  // A link to nothing is an empty file with the link's own date; it can be
+  // renamed and removed, never opened.
+  ASSERT_EQ(dos_name_of("dangling"), "DANGLING");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {315532800 + 86400 * 400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (tmp_ / "root/dangling").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  auto dangling = drive_.stat("\\DANGLING");
+  ASSERT_TRUE(dangling.ok());
+  EXPECT_TRUE(dangling.value.dangling);
+  EXPECT_EQ(dangling.value.link_target, "nowhere");
+  EXPECT_EQ(dangling.value.size, 0u);
+  EXPECT_EQ(dangling.value.attributes, kAttrArchive);
+  EXPECT_EQ(dangling.value.date, dos::host_to_dos_time(315532800 + 86400 * 400).date);
+  const auto listing = drive_.read_directory("\\");
+  ASSERT_EQ(listing.value.size(), 5u);
+  for (const DirEntry& entry : listing.value)
+    EXPECT_EQ(entry.dangling, entry.dos_name == "DANGLING") << entry.dos_name;
+  EXPECT_EQ(drive_.open("\\DANGLING", OpenMode::kRead).error, kErrLinkTarget);
+  EXPECT_EQ(drive_.open("\\DANGLING", OpenMode::kReadWrite).error, kErrLinkTarget);
+  EXPECT_EQ(drive_.set_attributes("\\DANGLING", kAttrHidden).error, kErrLinkTarget);
+  ASSERT_TRUE(drive_.rename("\\DANGLING", "\\GONE").ok());
+  char text[16] = {};
+  ASSERT_EQ(::readlink((tmp_ / "root/gone").c_str(), text, sizeof text - 1), 7);
+  EXPECT_STREQ(text, "nowhere");
+  ASSERT_TRUE(drive_.remove("\\GONE").ok());
+  struct stat st {};
+  EXPECT_NE(::lstat((tmp_ / "root/gone").c_str(), &st), 0);
+  EXPECT_NE(::lstat((tmp_ / "root/nowhere").c_str(), &st), 0);
 }
 
 TEST_F(HostDriveTest, AttributesInHostForm) {

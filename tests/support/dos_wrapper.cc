@@ -110,6 +110,13 @@ FileIdentity DosWrapper::file_identity(std::string_view path) {
 DosResult<std::uint64_t> DosWrapper::entry_identity(std::string_view path) {
   return target_.entry_identity(path);
 }
+DosResult<EntryName> DosWrapper::entry_name(std::string_view path) {
+  return target_.entry_name(path);
+}
+DosResult<std::string> DosWrapper::rename_host_name(std::string_view path,
+                                                    std::string_view host_name) {
+  return target_.rename_host_name(path, host_name);
+}
 DosResult<std::string> DosWrapper::kept_name(std::string_view name_of,
                                              std::string_view directory) {
   return target_.kept_name(name_of, directory);

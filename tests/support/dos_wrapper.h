@@ -66,6 +66,9 @@ class DosWrapper : public dos::Dos {
   dos::DirectoryIdentity identity(std::string_view path) override;
   dos::FileIdentity file_identity(std::string_view path) override;
   dos::DosResult<std::uint64_t> entry_identity(std::string_view path) override;
+  dos::DosResult<dos::EntryName> entry_name(std::string_view path) override;
+  dos::DosResult<std::string> rename_host_name(std::string_view path,
+                                               std::string_view host_name) override;
   dos::DosStatus replace_file(std::string_view from, std::string_view to,
                               std::string_view name_of) override;
   dos::DosStatus place_file(std::string_view from, std::string_view to,

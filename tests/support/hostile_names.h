@@ -3,7 +3,8 @@
 // that are not UTF-8, U+202E, names that differ only in case, 300 names
 // that share their first six characters, 255-byte names, names a shell or
 // a command line would take for something else, and links to a file, to a
-// directory, to nothing and to each other.  Every regular file holds text
+// directory, to nothing and to each other (the last two listed as empty
+// files, the links themselves).  Every regular file holds text
 // of its own (its number), so a copy or a command can be traced back to
 // the file it came from.  Header only: the end-to-end tests build it too.
 #pragma once
@@ -21,7 +22,7 @@ namespace test {
 struct HostileFixture {
   std::vector<std::string> files;   // regular file names, in the order made
   std::vector<std::string> links;   // links that lead to a file or a directory
-  std::vector<std::string> broken;  // dangling and looping links (never listed)
+  std::vector<std::string> dangling;  // dangling and looping links (empty files)
   std::string directory = "sub";    // a plain directory among them
 };
 
@@ -77,7 +78,7 @@ inline bool make_hostile_directory(const std::string& dir, HostileFixture& made)
   struct Link {
     const char* name;
     const char* target;
-    bool listed;
+    bool leads;  // to a file or a directory
   };
   const Link links[] = {
       {"link to file", "a.txt", true},       {"link to dir", "sub", true},
@@ -86,7 +87,7 @@ inline bool make_hostile_directory(const std::string& dir, HostileFixture& made)
   };
   for (const Link& l : links) {
     if (::symlink(l.target, (dir + "/" + l.name).c_str()) != 0) return false;
-    (l.listed ? made.links : made.broken).emplace_back(l.name);
+    (l.leads ? made.links : made.dangling).emplace_back(l.name);
   }
   return true;
 }

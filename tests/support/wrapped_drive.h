@@ -58,6 +58,10 @@ class WrappedDrive : public dos::Drive {
   }
   dos::DosResult<dos::DirEntry> stat(std::string_view p) override { return drive_.stat(p); }
   std::string host_name(std::string_view p) override { return drive_.host_name(p); }
+  bool keeps_host_names() override { return drive_.keeps_host_names(); }
+  dos::DosResult<std::string> rename_host(std::string_view p, std::string_view h) override {
+    return drive_.rename_host(p, h);
+  }
   dos::DirectoryIdentity identity(std::string_view p) override { return drive_.identity(p); }
   dos::DosResult<std::unique_ptr<dos::DriveFile>> open(std::string_view p,
                                                        dos::OpenMode m) override {

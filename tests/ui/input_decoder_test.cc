@@ -193,9 +193,10 @@ TEST(InputDecoder, WhatMeansNothingIsSkippedWhole) {
       {"\x1b[99~", 5},
       {"\x1b[1;2;3;4;5A", 12},
       {"\x1b[1 q", 5},         // intermediates
-      {"\xc3\xa9", 2},         // é
-      {"\xe2\x94\x80", 3},     // a box line
-      {"\xf0\x9f\x98\x80", 4}, // an emoji
+      {"\xc2\x9b", 2},         // a C1 control as UTF-8
+      {"\xe2\x80\xae", 3},     // right-to-left override
+      {"\xed\xa0\x80", 3},     // a surrogate
+      {"\xe0\x80\xaf", 3},     // an overlong form
       {"\xff", 1},
       {"\x80", 1},
       {"\x1bOz", 3},
@@ -213,6 +214,27 @@ TEST(InputDecoder, WhatMeansNothingIsSkippedWhole) {
   EXPECT_EQ(broken[2].key, (KeyPair{'x', 0}));
   EXPECT_EQ(broken[3].answer, DecodeAnswer::kNotMine);
   EXPECT_EQ(broken[4].key, (KeyPair{'(', 0}));
+}
+
+// Printable characters beyond ASCII come as text, whole, for the one field
+// that takes them (a host name); the key reader drops them elsewhere.
+TEST(InputDecoder, PrintableCharactersBeyondAsciiComeAsText) {
+  const std::pair<const char*, char32_t> cases[] = {
+      {"\xc3\xa9", U'\u00e9'},          // é
+      {"\xe2\x94\x80", U'\u2500'},      // a box line
+      {"\xe2\x82\xac", U'\u20ac'},      // the euro sign
+      {"\xf0\x9f\x98\x80", U'\U0001F600'},  // an emoji
+  };
+  for (const auto& [bytes, text] : cases) {
+    const std::string typed = bytes;
+    Decoded d = decode_input(as_bytes(bytes), false);
+    EXPECT_EQ(d.answer, DecodeAnswer::kText) << testing::PrintToString(typed);
+    EXPECT_EQ(d.length, typed.size());
+    EXPECT_EQ(d.text, text);
+    // Cut short, it waits for the rest.
+    EXPECT_EQ(decode_input(as_bytes(std::string_view(typed).substr(0, typed.size() - 1)), false).answer,
+              DecodeAnswer::kNeedMore);
+  }
 }
 
 // A stock xterm (metaSendsEscape off) sends Alt-letter with the eighth bit
@@ -238,7 +260,7 @@ TEST(InputDecoder, TheEighthBitIsAltOnlyWhereNoCharacterHasIt) {
       {"\x81", true, DecodeAnswer::kNotMine, {0, 0}, 1},     // Alt-Ctrl-A: nothing
       {"\x9b", true, DecodeAnswer::kNotMine, {0, 0}, 1},     // never a CSI
       {"\xc3\xb1", true, DecodeAnswer::kKey, {0, 46}, 1},    // two Alt keys, C first
-      {"\xc3\xb1", false, DecodeAnswer::kNotMine, {0, 0}, 2}, // ñ in UTF-8: a letter, skipped
+      {"\xc3\xb1", false, DecodeAnswer::kText, {0, 0}, 2},    // ñ in UTF-8: a letter
       {"\xf1", false, DecodeAnswer::kNotMine, {0, 0}, 1},     // ñ in ISO 8859-1
       {"\xe9", false, DecodeAnswer::kNotMine, {0, 0}, 1},     // é
   };

@@ -72,6 +72,34 @@ TEST_F(Keyboard, UntranslatedExtendedKeysAreSkipped) {
   EXPECT_EQ(get_key(), 'y');
 }
 
+// Characters beyond ASCII reach only a reader that takes text; for every
+// other they are dropped as if never typed (peek_key does not see them).
+TEST_F(Keyboard, TextComesOnlyToAReaderThatTakesIt) {
+  type(
+      "\xc3\xa9"
+      "a");
+  EXPECT_EQ(get_key(), 'a');
+  {
+    const TextInput text_input;
+    type(
+        "\xe2\x82\xac"
+        "b"
+        "\xf0\x9f\x98\x80");
+    EXPECT_EQ(get_key(), kKeyText);
+    EXPECT_EQ(typed_text(), U'\u20ac');
+    EXPECT_EQ(get_key(), 'b');
+    int waiting = 0;
+    EXPECT_EQ(peek_key(waiting), 1);
+    EXPECT_EQ(get_key(), kKeyText);
+    EXPECT_EQ(typed_text(), U'\U0001F600');
+  }
+  type("\xc3\xa9");
+  int waiting = 0;
+  EXPECT_EQ(peek_key(waiting), 0);
+  type("c");
+  EXPECT_EQ(get_key(), 'c');
+}
+
 TEST_F(Keyboard, TerminalKeysEndToEnd) {
   type("\x1b[A\x1bk\x1bq\t\x7f\x1b[200~hi\x1b[201~\x1b[1;2P\x1b[5;5~\x1b[1;5D");
   EXPECT_EQ(get_key(), 130);
