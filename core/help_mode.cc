@@ -5,7 +5,7 @@
 // tone).  The other mouse events are passed over.
 #include "core/mode_table.h"
 
-#include "app/shutdown.h"
+#include "core/program_end.h"
 #include "help/help_viewer.h"
 
 namespace core {
@@ -17,7 +17,7 @@ LoopStep close(ui::KeyCode) {
   return LoopStep::kGoOn;
 }
 
-LoopStep end_program(ui::KeyCode) { app::shutdown(0); }
+LoopStep leave_program(ui::KeyCode) { end_program(); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ const ModeRow kHelpMode = {
         to_menu_quietly,   // kUserKey
         ignore,            // kMousePress
         close,             // kEscape
-        end_program,       // kQuit
+        leave_program,     // kQuit
         toggle_bar_focus,  // kBarToggle
         step_along_bar,    // kBarStep
         click_on_bar,      // kBarClick

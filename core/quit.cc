@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shutdown.h"
+#include "core/program_end.h"
 #include "core/startup.h"
 #include "filewin/directory_change.h"
 #include "filewin/filewin_state.h"
@@ -25,7 +25,7 @@ void confirm_quit() {
     ui::KeyCode choice = ui::ask_key(kExitDirectoryQuestion, 'e');
     if (choice > 127 || dos::to_upper(choice) != 'E') (void)filewin::change_drive_and_directory(original);
   }
-  app::shutdown(0);
+  end_program();
 }
 
 }  // namespace core

@@ -10,9 +10,9 @@ inline constexpr std::string_view kQuitQuestion = "Quit FOLIMARE and return to D
 inline constexpr std::string_view kExitDirectoryQuestion =
     "Exit to current directory, or Return to original? (e/R): ";
 
-// Returns when the answer is not Y; otherwise ends through shutdown(0),
-// back in the start directory unless E was answered to the second
-// question.  A left click answers Y, and e to the second question.
+// Returns when the answer is not Y; otherwise ends the program
+// (end_program), back in the start directory unless E was answered to the
+// second question.  A left click answers Y, and e to the second question.
 void confirm_quit();
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/app_state.h"
+#include "app/dialogs.h"
 #include "app/info_screen.h"
 #include "app/memory.h"
 #include "app/menu_tree.h"
@@ -15,6 +16,7 @@
 #include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/mode_stack.h"
+#include "core/program_end.h"
 #include "core/quit.h"
 #include "core/usage.h"
 #include "exec/commands.h"
@@ -39,6 +41,7 @@
 #include "platform/dos_case.h"
 #include "platform/environment.h"
 #include "platform/host_dos.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "setup/setup_commands.h"
 #include "tree/tree_commands.h"
@@ -62,9 +65,15 @@ constexpr int kNoEntryStorageExitCode = 4;
 
 void abort_program() { app::shutdown(kAbortExitCode); }
 
-// The start directory as typed: a drive that does not exist is reported as
-// "No such file or directory", as DOS reports a missing path.
-bool change_to_start_directory(const std::string& path) {
+// The start directory: a drive that does not exist is reported as "No
+// such file or directory", as DOS reports a missing path; a host path that
+// has no DOS directory by the reason found when it was named.
+bool change_to_start_directory(const StartDirectory& start) {
+  if (start.error != dos::kErrNone) {
+    dos::set_dos_last_error(start.error);
+    return false;
+  }
+  const std::string& path = start.dos_path;
   if (path.size() >= 2 && path[1] == ':') {
     const char letter = dos::to_upper(path[0]);
     if (letter < 'A' || letter > 'Z' || !dos::dos().drive_valid(dos::drive_code(letter))) {
@@ -180,10 +189,18 @@ void show_startup_screen(bool bypass_wait, bool tree_start) {
   ui::screen_flush();
 }
 
-bool enter_start_directory(const std::string& directory) {
+bool enter_start_directory(const StartDirectory& directory) {
   if (change_to_start_directory(directory)) return true;
-  ui::message_box(ui::kMessageSystemError, 0, {"Can't switch to ", directory, ": "});
+  constexpr std::string_view kFront = "Can't switch to ", kBetween = ": ";
+  const std::string shown =
+      ui::path_for_error_message(directory.named, kFront.size() + kBetween.size());
+  ui::message_box(ui::kMessageSystemError, 0, {kFront, shown, kBetween});
   return false;
+}
+
+void report_ignored_drive_entries(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries)
+    app::app_dialogs().message("Bad FMDRIVES entry: " + entry + " -- ignored!");
 }
 
 bool error_return_point(const std::function<void()>& step) {
@@ -245,14 +262,15 @@ void attach_commands() {
   ui::set_menu_status_hook([](std::string_view text) {
     filewin::show_status(filewin::StatusField::kLeft, {text});
   });
-  ui::set_menu_quit_hook([] { app::shutdown(0); });
+  ui::set_menu_quit_hook([] { end_program(); });
 }
 
 int program_main(int argc, char** argv) {
   if (std::optional<int> code = answer_information_option(argc, argv)) return *code;
 
   // The machine the steps run on: the DOS layer over the drives of FMDRIVES.
-  static std::unique_ptr<dos::HostDos> host = dos::make_host_dos();
+  static const dos::DriveTable drive_table = dos::drive_table_from_environment();
+  static std::unique_ptr<dos::HostDos> host = dos::make_host_dos(drive_table);
   dos::set_dos(host.get());
   ui::set_abort_hook(&abort_program);
   ui::set_hangup_hook(&abort_program);
@@ -271,24 +289,27 @@ int program_main(int argc, char** argv) {
     case ui::DisplayStart::kStarted:
       break;
     case ui::DisplayStart::kNoTerminal:
-      std::fputs("Folimare must be run in a terminal.\n", stderr);
+      platform::write_standard_error("Folimare must be run in a terminal.\n");
       return 1;
     case ui::DisplayStart::kNotAddressable: {
       const std::string term_name = platform::value_or(platform::environment().term, "");
-      std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
-                   term_name.c_str());
+      platform::write_standard_error("Folimare needs a terminal with cursor addressing (TERM=" +
+                                     term_name + ")\n");
       return 1;
     }
   }
   ui::set_size_notice_quit_hook(&abort_program);
   ui::screen_init();
 
-  // Steps 3 and 4.
+  // Steps 3 and 4, the drives FMDRIVES failed to name said first.
+  report_ignored_drive_entries(drive_table.ignored);
   app::settings_load();
-  parse_command_line(argc - 1, argv + 1, [](const std::string& path) {
-    return host->dos_path_of_host_directory(path);
-  });
-  const CommandLine& options = command_line();
+  parse_command_line(argc - 1, argv + 1,
+                     [](const std::string& path) { return host->dos_path_of_host_path(path); });
+  CommandLine& options = command_line();
+  // The file is written at the end, when the working directory has moved.
+  if (options.print_dir_file)
+    options.print_dir_file = host->launch_relative(*options.print_dir_file);
 
   // Steps 5 and 6.
   filewin::FileWindow& window = filewin::current_window();
@@ -330,7 +351,7 @@ int program_main(int argc, char** argv) {
   draw_first_screen(options.tree_start);
 
   run_interactive_phase();
-  app::shutdown(0);
+  end_program();
 }
 
 }  // namespace core

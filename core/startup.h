@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/command_line.h"
 
 #include "ui/screen.h"
 
@@ -49,9 +52,14 @@ std::string read_current_directory();
 void show_startup_screen(bool bypass_wait, bool tree_start);
 
 // Step 10: changes to the start directory; on failure shows "Can't switch
-// to " with the directory and the system's message and keeps the current
-// one.  True when the change was made.
-bool enter_start_directory(const std::string& directory);
+// to " with the directory as named and the system's message (for a host
+// path without a DOS directory, the reason it has none) and keeps the
+// current one.  True when the change was made.
+bool enter_start_directory(const StartDirectory& directory);
+
+// Each entry of FMDRIVES that names no drive, in a message box:
+// "Bad FMDRIVES entry: X -- ignored!".
+void report_ignored_drive_entries(const std::vector<std::string>& entries);
 
 // The recovery point of start-up: runs the step; when a message box
 // abandons the command, control comes back here, every box and saved

@@ -49,7 +49,9 @@ bool change_drive_and_directory(std::string_view path) {
 
 bool change_directory_or_report(std::string_view path) {
   if (!change_drive_and_directory(path)) {
-    ui::message_box(ui::kMessageSystemError, 0, {"Can't change to ", path, " - "});
+    constexpr std::string_view kFront = "Can't change to ", kBetween = " - ";
+    const std::string shown = ui::path_for_error_message(path, kFront.size() + kBetween.size());
+    ui::message_box(ui::kMessageSystemError, 0, {kFront, shown, kBetween});
     return false;
   }
   leave_multi_directory_mode();

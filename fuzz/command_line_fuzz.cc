@@ -1,9 +1,10 @@
 // What the program reads at start-up before anything else: the drive
 // table of FMDRIVES (the input up to its first NUL byte) and the command
 // line (the rest, one argument per NUL-separated part).  Checks that every
-// drive kept is a letter with an absolute host path, and that the command
-// line leaves a start directory in upper case, a mask that fits, and a
-// line mode that is none, 43 or 50.
+// drive kept is a letter with an absolute host path (every other entry
+// ignored and named), and that the command line leaves a start directory
+// that is an upper-case DOS path or a host path with the reason it has
+// none, a mask that fits, and a line mode that is none, 43 or 50.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.back().push_back(static_cast<char>(data[i]));
   }
 
-  for (const dos::DriveMapping& m : dos::parse_drive_table(parts[0])) {
+  const dos::DriveTable table = dos::parse_drive_table(parts[0]);
+  for (const dos::DriveMapping& m : table.mappings) {
     check(m.drive >= 0 && m.drive < 26);
     check(!m.host_root.empty() && m.host_root[0] == '/');
     check(m.host_root.find(';') == std::string::npos);
   }
+  // An entry that names no drive is kept whole, to be said as written.
+  for (const std::string& entry : table.ignored)
+    check(!entry.empty() && entry.find(';') == std::string::npos);
 
   std::vector<std::string> arguments(parts.begin() + 1, parts.end());
   std::vector<char*> argv;
@@ -45,11 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core::command_line_reset();
   app::app_dialogs().message = no_message;
   // A host directory is never looked up: the fuzzer must not read the disk.
-  core::parse_command_line(static_cast<int>(arguments.size()), argv.data(),
-                           [](const std::string&) { return std::optional<std::string>(); });
+  core::parse_command_line(static_cast<int>(arguments.size()), argv.data(), [](const std::string&) {
+    return std::optional<dos::DosResult<std::string>>();
+  });
   const core::CommandLine& c = core::command_line();
-  if (c.start_directory)
-    for (char ch : *c.start_directory) check(ch < 'a' || ch > 'z');
+  // A DOS path to change to is upper case; a host path that names nothing
+  // has none, and says why.
+  if (c.start_directory) {
+    const core::StartDirectory& start = *c.start_directory;
+    for (char ch : start.dos_path) check(ch < 'a' || ch > 'z');
+    check(start.error == dos::kErrNone ? !start.dos_path.empty() : start.dos_path.empty());
+  }
   check(c.mask.size() <= core::kMaskLength);
   check(c.line_mode == 0 || c.line_mode == '2' || c.line_mode == '4');
   return 0;

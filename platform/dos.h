@@ -81,6 +81,12 @@ enum : int {
   kErrLinkTarget = 66,
   // rename_host_name: the drive keeps DOS names only (a disk image)
   kErrDosNamesOnly = 67,
+  // A directory that exists but whose DOS path would pass the 66
+  // characters DOS keeps for a current directory.
+  kErrPathTooLong = 68,
+  // A host directory that lies under no drive's root, so it has no DOS
+  // path at all.
+  kErrOutsideDrives = 69,
 };
 
 struct [[nodiscard]] DosStatus {

@@ -105,6 +105,7 @@ struct ReadRun {
   std::vector<std::size_t> to_stat;
   std::vector<unsigned char> types;
   std::vector<char> links;
+  std::vector<char> dangling;  // links whose target is missing
 
   void take(std::string_view name, unsigned char type) {
     if (type == DT_LNK || type == DT_UNKNOWN) {
@@ -122,19 +123,30 @@ struct ReadRun {
 void resolve_kinds(int fd, ReadRun& read, std::size_t begin, std::size_t end) {
   for (std::size_t k = begin; k < end; ++k) {
     std::string& name = read.run.names[read.to_stat[k]];
-    bool listed = false, link = false;
-    if (listed_kind_of(fd, name.c_str(), read.types[k], listed, link) != 0 || !listed) {
+    bool listed = false, link = false, missing = false;
+    if (listed_kind_of(fd, name.c_str(), read.types[k], listed, link, missing) != 0 || !listed) {
       name.clear();
       continue;
     }
     read.links[k] = link;
+    read.dangling[k] = missing;
   }
 }
 
-// The names the run found to be links, in `links`.
-void collect_links(const ReadRun& read, std::vector<std::string>& links) {
-  for (std::size_t k = 0; k < read.to_stat.size(); ++k)
-    if (read.links[k]) links.push_back(read.run.names[read.to_stat[k]]);
+// The names the run found to be links, in the scan's `links`, and those
+// of them whose target is missing in its `dangling`.
+void collect_links(const ReadRun& read, HostDirNames& scan) {
+  for (std::size_t k = 0; k < read.to_stat.size(); ++k) {
+    if (!read.links[k]) continue;
+    scan.links.push_back(read.run.names[read.to_stat[k]]);
+    if (read.dangling[k]) scan.dangling.push_back(read.run.names[read.to_stat[k]]);
+  }
+}
+
+// The scan's links in order, for the binary searches of its listing.
+void sort_links(HostDirNames& scan) {
+  std::sort(scan.links.begin(), scan.links.end());
+  std::sort(scan.dangling.begin(), scan.dangling.end());
 }
 
 // The runs the reading hands over to be sorted.
@@ -206,6 +218,7 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
   const auto follow = [&] {
     while (ReadRun* run = queue.take()) {
       run->links.assign(run->to_stat.size(), 0);
+      run->dangling.assign(run->to_stat.size(), 0);
       resolve_kinds(fd, *run, 0, run->to_stat.size());
       sort_run(run->run);
       merged.add(run->run);
@@ -214,8 +227,8 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
   };
   run_beside(lead, follow, helper_threads());
   if (error != 0) return error;
-  for (const std::unique_ptr<ReadRun>& run : runs) collect_links(*run, scan.links);
-  std::sort(scan.links.begin(), scan.links.end());
+  for (const std::unique_ptr<ReadRun>& run : runs) collect_links(*run, scan);
+  sort_links(scan);
   scan.names = merged.finish();
   return 0;
 }
@@ -291,11 +304,12 @@ HostDirNames scan_host_names(const std::string& path) {
   scan.error = -got;
   // The links' stats, spread over threads when there are many.
   first.links.assign(first.to_stat.size(), 0);
+  first.dangling.assign(first.to_stat.size(), 0);
   for_each_slice(first.to_stat.size(),
                  [&](std::size_t begin, std::size_t end) { resolve_kinds(fd, first, begin, end); });
   ::close(fd);
-  collect_links(first, scan.links);
-  std::sort(scan.links.begin(), scan.links.end());
+  collect_links(first, scan);
+  sort_links(scan);
   if (!first.to_stat.empty())
     std::erase_if(names, [](const std::string& name) { return name.empty(); });
   scan.names = sorted_names(std::move(names));

@@ -126,7 +126,7 @@ DosStatus HostDos::change_directory(std::string_view path) {
       target.drive, [&](Drive& d) { return d.stat(target.path); });
   if (!found.ok()) return fail(found.error);
   if (!(found.value.attributes & kAttrDirectory)) return fail(kErrNoEntry);
-  if (full_dos_path(target.drive, target.path).size() > kMaxDosPath) return fail(kErrNoEntry);
+  if (full_dos_path(target.drive, target.path).size() > kMaxDosPath) return fail(kErrPathTooLong);
   current_dirs_[target.drive] = target.path;
   if (target.drive == current_drive_) follow_host_directory();
   return {};

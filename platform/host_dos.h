@@ -137,11 +137,18 @@ class HostDos final : public Dos {
   DosStatus delete_program_file(std::string_view host_path) override;
 
   // host_dos_start.cc
-  // The DOS path ("C:\\WORK\\LONGNA~1") of an existing host directory, absolute
-  // or relative to the working directory, under a mapped drive's root.
-  // Nothing when it is not a directory, no drive holds it, or some
-  // component has no DOS name or the path would pass 66 characters.
-  std::optional<std::string> dos_path_of_host_directory(const std::string& host_directory);
+  // What a host path named by the user (on the command line) is to DOS:
+  // nothing when no file or directory of that name exists; else the DOS
+  // path ("C:\\WORK\\LONGNA~1") of the directory it names, or why it has
+  // none: kErrNoEntry (not a directory, or a component without a DOS
+  // name), kErrPathTooLong (past 66 characters), kErrOutsideDrives (under
+  // no mapped drive's root), or the host's error.  A relative path is taken
+  // from the directory the program was started in.
+  std::optional<DosResult<std::string>> dos_path_of_host_path(const std::string& host_path);
+  // A host path as the shell that started the program meant it: a
+  // relative one is joined to the directory the program was started in
+  // (the working directory follows the current DOS directory after that).
+  std::string launch_relative(const std::string& host_path) const;
 
   // The arena behind the memory calls (for tests).
   MemoryArena& arena() { return arena_; }
@@ -196,7 +203,7 @@ class HostDos final : public Dos {
 
   // host_dos_start.cc
   void choose_start_directory();
-  std::optional<std::pair<int, std::string>> locate_host_directory(const std::string& path, bool whole);
+  DosResult<std::pair<int, std::string>> locate_host_directory(const std::string& path, bool whole);
 
   // host_dos_files.cc
   DosResult<int> add_handle(std::unique_ptr<DriveFile> file, bool no_drive, int drive,
@@ -208,6 +215,9 @@ class HostDos final : public Dos {
   std::array<std::unique_ptr<Drive>, kDriveCount> drives_;
   std::array<std::string, kDriveCount> current_dirs_;
   int current_drive_ = 2;
+  // The host working directory when the layer was made, before it
+  // followed the start directory.
+  std::string launch_directory_;
   std::vector<std::unique_ptr<OpenFile>> handles_;  // index = handle - kFirstHandle
   std::map<std::uint64_t, Search> searches_;  // by age: ids only grow
   // The files marked unfinished by create_file_named and not yet finished,
@@ -227,19 +237,28 @@ struct DriveMapping {
   std::string host_root;
 };
 
+// The drives of a run, and the entries of FMDRIVES that named none.
+struct DriveTable {
+  std::vector<DriveMapping> mappings;
+  std::vector<std::string> ignored;  // malformed entries, as written
+};
+
 // "C=/srv/dos;D=/mnt/data": letter (either case), "=", absolute host path,
-// ";" between entries.  Entries of another shape are skipped.
-std::vector<DriveMapping> parse_drive_table(std::string_view text);
-// The table of `FMDRIVES`; unset or empty: C: is "/" and H: is $HOME.
-std::vector<DriveMapping> drive_table_from_environment();
+// ";" between entries.  Entries of another shape are left out and kept in
+// `ignored`; empty ones (";;", a ";" at the end) are no entries at all.
+DriveTable parse_drive_table(std::string_view text);
+// The table of `FMDRIVES`; unset, empty or without one well-formed entry:
+// C: is "/" and H: is $HOME (the malformed entries still in `ignored`, so
+// start-up can say them).
+DriveTable drive_table_from_environment();
 // True when a mapping's path is a disk image: a regular file, or a
 // missing path ending in .img, .ima, .vfd, .dsk or .flp (any case).
 bool names_disk_image(const std::string& path);
 // A drive for each mapping: a disk image (fat_drive.h) where the path
 // names one, else a host directory.
 std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table);
-// The DOS services of the program: drives from the environment.
-std::unique_ptr<HostDos> make_host_dos();
+// The DOS services of the program over the drives of the table.
+std::unique_ptr<HostDos> make_host_dos(const DriveTable& table);
 
 // The plain error number of a critical drive error (no hook, or Abort).
 int critical_to_plain(int error);

@@ -1,4 +1,5 @@
-// The drive table of a run: FMDRIVES, or the default C: and H:.
+// The drive table of a run: FMDRIVES, or the default C: and H: when it
+// names no drive.
 #include "platform/host_dos.h"
 
 #include <sys/stat.h>
@@ -12,30 +13,34 @@
 
 namespace dos {
 
-std::vector<DriveMapping> parse_drive_table(std::string_view text) {
-  std::vector<DriveMapping> table;
+DriveTable parse_drive_table(std::string_view text) {
+  DriveTable table;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find(';', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view entry = text.substr(start, end - start);
     start = end + 1;
-    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
-    char letter = entry[0];
-    letter = dos::to_upper(letter);
-    if (letter < 'A' || letter > 'Z') continue;
-    table.push_back({letter - 'A', std::string(entry.substr(2))});
+    if (entry.empty()) continue;
+    const char letter = dos::to_upper(entry[0]);
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/' || letter < 'A' || letter > 'Z') {
+      table.ignored.emplace_back(entry);
+      continue;
+    }
+    table.mappings.push_back({letter - 'A', std::string(entry.substr(2))});
   }
   return table;
 }
 
-std::vector<DriveMapping> drive_table_from_environment() {
+DriveTable drive_table_from_environment() {
   const platform::Environment& environment = platform::environment();
-  if (environment.fmdrives && !environment.fmdrives->empty())
-    return parse_drive_table(*environment.fmdrives);
-  std::vector<DriveMapping> table{{2, "/"}};
-  const std::string home = platform::value_or(environment.home, "");
-  if (!home.empty() && home[0] == '/') table.push_back({'H' - 'A', home});
+  DriveTable table;
+  if (environment.fmdrives) table = parse_drive_table(*environment.fmdrives);
+  if (table.mappings.empty()) {
+    table.mappings.push_back({2, "/"});
+    const std::string home = platform::value_or(environment.home, "");
+    if (!home.empty() && home[0] == '/') table.mappings.push_back({'H' - 'A', home});
+  }
   return table;
 }
 
@@ -63,8 +68,8 @@ std::vector<DriveMount> mount_host_drives(const std::vector<DriveMapping>& table
   return mounts;
 }
 
-std::unique_ptr<HostDos> make_host_dos() {
-  return std::make_unique<HostDos>(mount_host_drives(drive_table_from_environment()));
+std::unique_ptr<HostDos> make_host_dos(const DriveTable& table) {
+  return std::make_unique<HostDos>(mount_host_drives(table.mappings));
 }
 
 }  // namespace dos

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# replay of the fuzz corpora.
+# replay of the fuzz corpora (each file once; scripts/fuzz.sh fuzzes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,14 +30,13 @@ if compgen -G "fuzz/*_fuzz.cc" >/dev/null; then
   CXX=clang++ scripts/build.sh build-fuzz -DFM_FUZZ=ON -DFM_TESTS=OFF -DFM_BENCH=OFF
   for target in fuzz/*_fuzz.cc; do
     name=$(basename "$target" .cc)
-    # New inputs go to a scratch copy so the committed corpus stays as it is.
-    # Absolute, since a target may change its working directory at start.
-    work="$PWD/build-fuzz/corpus-$name"
-    rm -rf "$work" && mkdir -p "$work"
-    cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
-    # Replays the corpus, then explores briefly; a finding fails the run.
-    build-fuzz/"$name" -max_total_time=20 -timeout=10 "$work" >/dev/null 2>"build-fuzz/$name.log" \
-      || { tail -40 "build-fuzz/$name.log"; exit 1; }
+    [ -d "fuzz/corpus/$name" ] || { echo "fuzz: $name has no corpus"; continue; }
+    # Every file of the committed corpus once, nothing more: a finding
+    # fails the run.  Fuzzing for a while is scripts/fuzz.sh.  Absolute
+    # paths, since a target may change its working directory at start.
+    find "$PWD/fuzz/corpus/$name" -type f -print0 |
+      xargs -0 -r build-fuzz/"$name" -timeout=10 >/dev/null 2>"build-fuzz/$name.log" ||
+      { tail -40 "build-fuzz/$name.log"; exit 1; }
   done
   echo "fuzz: corpora replayed"
 fi

@@ -45,6 +45,8 @@ constexpr OwnMessage kOwnMessages[] = {
     {dos::kErrDamaged, "Disk is damaged"},
     {dos::kErrLinkTarget, "Link target missing"},
     {dos::kErrDosNamesOnly, "The drive holds only DOS names"},
+    {dos::kErrPathTooLong, "Path too long"},
+    {dos::kErrOutsideDrives, "Not under any drive"},
 };
 
 const OwnMessage* own_message(int error_number) {

@@ -89,6 +89,11 @@ void set_tree_pick_hook(TreePickHook hook);
 // String helpers of the prompts.
 void append_limited(std::string& text, std::string_view addition, std::size_t limit);
 void copy_padded(char* destination, std::string_view source, std::size_t width, char pad);
+// A path named in a message that ends with the system's text for the last
+// error: when the whole message would pass the width of a message, the
+// path keeps only its end, behind "...", so that the reason still shows.
+// `around` counts the message's other characters.
+std::string path_for_error_message(std::string_view path, std::size_t around);
 
 // Longest field, and the number of earlier answers kept.
 constexpr int kMaxFieldWidth = 76;

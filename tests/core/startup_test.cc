@@ -185,30 +185,47 @@ TEST_F(StartupTest, RecoveryPointClosesWhatTheAbandonedCommandOpened) {
   EXPECT_TRUE(core::error_return_point([] {}));
 }
 
+// A start directory typed as a DOS path, as the command line keeps it.
+core::StartDirectory dos_start(const std::string& path) { return {path, path, dos::kErrNone}; }
+
 TEST_F(StartupTest, StartDirectoryIsEnteredOrReported) {
   scope.dir.make_dir("sub/deeper");
+  std::string deep;
+  for (int i = 0; i < 8; ++i) deep += "/aaaaaaaa";  // "C:" + 8 * 9 = 74 > 66
+  scope.dir.make_dir(deep.substr(1));
+  std::string deep_dos = "C:";
+  for (int i = 0; i < 8; ++i) deep_dos += "\\AAAAAAAA";
   ASSERT_EQ(dos::dos().select_drive(2).error, 0);
   ASSERT_TRUE(dos::dos().change_directory("\\").ok());
   EXPECT_EQ(core::read_current_directory(), "C:\\");
 
-  EXPECT_TRUE(core::enter_start_directory("C:\\SUB\\DEEPER"));
+  EXPECT_TRUE(core::enter_start_directory(dos_start("C:\\SUB\\DEEPER")));
   EXPECT_EQ(core::read_current_directory(), "C:\\SUB\\DEEPER");
-  EXPECT_TRUE(core::enter_start_directory("c:.."));
+  EXPECT_TRUE(core::enter_start_directory(dos_start("c:..")));
   EXPECT_EQ(core::read_current_directory(), "C:\\SUB");
 
   struct Case {
-    std::string directory;
+    core::StartDirectory directory;
     std::string message;
   };
   const Case failures[] = {
-      {"C:\\NOPE", "Can't switch to C:\\NOPE: No such file or directory"},
-      {"Q:\\", "Can't switch to Q:\\: No such file or directory"},  // no such drive
+      {dos_start("C:\\NOPE"), "Can't switch to C:\\NOPE: No such file or directory"},
+      {dos_start("Q:\\"), "Can't switch to Q:\\: No such file or directory"},  // no such drive
+      // The directory is there, but DOS cannot hold its path; the path
+      // gives way so that the reason fits the box (76 characters).
+      {dos_start(deep_dos),
+       "Can't switch to ..." + deep_dos.substr(deep_dos.size() - 42) + ": Path too long"},
+      // Host paths without a DOS directory, named as typed, with the reason.
+      {{"/srv/elsewhere", "", dos::kErrOutsideDrives},
+       "Can't switch to /srv/elsewhere: Not under any drive"},
+      {{"/tmp/typo-dir", "", dos::kErrNoEntry},
+       "Can't switch to /tmp/typo-dir: No such file or directory"},
   };
   for (const Case& c : failures) {
     seen.frames.clear();
     test::TypedKeys keys("\x1b");
     EXPECT_FALSE(core::enter_start_directory(c.directory));
-    EXPECT_TRUE(any_frame_has(c.message)) << c.directory << "\n"
+    EXPECT_TRUE(any_frame_has(c.message)) << c.directory.named << "\n"
                                           << (seen.frames.empty() ? "" : seen.frames.back());
     EXPECT_EQ(core::read_current_directory(), "C:\\SUB");
   }

@@ -4,6 +4,7 @@
 // of row 6, the highlight of a bar entry without a pull-down).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +25,7 @@ std::string shown_path(const Terminal& t) {
   return row.substr(0, row.find(' '));
 }
 
-void write_settings(const std::string& path, bool bypass) {
-  app::Settings s = app::settings_defaults();
-  s.skip_startup_wait = bypass ? 1 : 0;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
-}
+using e2e::write_settings;
 
 void quit(Terminal& t) {
   t.send(keys::alt('q'));
@@ -39,29 +35,44 @@ void quit(Terminal& t) {
 }
 
 // Host directories under a drive start there, as their DOS paths (aliases
-// for long names); one under no drive is read as options, as always.
+// for long names).  An argument is an option only when it is exactly one:
+// a path that begins with "/" and holds another "/", or that names
+// something on the host, is a start directory, and one that cannot be
+// entered says why, as a DOS path does.
 TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
+  std::string deep = "work";
+  for (int i = 0; i < 7; ++i) deep += "/aaaaaaaa";  // C:\WORK and 7 * 9: 70 > 66
   struct PathCase {
     std::vector<std::string> args;
-    std::string path;      // the path shown, "" to skip
-    std::string message;   // a message box first, "" for none
+    std::string path;     // the path shown, "" to skip
+    std::string message;  // a message box first, "" for none
+    bool tree = false;    // the tree window instead of the file window
   };
   const PathCase cases[] = {
       {{"{root}/work/proj"}, "C:\\WORK\\PROJ", ""},
       {{"proj/src"}, "C:\\WORK\\PROJ\\SRC", ""},
       {{"./Long Project"}, "", ""},  // checked below: an alias
-      {{"/proc"}, "C:\\WORK", "Bad command option: /PROC -- skipped!"},
-      {{"/T"}, "", ""},  // still the tree option (its window is not there yet)
+      {{"/proc"}, "C:\\WORK", "Can't switch to /proc: Not under any drive"},
+      // Once read as /T (a scan of the whole drive), /M and /E.
+      {{"/nonexistent-fm-e2e/typo-dir"},
+       "C:\\WORK",
+       "Can't switch to /nonexistent-fm-e2e/typo-dir: No such file or directory"},
+      {{"{root}/work", "proj"}, "C:\\WORK\\PROJ", ""},  // the mask stays empty, checked below
+      {{"/etc/passwd"}, "C:\\WORK", "Can't switch to /etc/passwd: No such file or directory"},
+      {{"/T"}, "", "", true},  // still the tree option
+      {{"--", "/T"}, "C:\\WORK", "Can't switch to /T: No such file or directory"},
+      {{"{root}/" + deep}, "C:\\WORK", ": Path too long"},
   };
   for (const PathCase& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+    SCOPED_TRACE(c.args.back());
     e2e::LaunchOptions options;
     options.drives = "C={root}";
     options.args = c.args;
     options.env = {{"FMFILES", "{root}/files"}};
-    options.prepare = [](const std::string& root) {
+    options.prepare = [&deep](const std::string& root) {
       std::filesystem::create_directories(root + "/work/proj/src");
       std::filesystem::create_directories(root + "/work/Long Project");
+      std::filesystem::create_directories(root + "/" + deep);
       write_settings(root + "/files/FM.CFG", true);
     };
     Terminal t(options);
@@ -69,7 +80,15 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
       ASSERT_TRUE(t.wait_for_text(c.message)) << t.screen_text();
       t.send(keys::kEsc);
     }
+    if (c.tree) {
+      ASSERT_TRUE(t.wait_for([&] { return t.row(0).find("Login  Mkdir") != std::string::npos; }))
+          << t.screen_text();
+      quit(t);
+      continue;
+    }
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    EXPECT_FALSE(e2e::shown(t, "Bad command option")) << t.screen_text();
+    EXPECT_EQ(t.text(4, 63, 16), "MSK:            ") << t.screen_text();  // no mask
     if (!c.path.empty()) {
       EXPECT_EQ(shown_path(t), c.path) << t.screen_text();
     }
@@ -125,9 +144,9 @@ TEST(HabitsE2E, SettingsAreWrittenUnderXdgConfigHomeAndFoundAgain) {
   quit(u);
 }
 
-// cmake --install into a temporary prefix: bin/fm, the manual page, and the
-// program's files in share/folimare, where the installed program started
-// from another directory finds them.
+// cmake --install into a temporary prefix: bin/fm stripped, the manual
+// page, and the program's files in share/folimare, where the installed
+// program started from another directory finds them.
 TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   std::string build_dir = std::filesystem::path(FM_BINARY).parent_path();
   char pattern[] = "/tmp/fm-install-XXXXXX";
@@ -138,6 +157,23 @@ TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/fm"));
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/man/man1/fm.1"));
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/folimare/fm.hlp"));
+  // Installed stripped, without being asked: no symbol table, no
+  // debugging sections (build/fm keeps them).
+  const auto sections = [](const std::string& binary) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(("readelf -S --wide '" + binary + "' 2>&1").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  };
+  const std::string installed = sections(prefix + "/bin/fm");
+  ASSERT_NE(installed.find(".text"), std::string::npos) << installed;
+  EXPECT_EQ(installed.find(".symtab"), std::string::npos);
+  EXPECT_EQ(installed.find(".debug_"), std::string::npos);
+  EXPECT_NE(sections(FM_BINARY).find(".symtab"), std::string::npos);
   write_settings(prefix + "/share/folimare/FM.CFG", true);
   {
     e2e::LaunchOptions options;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "e2e/fm_screen.h"
 
 #include "e2e/harness.h"
 
@@ -91,7 +95,7 @@ TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
       {"--help",
        {"Usage: fm", "/M mask", "/T", "FMDRIVES", "FMFILES", "FMLINES", "FMDOSMEM", "FMEMSPAGES",
         "ESCDELAY", "NO_COLOR"}},
-      {"-h", {"Usage: fm", "XDG_CONFIG_HOME", "TERM", "/home/user/proj"}},
+      {"-h", {"Usage: fm", "TERM", "/home/user/proj", "-P FILE, --print-dir FILE", "fmcd()"}},
       {"--version", {"Folimare 1.1"}},
       {"-V", {"Folimare 1.1"}},
   };
@@ -108,6 +112,8 @@ TEST(StartupE2E, HelpAndVersionAnswerWithoutTakingTheTerminal) {
     }
     EXPECT_FALSE(t.alternate_screen());
     EXPECT_EQ(t.restoration_problems(), "");
+    // Written for users: no record of the code is named.
+    EXPECT_EQ(t.output().find("app::"), std::string::npos) << c.option;
   }
 }
 
@@ -195,6 +201,89 @@ TEST(StartupE2E, FiftyLineStartKeepsTheStartupScreenOnTop) {
   EXPECT_EQ(t.row(30), "");
   t.send("x");
   expect_ready_then_alt_q(t);
+}
+
+// A working directory under no drive: the program starts on a drive that
+// is ready, C: first, never on a missing image that only offers Retry or
+// Abort.
+TEST(StartupE2E, OutsideEveryDriveTheFirstReadyDriveIsCurrent) {
+  struct Case {
+    const char* drives;
+    const char* path;  // the path shown
+  };
+  const Case cases[] = {
+      {"A={root}/missing.img;D={root}/d", "D:\\"},
+      {"A={root}/missing.img;D={root}/d;C={root}/c", "C:\\"},
+      {"B={root}/gone;E={root}/d", "E:\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives);
+    e2e::LaunchOptions options;
+    options.drives = c.drives;
+    options.prepare = [](const std::string& root) {
+      std::filesystem::create_directories(root + "/c");
+      std::filesystem::create_directories(root + "/d");
+    };
+    Terminal t(options);  // in {root}/work, under no drive
+    ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
+        << t.screen_text();
+    EXPECT_FALSE(e2e::shown(t, "not ready")) << t.screen_text();
+    EXPECT_EQ(t.text(2, 14, 4), std::string(c.path) + " ") << t.screen_text();
+    t.send(e2e::keys::alt('q'));
+    EXPECT_EQ(t.wait_exit().code, 0);
+  }
+}
+
+// An FMDRIVES of entries that name no drive: each is said, and the
+// default drives serve (C: is /), not an empty phantom C:.
+TEST(StartupE2E, MalformedDriveEntriesAreSaidAndTheDefaultsServe) {
+  e2e::LaunchOptions options;
+  options.drives = "xx;Q=relative";
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Bad FMDRIVES entry: xx -- ignored!")) << t.screen_text();
+  t.send(e2e::keys::kEsc);
+  ASSERT_TRUE(t.wait_for_text("Bad FMDRIVES entry: Q=relative -- ignored!")) << t.screen_text();
+  t.send(e2e::keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
+      << t.screen_text();
+  // The root of the host: a drive with a size, where the working
+  // directory is (as deep as its DOS path fits).
+  EXPECT_EQ(t.text(2, 14, 3), "C:\\") << t.screen_text();
+  EXPECT_GT(std::strtol(t.row(4).c_str() + t.row(4).find("\u2502") + 3, nullptr, 10), 0)
+      << t.screen_text();
+  t.send(e2e::keys::alt('q'));
+  EXPECT_EQ(t.wait_exit().code, 0);
+}
+
+// Login New Directory to a directory whose DOS path is past 66
+// characters says so, and the window stays where it was.
+TEST(StartupE2E, LoginToAPathTooLongSaysSo) {
+  e2e::LaunchOptions options = in_root();
+  std::string deep_dos = "C:\\WORK";
+  for (int i = 0; i < 7; ++i) deep_dos += "\\AAAAAAAA";
+  options.prepare = [](const std::string& root) {
+    std::string deep = root + "/work";
+    for (int i = 0; i < 7; ++i) deep += "/aaaaaaaa";
+    std::filesystem::create_directories(deep);
+  };
+  Terminal t(options);
+  ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }));
+  t.send(e2e::keys::alt('l'));
+  ASSERT_TRUE(t.wait_for_text("Login to which directory?")) << t.screen_text();
+  t.send(deep_dos + "\r");
+  ASSERT_TRUE(t.wait_for_text("Can't change to ...")) << t.screen_text();
+  EXPECT_TRUE(t.wait_for_text("AAAAAAAA - Path too long")) << t.screen_text();
+  t.send(e2e::keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }));
+  EXPECT_EQ(t.text(2, 14, 8), "C:\\WORK ") << t.screen_text();
+  t.send(e2e::keys::alt('q'));
+  EXPECT_EQ(t.wait_exit().code, 0);
 }
 
 }  // namespace

@@ -316,8 +316,10 @@ TEST(FatImageMounting, FmdrivesMountsRegularFilesAsImages) {
   TempDir tmp;
   const std::string image = make_fat_image(tmp, "floppy.img", FatImageKind::kFloppy360);
   const std::string dir = tmp.make_dir("dir");
-  const std::vector<dos::DriveMapping> table = dos::parse_drive_table(
-      "A=" + image + ";C=" + dir + ";B=" + tmp.path() + "/later.IMA;D=" + tmp.path() + "/none");
+  const std::vector<dos::DriveMapping> table =
+      dos::parse_drive_table("A=" + image + ";C=" + dir + ";B=" + tmp.path() +
+                             "/later.IMA;D=" + tmp.path() + "/none")
+          .mappings;
   std::vector<dos::DriveMount> mounts = dos::mount_host_drives(table);
   ASSERT_EQ(mounts.size(), 4u);
   EXPECT_NE(dynamic_cast<FatImageDrive*>(mounts[0].medium.get()), nullptr);

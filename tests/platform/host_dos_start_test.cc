@@ -30,6 +30,13 @@ TEST_F(HostDosStartTest, StartDirectoryFollowsTheHostWorkingDirectory) {
       {"longest prefix wins", {{'C', "c"}, {'D', "c/d"}}, "c/d/x", 3, "X", "c/d/x"},
       {"prefix only on whole names", {{'E', "c/d"}, {'F', "c/dx"}}, "c/dx/x", 5, "X", "c/dx/x"},
       {"outside every drive: lowest root", {{'F', "f"}, {'E', "e"}}, "c/work", 4, "", "e"},
+      {"outside every drive: C first", {{'E', "e"}, {'C', "f"}}, "c/work", 2, "", "f"},
+      // A drive that is not ready is never where the program starts while
+      // another one can serve: a missing image, a missing directory.
+      {"outside: a missing image passed over", {{'A', "none.img"}, {'E', "e"}}, "c/work", 4, "", "e"},
+      {"outside: a missing C: passed over", {{'C', "gone"}, {'D', "e"}}, "c/work", 3, "", "e"},
+      {"nothing ready: the first mapped, C: order", {{'D', "gone"}, {'A', "none.img"}}, "c/work", 0,
+       "", "c/work"},
       {"too long: deepest ancestor that fits", {{'C', "c"}}, deep, 2,
        "AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA",
        deep.substr(0, deep.size() - 9)},
@@ -67,34 +74,57 @@ TEST_F(HostDosStartTest, LongNamesAndLinkedRootsMapThroughDosNames) {
 }
 
 TEST_F(HostDosStartTest, DriveTableFromText) {
+  using Strings = std::vector<std::string>;
   const struct {
     const char* text;
     std::vector<std::pair<int, std::string>> expected;
+    Strings ignored;
   } cases[] = {
-      {"C=/srv/dos;D=/mnt/data", {{2, "/srv/dos"}, {3, "/mnt/data"}}},
-      {"d=/x;", {{3, "/x"}}},
-      {"C=relative;1=/x;DD=/y;;E=/", {{4, "/"}}},
-      {"", {}},
+      {"C=/srv/dos;D=/mnt/data", {{2, "/srv/dos"}, {3, "/mnt/data"}}, {}},
+      {"d=/x;", {{3, "/x"}}, {}},
+      {"C=relative;1=/x;DD=/y;;E=/", {{4, "/"}}, {"C=relative", "1=/x", "DD=/y"}},
+      {" C=/x;C/x;C=", {}, {" C=/x", "C/x", "C="}},
+      {"", {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<DriveMapping> table = parse_drive_table(c.text);
-    ASSERT_EQ(table.size(), c.expected.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      EXPECT_EQ(table[i].drive, c.expected[i].first);
-      EXPECT_EQ(table[i].host_root, c.expected[i].second);
+    DriveTable table = parse_drive_table(c.text);
+    ASSERT_EQ(table.mappings.size(), c.expected.size());
+    for (std::size_t i = 0; i < table.mappings.size(); ++i) {
+      EXPECT_EQ(table.mappings[i].drive, c.expected[i].first);
+      EXPECT_EQ(table.mappings[i].host_root, c.expected[i].second);
     }
+    EXPECT_EQ(table.ignored, c.ignored);
   }
+}
+
+// Unset, or without one well-formed entry, the default drives; the
+// malformed entries are still named, for start-up to say.
+TEST_F(HostDosStartTest, DriveTableFromTheEnvironment) {
+  using Strings = std::vector<std::string>;
+  const struct {
+    std::optional<std::string> fmdrives;
+    std::vector<std::pair<int, std::string>> expected;
+    Strings ignored;
+  } cases[] = {
+      {std::nullopt, {{2, "/"}, {7, "/home/someone"}}, {}},
+      {"", {{2, "/"}, {7, "/home/someone"}}, {}},
+      {"x=/a;", {{23, "/a"}}, {}},
+      {"x=/a;bad", {{23, "/a"}}, {"bad"}},
+      {"xx;Q=rel", {{2, "/"}, {7, "/home/someone"}}, {"xx", "Q=rel"}},
+  };
   test::set_variable(&platform::Environment::home, "/home/someone");
-  test::set_variable(&platform::Environment::fmdrives, std::nullopt);
-  std::vector<DriveMapping> defaults = drive_table_from_environment();
-  ASSERT_EQ(defaults.size(), 2u);
-  EXPECT_EQ(defaults[0].drive, 2);
-  EXPECT_EQ(defaults[0].host_root, "/");
-  EXPECT_EQ(defaults[1].drive, 7);
-  EXPECT_EQ(defaults[1].host_root, "/home/someone");
-  test::set_variable(&platform::Environment::fmdrives, "x=/a;");
-  EXPECT_EQ(drive_table_from_environment().size(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fmdrives.value_or("(unset)"));
+    test::set_variable(&platform::Environment::fmdrives, c.fmdrives);
+    DriveTable table = drive_table_from_environment();
+    ASSERT_EQ(table.mappings.size(), c.expected.size());
+    for (std::size_t i = 0; i < table.mappings.size(); ++i) {
+      EXPECT_EQ(table.mappings[i].drive, c.expected[i].first);
+      EXPECT_EQ(table.mappings[i].host_root, c.expected[i].second);
+    }
+    EXPECT_EQ(table.ignored, c.ignored);
+  }
   platform::environment_reset();
 }
 
@@ -152,43 +182,60 @@ TEST_F(HostDosStartTest, CurrentDirectoryPerDriveAndHostDirectoryFollows) {
 namespace dos {
 namespace {
 
-// A host directory named on the command line, absolute or relative to the
-// working directory: its DOS path only when the whole path has one.
-TEST_F(HostDosStartTest, HostDirectoriesOfTheCommandLineGetTheirDosPaths) {
+// A host path named on the command line, absolute or relative to the
+// directory the program was started in: its DOS path only when the whole
+// path has one, else the reason; nothing when no such path exists.
+TEST_F(HostDosStartTest, HostPathsOfTheCommandLineGetTheirDosPaths) {
   tmp.make_dir("c/work/Long Project Name/src");
   tmp.make_dir("c/d/x");
   tmp.make_dir("outside");
   tmp.write_file("c/work/file.txt", "");
+  ASSERT_EQ(::symlink((tmp / "c/gone").c_str(), (tmp / "c/work/dangling").c_str()), 0);
   std::string deep = "c";
   for (int i = 0; i < 8; ++i) deep += "/aaaaaaaa";
   tmp.make_dir(deep);
   auto host = start({{'C', "c"}, {'D', "c/d"}}, "c/work");
+  // Where the process now is does not change what a relative path names.
+  ASSERT_TRUE(host->change_directory("D:\\X").ok());
+  ASSERT_TRUE(host->select_drive(3).ok());
   const struct {
     std::string path;
-    std::optional<std::string> dos;
+    std::optional<std::string> dos;  // the DOS path, when there is one
+    int error;                       // else, when the path exists, why not
+    bool exists;
   } cases[] = {
-      {tmp / "c/work", "C:\\WORK"},
-      {tmp / "c", "C:\\"},
-      {tmp / "c/d/x/", "D:\\X"},                 // the longest root holds it
-      {"../d/x", "D:\\X"},                       // relative to the working directory
-      {"./Long Project Name/src", std::nullopt},  // resolved below, alias checked there
-      {tmp / "outside", std::nullopt},           // under no drive
-      {tmp / "c/work/file.txt", std::nullopt},   // not a directory
-      {tmp / "c/work/missing", std::nullopt},
-      {tmp / deep, std::nullopt},                // past 66 characters
+      {tmp / "c/work", "C:\\WORK", kErrNone, true},
+      {tmp / "c", "C:\\", kErrNone, true},
+      {tmp / "c/d/x/", "D:\\X", kErrNone, true},                // the longest root holds it
+      {"../d/x", "D:\\X", kErrNone, true},                      // from the start directory
+      {"./Long Project Name/src", std::nullopt, kErrNone, true},  // checked below
+      {tmp / "outside", std::nullopt, kErrOutsideDrives, true},  // under no drive
+      {tmp / "c/work/file.txt", std::nullopt, kErrNoEntry, true},  // not a directory
+      {"dangling", std::nullopt, kErrNoEntry, true},             // a link to nothing
+      {tmp / deep, std::nullopt, kErrPathTooLong, true},         // past 66 characters
+      {tmp / "c/work/missing", std::nullopt, kErrNone, false},
+      {"missing/too", std::nullopt, kErrNone, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::optional<std::string> dos = host->dos_path_of_host_directory(c.path);
+    std::optional<DosResult<std::string>> answer = host->dos_path_of_host_path(c.path);
+    ASSERT_EQ(answer.has_value(), c.exists);
+    if (!c.exists) continue;
     if (c.path.find("Long") != std::string::npos) {
-      ASSERT_TRUE(dos.has_value());
-      EXPECT_EQ(dos->substr(0, 8), "C:\\WORK\\");
-      EXPECT_NE(dos->find('~'), std::string::npos) << *dos;  // the alias of the long name
-      EXPECT_EQ(dos->substr(dos->size() - 4), "\\SRC");
+      ASSERT_TRUE(answer->ok());
+      const std::string& dos = answer->value;
+      EXPECT_EQ(dos.substr(0, 8), "C:\\WORK\\");
+      EXPECT_NE(dos.find('~'), std::string::npos) << dos;  // the alias of the long name
+      EXPECT_EQ(dos.substr(dos.size() - 4), "\\SRC");
       continue;
     }
-    EXPECT_EQ(dos, c.dos);
+    EXPECT_EQ(answer->error, c.error);
+    if (c.dos) {
+      EXPECT_EQ(answer->value, *c.dos);
+    }
   }
+  EXPECT_EQ(host->launch_relative("out"), tmp / "c/work/out");
+  EXPECT_EQ(host->launch_relative("/abs/out"), "/abs/out");
 }
 
 }  // namespace

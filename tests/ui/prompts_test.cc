@@ -270,7 +270,8 @@ TEST(PromptTextTest, HelpersAndErrorMessages) {
                {13, "Permission denied"}, {18, "Cross-device link"}, {35, ""},
                {36, "Resource deadlock would occur"}, {37, "Unknown error"}, {-1, ""},
                {38, "Unknown error"}, {dos::kErrNotEmpty, "Directory not empty"},
-               {dos::kErrDamaged, "Disk is damaged"}};
+               {dos::kErrDamaged, "Disk is damaged"}, {dos::kErrPathTooLong, "Path too long"},
+               {dos::kErrOutsideDrives, "Not under any drive"}};
   for (const Case& c : cases) EXPECT_STREQ(error_message(c.number), c.message) << c.number;
 }
 
