@@ -59,13 +59,14 @@ class HostileMacrosTest : public ExecFixture {
 
 TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
   // Outside quotes, inside both kinds of quotes, inside a word, after the
-  // path macros' separators, inside a command substitution, and after a
-  // $'...' string (bash's escapes, dash's "$" and a plain '...').
+  // path macros' separators, inside both forms of command substitution,
+  // and after a $'...' string (bash's escapes, dash's "$" and a plain
+  // '...').
   // (Three commands, as the DOS form of one holds at most 150 characters.)
   const char* const prototypes[] = {
       "printf '%s\\0' $c $t $f $xc $xt >>\"$$FMLOG\"",
       "printf '%s\\0' \"$c\" '$c' x$c\"y\" $p/$c $p\\$c >>\"$$FMLOG\"",
-      "printf '%s\\0' \"$$(printf %s $c)\" $$'x'$c >>\"$$FMLOG\"",
+      "printf '%s\\0' \"$$(printf %s $c)\" \"`printf %s $c`\" $$'x'$c >>\"$$FMLOG\"",
   };
   std::vector<std::string> names = made.files;
   names.insert(names.end(), made.links.begin(), made.links.end());
@@ -91,7 +92,8 @@ TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
       // What each of the three commands recorded, in order.
       std::vector<std::string> expected = {word, word, path, stem_word, stem_word};
       expected.insert(expected.end(), {word, word, "x" + name + "y", path, path});
-      expected.insert(expected.end(), {substituted(word), (bash ? "x" : "$x") + name});
+      expected.insert(expected.end(),
+                      {substituted(word), substituted(word), (bash ? "x" : "$x") + name});
       EXPECT_EQ(arguments(log()), expected);
     }
   }
