@@ -108,8 +108,13 @@ const app::PointAndGoEntry* point_and_go_for(std::string_view name) {
   return nullptr;
 }
 
-void run_point_and_go(const app::PointAndGoEntry& entry) {
-  run_command_line(entry_prototype(entry), entry.pause != 0, entry.read != 0);
+// Point-and-go: the entry found for the name runs; false when there is
+// none.
+bool point_and_go(std::string_view name) {
+  const app::PointAndGoEntry* found = point_and_go_for(name);
+  if (found == nullptr) return false;
+  run_command_line(entry_prototype(*found), found->pause != 0, found->read != 0);
+  return true;
 }
 
 // Nothing to run for the file: quiet, the flag is cleared and the caller
@@ -143,10 +148,7 @@ bool execute_current_file(bool quiet) {
     offer_execute(entry, std::nullopt);
     return true;
   }
-  if (const app::PointAndGoEntry* found = point_and_go_for(host_name)) {
-    run_point_and_go(*found);
-    return true;
-  }
+  if (point_and_go(host_name)) return true;
   if (host && host_program(entry, *host)) {
     (void)child_directory();
     offer_execute(entry, host);

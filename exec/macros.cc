@@ -3,7 +3,6 @@
 // and the messages decide for both.
 #include "exec/macros.h"
 
-#include <cctype>
 #include <optional>
 
 #include "exec/host_names.h"
@@ -38,6 +37,16 @@ const filewin::FileEntry& current_entry(const filewin::FileWindow& window) {
 std::string name_before_dot(const char* name) {
   std::string_view text = name;
   return std::string(text.substr(0, text.find('.')));
+}
+
+// The bytes a shell reads as themselves in every locale: ASCII letters and
+// digits and a few marks.  A test by the C library's character classes
+// would follow the program's LC_CTYPE, where a byte beyond ASCII may be a
+// letter, and leave it to the shell unquoted.
+bool shell_plain(char c) {
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  const bool digit = c >= '0' && c <= '9';
+  return letter || digit || std::string_view("_./+-,:=@%").find(c) != std::string_view::npos;
 }
 
 // The two forms under construction.
@@ -266,10 +275,7 @@ std::vector<std::string> split_segments(std::string_view command_line) {
 
 std::string quote_for_command_line(std::string_view text) {
   bool plain = !text.empty();
-  for (char c : text) {
-    const bool safe = std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_./+-,:=@%").find(c) != std::string_view::npos;
-    plain = plain && safe;
-  }
+  for (char c : text) plain = plain && shell_plain(c);
   return escaped_for_prototype(plain ? std::string(text) : single_quoted(text));
 }
 

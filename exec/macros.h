@@ -79,7 +79,8 @@ std::vector<std::string> split_segments(std::string_view command_line);
 
 // Text that the macro expansion and the shell both give back as it is:
 // "$" and "^" escaped for the first, then single-quoted for the second
-// when it holds anything but letters, digits and "_./+-,:=@%".
+// when it holds anything but ASCII letters, digits and "_./+-,:=@%" (in
+// every locale alike).
 std::string quote_for_command_line(std::string_view text);
 // Text that the macro expansion gives back as it is, for the shell to
 // read: "$" and "^" escaped ("$$", "$^"), nothing else changed.

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ clang cmake ninja-build make libgtest-dev libncurses-dev libvterm-dev tmux screen
           xterm xvfb xdotool
-          attr dosfstools mtools libclang-rt-14-dev)
+          attr dosfstools mtools locales libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -2,6 +2,11 @@
 // and the text the Execute prompt offers.
 #include "exec/macros.h"
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+
+#include "support/temp_dir.h"
 #include "tests/exec/exec_fixture.h"
 
 namespace exec::testing {
@@ -137,6 +142,30 @@ TEST(MacroText, OfferedTextComesBackUnchangedThroughExpansionAndShell) {
       {"C:\\UTIL\\FOO", "'C:\\UTIL\\FOO'"},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quote_for_command_line(text), quoted) << text;
+}
+
+// The program runs under the user's LC_CTYPE, where a byte beyond ASCII
+// may be a letter to the C library (é in Latin-1) while the shell reading
+// the command runs under a locale of its own.  The bytes left unquoted are
+// the same few ASCII ones in every locale.
+TEST(MacroText, OfferedTextLeavesTheSameBytesUnquotedInEveryLocale) {
+  ::test::TempDir locales;
+  const std::string build =
+      "localedef -i en_US -f ISO-8859-1 '" + locales.path() + "/latin1' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0) << "localedef needs the locales package";
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "latin1"), nullptr);
+  ASSERT_TRUE(std::isalnum(0xE9));  // é is a letter there
+  const std::string_view safe =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+-,:=@%";
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string text = std::string("./a") + static_cast<char>(byte);
+    const bool plain = safe.find(static_cast<char>(byte)) != std::string_view::npos;
+    EXPECT_EQ(quote_for_command_line(text) == text, plain) << "byte " << byte;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  ::unsetenv("LOCPATH");
 }
 
 }  // namespace
