@@ -41,6 +41,7 @@
 #include "platform/dos_case.h"
 #include "platform/environment.h"
 #include "platform/host_dos.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "setup/setup_commands.h"
 #include "tree/tree_commands.h"
@@ -288,12 +289,12 @@ int program_main(int argc, char** argv) {
     case ui::DisplayStart::kStarted:
       break;
     case ui::DisplayStart::kNoTerminal:
-      std::fputs("Folimare must be run in a terminal.\n", stderr);
+      platform::write_standard_error("Folimare must be run in a terminal.\n");
       return 1;
     case ui::DisplayStart::kNotAddressable: {
       const std::string term_name = platform::value_or(platform::environment().term, "");
-      std::fprintf(stderr, "Folimare needs a terminal with cursor addressing (TERM=%s)\n",
-                   term_name.c_str());
+      platform::write_standard_error("Folimare needs a terminal with cursor addressing (TERM=" +
+                                     term_name + ")\n");
       return 1;
     }
   }

@@ -1,9 +1,8 @@
 #include "core/usage.h"
 
-#include <cstdio>
-
 #include "core/command_line.h"
 #include "platform/dos_case.h"
+#include "platform/standard_streams.h"
 
 namespace core {
 
@@ -78,10 +77,8 @@ std::optional<int> answer_information_option(int argc, char** argv) {
     if (argument == "--version" || argument == "-V") text = kVersionText;
   }
   if (text.empty()) return std::nullopt;
-  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   // A closed or full standard output is a failure, not a success.
-  if (std::fflush(stdout) != 0) written = false;
-  return written ? 0 : 1;
+  return platform::write_standard_output(text) ? 0 : 1;
 }
 
 }  // namespace core

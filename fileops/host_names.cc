@@ -7,12 +7,12 @@
 #include "fileops/paths.h"
 #include "filewin/entry_identity.h"
 #include "filewin/filewin_state.h"
+#include "filewin/host_name_display.h"
 #include "filewin/status_line.h"
 #include "filewin/tagging.h"
 #include "filewin/window_update.h"
 #include "platform/dos.h"
 #include "ui/host_name_prompt.h"
-#include "ui/host_text.h"
 #include "ui/prompts.h"
 #include "ui/text_box.h"
 
@@ -48,9 +48,8 @@ void show_host_path() {
     ui::message_box(ui::kMessageSystemError, 0, {"No host path for ", entry->name, ": "});
     return;
   }
-  std::string text = ui::host_text(*host);
   const filewin::ListedName listed = filewin::listed_entry_name(filewin::current_window(), *entry);
-  if (!listed.link_target.empty()) text += " -> " + ui::host_text(listed.link_target);
+  const std::string text = filewin::host_name_text(*host, listed.link_target);
   ui::message_lines("Host path", ui::wrap_text(text, kLineWidth, '/'));
 }
 

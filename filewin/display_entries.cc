@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
+#include "filewin/entry_identity.h"
 #include "filewin/entry_storage.h"
 #include "filewin/filewin_state.h"
 #include "filewin/host_name_display.h"
@@ -14,7 +15,6 @@
 #include "filewin/number_text.h"
 #include "filewin/window_update.h"
 #include "ui/date_text.h"
-#include "ui/host_text.h"
 #include "ui/screen.h"
 
 namespace filewin {
@@ -122,10 +122,9 @@ std::string entry_text(const FileWindow& window, const FileEntry& entry, bool na
   text += name;
   if (window.display_mode == DisplayMode::kOneColumn) {
     text += one_column_details(window, entry);
-    // The host name in the columns right of the fields, after a blank.
-    const std::string host = shown_host_name(window, entry);
-    if (!host.empty() && text.size() + 1 < width)
-      text += ' ' + ui::fit_text(host, width - text.size() - 1);
+    // The end of the host name in the columns right of the fields.
+    if (text.size() < width)
+      text += host_name_end(listed_entry_name(window, entry).host_name, width - text.size());
   } else if (window.display_mode == DisplayMode::kTwoColumns) {
     text += two_column_details(entry);
   }

@@ -3,19 +3,19 @@
 namespace filewin {
 
 namespace {
-FileWinState state;
+FileWinState g_filewin_state;
 }
 
-FileWinState& filewin_state() { return state; }
-FileWindow& current_window() { return state.current; }
+FileWinState& filewin_state() { return g_filewin_state; }
+FileWindow& current_window() { return g_filewin_state.current; }
 
 void filewin_state_reset() {
-  for (DriveInfo* d = state.drives; d != nullptr;) {
+  for (DriveInfo* d = g_filewin_state.drives; d != nullptr;) {
     DriveInfo* next = d->next;
     delete d;
     d = next;
   }
-  state = FileWinState{};
+  g_filewin_state = FileWinState{};
 }
 
 }  // namespace filewin

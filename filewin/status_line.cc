@@ -11,7 +11,7 @@ namespace filewin {
 
 namespace {
 
-StatusLineState state;
+StatusLineState g_status_line;
 
 constexpr std::array<LineCorners, 4> kCorners = {{
     {0xC6, 0xB5},  // ╞ ╡
@@ -45,8 +45,8 @@ LineCorners line_corners(int style) {
   return kCorners[static_cast<std::size_t>(style)];
 }
 
-StatusLineState& status_line_state() { return state; }
-void status_line_reset() { state = StatusLineState{}; }
+StatusLineState& status_line_state() { return g_status_line; }
+void status_line_reset() { g_status_line = StatusLineState{}; }
 
 void draw_status_line(int style) {
   const int row = status_row();
@@ -65,7 +65,7 @@ void draw_status_line(int style) {
     ui::put_char_at(corners.right, row, 79);
     ui::select_role(ui::kRoleHeading);
   }
-  const std::string& help = state.help_status;
+  const std::string& help = g_status_line.help_status;
   if (!help.empty()) {
     int column = 40 - static_cast<int>(help.size()) / 2;
     ui::put_string_at(help, row, column < 0 ? 0 : column);
@@ -82,7 +82,7 @@ void draw_status_line(int style) {
 }
 
 void show_help_status(std::string_view text) {
-  state.help_status = text;
+  g_status_line.help_status = text;
   if (!text.empty()) draw_status_line(kLineStyleBottom);
 }
 

@@ -8,42 +8,6 @@
 
 namespace help {
 
-HelpReader::HelpReader(int handle)
-    : handle_(handle),
-      buffer_(new (std::nothrow) unsigned char[kBufferSize]),
-      capacity_(buffer_ ? kBufferSize : 1) {}
-
-bool HelpReader::seek(std::uint32_t offset) {
-  at_ = size_ = 0;
-  failed_ = false;
-  const dos::DosResult<std::uint64_t> at =
-      dos::dos().seek_file(handle_, offset, dos::SeekFrom::kStart);
-  if (!at.ok()) failed_ = true;
-  return at.ok();
-}
-
-int HelpReader::get() {
-  if (at_ == size_) {
-    if (failed_) return -1;
-    unsigned char* into = buffer_ ? buffer_.get() : &one_;
-    const dos::DosResult<std::size_t> got = dos::dos().read_file(handle_, into, capacity_);
-    if (!got.ok()) failed_ = true;
-    if (!got.ok() || got.value == 0) return -1;
-    at_ = 0;
-    size_ = got.value;
-  }
-  return (buffer_ ? buffer_.get() : &one_)[at_++];
-}
-
-bool HelpReader::take(unsigned char* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const int c = get();
-    if (c < 0) return false;
-    out[i] = static_cast<unsigned char>(c);
-  }
-  return true;
-}
-
 namespace {
 
 bool read_byte(HelpReader& file, std::uint8_t& value) {

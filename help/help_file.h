@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/handle_reader.h"
+
 namespace help {
 
 inline constexpr int kHelpLineLimit = 79;      // bytes per read, line feed included
@@ -45,29 +47,12 @@ struct HelpTopic {
 };
 
 // Buffered reading of the help file by offset, through an open DOS handle
-// (which stays the caller's to close).  Without memory for the buffer it
-// reads a byte at a time.
-class HelpReader {
+// (which stays the caller's to close), with a buffer of 4096 bytes when
+// that much memory is free.
+class HelpReader : public dos::HandleReader {
  public:
   static constexpr std::size_t kBufferSize = 4096;
-  explicit HelpReader(int handle);
-
-  // Moves to the offset; false when the file cannot be positioned there.
-  bool seek(std::uint32_t offset);
-  // The next byte, or -1 at the end of the file or after a failed read.
-  int get();
-  // The next `n` bytes; false when the file ends first.
-  bool take(unsigned char* out, std::size_t n);
-  // Whether a read failed (not merely reached the end).
-  bool failed() const { return failed_; }
-
- private:
-  int handle_;
-  std::unique_ptr<unsigned char[]> buffer_;
-  unsigned char one_ = 0;
-  std::size_t capacity_;
-  std::size_t at_ = 0, size_ = 0;
-  bool failed_ = false;
+  explicit HelpReader(int handle) : dos::HandleReader(handle, kBufferSize) {}
 };
 
 // One line without its line feed; false when the file ends before a byte.

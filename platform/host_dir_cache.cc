@@ -189,19 +189,25 @@ HostDirNames scan_host_names(const std::string& path) {
   // nothing (it is then listed as itself).
   std::vector<char> dropped(to_stat.size(), 0);
   std::vector<char> links(to_stat.size(), 0);
+  std::vector<char> dangling(to_stat.size(), 0);
   for_each_slice(to_stat.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
-      bool listed = false, link = false;
-      dropped[k] =
-          listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link) != 0 ||
-          !listed;
+      bool listed = false, link = false, missing = false;
+      dropped[k] = listed_kind_of(fd, scan.names[to_stat[k]].c_str(), types[k], listed, link,
+                                  missing) != 0 ||
+                   !listed;
       links[k] = link;
+      dangling[k] = missing;
     }
   });
   ::close(fd);
-  for (std::size_t k = 0; k < to_stat.size(); ++k)
-    if (links[k] && !dropped[k]) scan.links.push_back(scan.names[to_stat[k]]);
+  for (std::size_t k = 0; k < to_stat.size(); ++k) {
+    if (!links[k] || dropped[k]) continue;
+    scan.links.push_back(scan.names[to_stat[k]]);
+    if (dangling[k]) scan.dangling.push_back(scan.names[to_stat[k]]);
+  }
   std::sort(scan.links.begin(), scan.links.end());
+  std::sort(scan.dangling.begin(), scan.dangling.end());
   for (std::size_t k = to_stat.size(); k-- > 0;)
     if (dropped[k]) scan.names[to_stat[k]].clear();
   if (!to_stat.empty())

@@ -73,6 +73,7 @@ struct HostDirNames {
   struct timespec started {};
   std::vector<std::string> names;
   std::vector<std::string> links;  // the names that are symbolic links, sorted
+  std::vector<std::string> dangling;  // those of them whose target is missing, sorted
 };
 HostDirNames scan_host_names(const std::string& path);
 

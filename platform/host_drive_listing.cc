@@ -24,16 +24,18 @@ constexpr std::size_t kRelativeReads = 16;
 // A host directory's listing: its names and their DOS names are the
 // directory index, the rest of an entry is one stat and one attribute read
 // when it is asked for (spread over threads for many entries at once); a
-// link costs the reading of its text besides, one whose target is missing
-// a stat of its own instead of the attribute read.
+// link costs the reading of its text besides; one whose target the scan
+// found missing is looked at as itself at once (its target was just asked
+// for), instead of the attribute read.
 class HostListing final : public DirListing {
  public:
   HostListing(std::string path, std::shared_ptr<DirIndex> index, std::vector<DirEntry> dots,
-              std::vector<std::string> links)
+              std::vector<std::string> links, std::vector<std::string> dangling)
       : path_(std::move(path)),
         index_(std::move(index)),
         dots_(std::move(dots)),
-        links_(std::move(links)) {}
+        links_(std::move(links)),
+        dangling_(std::move(dangling)) {}
   std::size_t size() const override { return dots_.size() + index_->host_names.size(); }
   // A name's alias is given when the listing first reaches it.
   std::string_view dos_name(std::size_t i) const override {
@@ -61,9 +63,13 @@ class HostListing final : public DirListing {
         const std::string path = inside ? host : join_host_path(path_, host);
         struct stat st {};
         bool link = std::binary_search(links_.begin(), links_.end(), host);
+        const bool dangling = link && std::binary_search(dangling_.begin(), dangling_.end(), host);
+        // Such a link still there is itself, without asking for its target again.
+        const bool as_itself = dangling && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        const unsigned char told = dangling ? DT_UNKNOWN : link ? DT_LNK : DT_REG;
         // A name gone or changed into another kind since it was read.
-        if (listed_stat(AT_FDCWD, path.c_str(), link ? DT_LNK : DT_REG, st, link) != 0 ||
-            !listed_kind(st))
+        if (!as_itself &&
+            (listed_stat(AT_FDCWD, path.c_str(), told, st, link) != 0 || !listed_kind(st)))
           continue;
         out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path,
                                          entry_stat_of(st, link));
@@ -75,7 +81,8 @@ class HostListing final : public DirListing {
   std::string path_;
   std::shared_ptr<DirIndex> index_;
   std::vector<DirEntry> dots_;
-  std::vector<std::string> links_;  // sorted
+  std::vector<std::string> links_;     // sorted
+  std::vector<std::string> dangling_;  // sorted: links whose target the scan found missing
 };
 
 }  // namespace
@@ -94,8 +101,9 @@ DosResult<std::unique_ptr<DirListing>> HostDrive::list_directory(std::string_vie
   }
   const std::string& path = place.path;
   std::vector<std::string> links = std::move(scan.links);
+  std::vector<std::string> dangling = std::move(scan.dangling);
   return {std::make_unique<HostListing>(path, cache_.store_for_listing(std::move(scan)),
-                                        std::move(dots), std::move(links))};
+                                        std::move(dots), std::move(links), std::move(dangling))};
 }
 
 DosResult<std::vector<DirEntry>> HostDrive::read_directory(std::string_view directory) {

@@ -41,19 +41,21 @@ int listed_stat(int at, const char* name, unsigned char type, struct stat& st, b
   return 0;
 }
 
-int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link) {
+int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link,
+                   bool& dangling) {
   struct stat st {};
-  listed = false;
+  listed = dangling = false;
   if (type == DT_LNK) {
     link = true;
     if (::fstatat(at, name, &st, 0) != 0) {
-      listed = target_missing(errno);
+      listed = dangling = target_missing(errno);
       return listed ? 0 : errno;
     }
   } else if (const int error = listed_stat(at, name, type, st, link)) {
     return error;
   }
   listed = listed_kind(st);
+  dangling = S_ISLNK(st.st_mode);
   return 0;
 }
 

@@ -40,8 +40,10 @@ bool target_missing(int error);
 int listed_stat(int at, const char* name, unsigned char type, struct stat& st, bool& link);
 // Whether a listing lists the name, for a caller that needs no more of it
 // (the names of an index): a link the directory tells as one and whose
-// target is missing counts without a stat of its own.  0 or an errno.
-int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link);
+// target is missing counts without a stat of its own (`dangling` then).
+// 0 or an errno.
+int listed_kind_of(int at, const char* name, unsigned char type, bool& listed, bool& link,
+                   bool& dangling);
 // Whether a listing lists an entry of that stat: regular files,
 // directories and links whose target is missing.
 inline bool listed_kind(const struct stat& st) {

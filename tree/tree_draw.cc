@@ -6,7 +6,9 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "filewin/display_frame.h"
+#include "filewin/host_name_display.h"
 #include "filewin/mouse_bar.h"
+#include "platform/dos.h"
 #include "tree/tree_model.h"
 #include "ui/screen.h"
 
@@ -136,6 +138,18 @@ void tree_show_path() {
   ui::set_position(filewin::kPathRow, filewin::kPathColumn);
   ui::put_string_fixed(tree_state().tree_path, filewin::kPathWidth, ' ');
   ui::select_role(previous);
+  // The frame's top line names the current directory as the medium has it
+  // where that differs from its DOS name, as a file window names its
+  // cursor entry (and never keeps the name of an entry the tree hides).
+  const TreeState& t = tree_state();
+  std::string host;
+  if (t.tree_current != nullptr && t.tree_current != &t.tree_root) {
+    const dos::DosResult<dos::EntryName> name = dos::dos().entry_name(t.tree_path);
+    if (name.ok() &&
+        (name.value.host_name != t.tree_current->name || !name.value.link_target.empty()))
+      host = filewin::host_name_text(name.value.host_name, name.value.link_target);
+  }
+  filewin::show_host_name_line(host);
 }
 
 void tree_place_cursor() {

@@ -34,8 +34,8 @@ void tree_draw_all();
 // Scrolls the view so that the current node is visible; true when the
 // view moved.
 bool tree_scroll_into_view();
-// The path of the current node at row 2, column 14, in 65 columns
-// (outside the picker only).
+// The path of the current node at row 2, column 14, in 65 columns, and
+// its host name on row 1 where it differs (outside the picker only).
 void tree_show_path();
 // The text cursor to the current node's name (before the next key).
 void tree_place_cursor();

@@ -8,6 +8,7 @@
 
 #include "filewin/window_update.h"
 #include "platform/dos.h"
+#include "platform/handle_reader.h"
 #include "platform/dos_case.h"
 #include "platform/dos_names.h"
 #include "tree/tree_model.h"
@@ -21,61 +22,20 @@ namespace {
 constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// Buffered reading of an open DOS handle; a read error counts as the end.
-class HandleReader {
- public:
-  explicit HandleReader(int handle) : handle_(handle), buffer_(kBufferSize) {}
-
-  // The next byte, or -1 at the end.
-  int next() {
-    if (at_ == size_ && !fill()) return -1;
-    return buffer_[at_++];
-  }
-  // The next `n` bytes into `out`; false when the file ends first.
-  bool take(std::uint8_t* out, std::size_t n) {
-    while (n > 0) {
-      if (at_ == size_ && !fill()) return false;
-      const std::size_t part = std::min(n, size_ - at_);
-      std::memcpy(out, buffer_.data() + at_, part);
-      at_ += part;
-      out += part;
-      n -= part;
-    }
-    return true;
-  }
-
- private:
-  bool fill() {
-    if (ended_) return false;
-    dos::DosResult<std::size_t> got = dos::dos().read_file(handle_, buffer_.data(), buffer_.size());
-    if (!got.ok() || got.value == 0) {
-      ended_ = true;
-      return false;
-    }
-    at_ = 0;
-    size_ = got.value;
-    return true;
-  }
-
-  int handle_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t at_ = 0, size_ = 0;
-  bool ended_ = false;
-};
 
 // Reads records until the end byte, the end of the file or the first
 // record that is not well formed.  Each record's parent is the last node
 // read one depth above it, and its previous sibling the last node read at
 // its own depth since then; the path length of each open depth is kept so
 // that no node gets a path longer than a window can hold.
-void read_records(HandleReader& in) {
+void read_records(dos::HandleReader& in) {
   TreeNode* const root = &tree_state().tree_root;
   std::vector<TreeNode*> last{root};            // last node per depth
   std::vector<std::size_t> path_length{3};      // its path length
   std::size_t count = 0;
   std::array<std::uint8_t, kRecordSize - 1> field{};
   for (;;) {
-    const int depth = in.next();
+    const int depth = in.get();
     if (depth <= 0 || static_cast<std::size_t>(depth) > last.size()) return;
     if (count == kMaxFileDirectories || !in.take(field.data(), field.size())) return;
     const void* zero = std::memchr(field.data(), 0, field.size());
@@ -166,8 +126,8 @@ bool tree_file_read() {
   std::optional<TreeFile> file = tree_file_open(TreeFileMode::kRead);
   if (!file) return false;
   {
-    HandleReader in(file->handle);
-    (void)in.next();  // 0x1A
+    dos::HandleReader in(file->handle, kBufferSize);
+    (void)in.get();  // 0x1A
     read_records(in);
   }
   (void)dos::dos().close_file(file->handle);

@@ -56,6 +56,7 @@
 #include "filewin/tagging.h"
 #include "filewin/window_ring.h"
 #include "platform/clock.h"
+#include "platform/dos_case.h"
 #include "platform/ems_driver.h"
 #include "platform/ending_signals.h"
 #include "platform/environment.h"
@@ -347,17 +348,14 @@ class FaultWorld {
   std::unique_ptr<::test::InjectingDos> inject;
 
  private:
-  // The names the program writes under before a file takes its own: a
-  // copy's (~FM12345.TMP), the settings' (FMCFG$0.TMP), the tree file's
-  // (FM$DIR.TMP), in either case.
+  // The name a file written beside its target has before it takes the
+  // target's (~FM12345.TMP: copies, the settings file, the tree file), in
+  // either case.
   static bool temporary_name(const std::string& path) {
-    std::string name = path.substr(path.rfind('/') + 1);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = dos::to_upper(path.substr(path.rfind('/') + 1));
     auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    if (name.size() == 12 && name.rfind("~FM", 0) == 0 && name.substr(8) == ".TMP")
-      return std::all_of(name.begin() + 3, name.begin() + 8, hex);
-    return (name.size() == 11 && name.rfind("FMCFG$", 0) == 0 && name.substr(7) == ".TMP") ||
-           name == "FM$DIR.TMP";
+    return name.size() == 12 && name.rfind("~FM", 0) == 0 && name.substr(8) == ".TMP" &&
+           std::all_of(name.begin() + 3, name.begin() + 8, hex);
   }
   // fsck.fat -n found nothing but clusters that no entry owns (what a
   // write cut by SIGKILL leaves for it to reclaim).

@@ -3,14 +3,16 @@
 // entry's host name on the frame's top line in every display mode, host
 // names in the one-column display, Find File by a host name, Show Host
 // Path, links whose target is missing listed and reached by Erase and
-// Rename, refused by Copy and View, and Give Host Name.  Whatever the
-// names, no byte of them reaches the terminal raw.
+// Rename, refused by Copy and View, Give Host Name, and the tree's current
+// directory on the frame's top line.  Whatever the names, no byte of them
+// reaches the terminal raw.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/settings.h"
@@ -166,6 +168,24 @@ TEST_F(HostNamesE2E, TheCursorEntrysHostNameShowsOnTheFrameInEveryDisplayMode) {
   ASSERT_TRUE(e2e::key_and_ready(*t, downs));
 }
 
+TEST_F(HostNamesE2E, TheTreeNamesItsCurrentDirectoryAndNoFileOfTheWindow) {
+  ASSERT_TRUE(go_to(kReport)) << t->screen_text();
+  t->send(keys::alt('t'));
+  ASSERT_TRUE(t->wait_for([&] { return t->row(0).find("Login  Mkdir") != std::string::npos; }))
+      << t->screen_text();
+  // The root has no name of its own; the window's file is not shown.
+  EXPECT_TRUE(t->wait_for([&] { return frame_line_plain(*t); })) << t->row(1);
+  t->send(keys::kRight);
+  EXPECT_TRUE(t->wait_for([&] { return frame_host_name(*t) == "link to dir -> sub"; }))
+      << t->screen_text();
+  t->send(keys::kDown);
+  EXPECT_TRUE(t->wait_for([&] { return frame_host_name(*t) == "sub"; })) << t->screen_text();
+  // Back in the window, its cursor entry's again.
+  t->send(keys::kEsc);
+  EXPECT_TRUE(t->wait_for([&] { return e2e::ready(*t) && frame_host_name(*t) == kReport; }))
+      << t->screen_text();
+}
+
 // Where the locale has no UTF-8, names go out as the nearest ASCII of
 // their glyphs, as the rest of the screen does.
 TEST(HostNamesInTheCLocaleE2E, NamesShowAsTheNearestAscii) {
@@ -188,25 +208,34 @@ TEST(HostNamesInTheCLocaleE2E, NamesShowAsTheNearestAscii) {
   for (char c : t.output()) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII";
 }
 
-TEST_F(HostNamesE2E, TheOneColumnDisplayShowsEveryEntrysHostNameRightOfItsFields) {
+TEST_F(HostNamesE2E, TheOneColumnDisplayShowsTheEndOfEveryEntrysHostNameRightOfItsFields) {
   ASSERT_TRUE(e2e::key_and_ready(*t, keys::alt('i')));
   ASSERT_TRUE(go_to(kReport)) << t->screen_text();
   int row = 0, column = 0;
   ASSERT_TRUE(e2e::find_entry(*t, alias(kReport), row, column)) << t->screen_text();
-  // The fields as the Part has them, then the host name cut with a mark.
-  EXPECT_EQ(t->text(row, 76, 3), " Q\u00bb") << t->row(row);
+  // The fields as the Part has them, then the end of the name before its
+  // extension, which the alias leaves out.
+  EXPECT_EQ(t->text(row, 76, 3), "\u00abl)") << t->row(row);
   ASSERT_TRUE(go_to(kPlain)) << t->screen_text();
   ASSERT_TRUE(e2e::find_entry(*t, kPlain, row, column)) << t->screen_text();
   EXPECT_EQ(t->text(row, 76, 3), "   ") << t->row(row);
-  // Every row of entries with a host name shows one; the others none.
-  ASSERT_TRUE(e2e::key_and_ready(*t, keys::kHome));
-  int named = 0;
-  for (int r = e2e::kFirstEntryRow + 1; r < t->rows() - 1; ++r) {
-    const std::string tail = t->text(r, 76, 3);
-    if (tail != "   ") ++named;
-    EXPECT_TRUE(tail == "   " || tail[0] == ' ') << t->row(r);
+  // Names alike but for their ends tell apart: collide_123.txt ends in 23.
+  std::map<std::string, std::string> ends;  // by alias
+  for (int k = 0; k < 300; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "collide_%03d.txt", k);
+    ends[alias(name)] = "\u00ab" + std::string(name + 9, 2);
   }
-  EXPECT_GT(named, 10);
+  ASSERT_TRUE(find("COLL")) << t->screen_text();
+  int checked = 0;
+  for (int r = e2e::kFirstEntryRow + 1; r < t->rows() - 1; ++r) {
+    const std::string name = t->text(r, 3, 12);
+    const auto it = ends.find(name.substr(0, name.find(' ')));
+    if (it == ends.end()) continue;
+    EXPECT_EQ(t->text(r, 76, 3), it->second) << t->row(r);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10) << t->screen_text();
 }
 
 TEST_F(HostNamesE2E, FindFileFindsAnEntryByTheStartOfItsHostName) {
@@ -254,6 +283,21 @@ TEST_F(HostNamesE2E, ShowHostPathByItsKeyAndFromOther) {
   for (char c : screen) ms += c == 'M' ? 1 : 0;
   EXPECT_GE(ms, 251u) << screen;
   ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+
+  // Names made of terminal controls, in the box and in Give Host Name's
+  // field (the bytes sent are checked at the end).
+  for (const std::string name : {"\x1b[2J\x1b[31mred.txt", "\x1b]0;PWNED\x07.txt",
+                                 "\xe2\x80\xae"
+                                 "txt.exe",
+                                 "line\nbreak.txt", "\x1b[?1049l\x1b[?25h"}) {
+    ASSERT_TRUE(go_to(name)) << t->screen_text();
+    t->send(keys::alt('h'));
+    ASSERT_TRUE(t->wait_for_text("Host path")) << t->screen_text();
+    ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+    t->send(keys::alt('w'));
+    ASSERT_TRUE(t->wait_for_text("Enter new host name for " + alias(name))) << t->screen_text();
+    ASSERT_TRUE(e2e::key_and_ready(*t, keys::kEsc));
+  }
 }
 
 TEST_F(HostNamesE2E, LinksWhoseTargetIsMissingAreListedErasedAndRenamedButNotCopiedOrViewed) {

@@ -113,7 +113,8 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
   EXPECT_EQ(t.restoration_problems(), "");
   EXPECT_EQ(e2e::raw_bytes_in(t.output()), "");
   // The check itself sees what it is there to see.
-  for (const char* raw : {"\x1b]0;x\x07", "a\x9b", "\xc2\x9b", "\xe2\x80\xae", "\x07", "\xff"})
+  for (const char* raw : {"\x1b]0;x\x07", "a\x9b", "\xc2\x9b", "\xe2\x80\xae", "\x07", "\xff",
+                          "\xe2\x82\xac"})
     EXPECT_NE(e2e::raw_bytes_in(std::string("\x1b[1;1H") + raw), "") << raw;
 }
 

@@ -1,6 +1,7 @@
 // What end-to-end tests on directories of hostile names check in the bytes
 // fm sends and read off the directory: that no byte reached the terminal
-// raw, and the DOS name a host name shows under.
+// raw (every character sent is the glyph of a code of the cell buffer),
+// and the DOS name a host name shows under.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "ui/cp437.h"
 
 namespace e2e {
 
@@ -69,6 +71,9 @@ inline std::string raw_bytes_in(const std::string& out) {
     if (code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) ||
         (code >= 0x2066 && code <= 0x2069))
       return problem(i, "a bidirectional control");
+    // A character that passed the glyph table as itself (a euro sign of a
+    // host name, say) is one no code of the table shows.
+    if (ui::cp437_code(code) == 0) return problem(i, "a character outside the glyph table");
     i += length;
   }
   return {};

@@ -30,12 +30,28 @@ class HostNamesTest : public FileOpsFixture {
 
 TEST_F(HostNamesTest, ShowHostPathShowsTheWholePathAndWhereALinkPoints) {
   ASSERT_EQ(::symlink("nowhere", (root + "/stale").c_str()), 0);
+  const std::string odd =
+      "\xc5\x81\xc3\xb3"
+      "d\xc5\xba\x1b[2J.txt";  // Łódź, Esc
+  tmp.write_file("c/" + odd, "odd");
   read_first_window();
   put_cursor_on("ALPHA.TXT");
   ui::test::feed({"\x1b"});
   show_path();
   EXPECT_TRUE(box_showed("Host path"));
   EXPECT_TRUE(box_showed(root + "/ALPHA.TXT")) << boxes();
+  // Shown as the window shows host names: ó as its glyph, Ł and ź as their
+  // letters, the Esc as "?".
+  std::string odd_alias;
+  for (const std::string& name : live_names(current()))
+    if (dos::dos().entry_name("C:\\" + name).value.host_name == odd) odd_alias = name;
+  ASSERT_FALSE(odd_alias.empty());
+  put_cursor_on(odd_alias.c_str());
+  ui::test::feed({"\x1b"});
+  show_path();
+  EXPECT_TRUE(box_showed(root + "/L\xa2"
+                                "dz?[2J.txt"))
+      << boxes();
   put_cursor_on("STALE");
   ui::test::feed({"\x1b"});
   show_path();

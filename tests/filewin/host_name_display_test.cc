@@ -113,6 +113,43 @@ TEST_F(HostNameDisplayTest, TheFrameShowsTheCursorEntrysHostNameWhereItDiffers) 
   EXPECT_EQ(row_cells(1), plain_top_line());
 }
 
+TEST(HostNameEndTest, TheStemsEndAfterAMarkOrItsWholeAfterABlank) {
+  const struct {
+    std::string host;
+    std::size_t width;
+    std::string field;
+  } cases[] = {
+      {"report-2024-q1.pdf", 3, "\xaeq1"},
+      {"report-2024-q1.pdf", 2,
+       "\xae"
+       "1"},
+      {"a.txt", 3, " a "},
+      {"ab", 3, " ab"},
+      {"abc", 3,
+       "\xae"
+       "bc"},
+      {".bashrc", 3, "\xaerc"},
+      {"trailing.", 3, "\xaeng"},
+      {"archive.tar.gz", 3,
+       "\xae"
+       "ar"},
+      {"...", 3, "\xae.."},
+      {"\xc5\x81\xc3\xb3"
+       "d\xc5\xba notes.txt",
+       3,
+       "\xae"
+       "es"},  // Łódź
+      {"\xe2\x82\xac\xe2\x82\xac.txt", 3, " ??"},
+      {"x\x1b[2J", 3,
+       "\xae"
+       "2J"},
+      {"x\n", 3, " x?"},
+      {"", 3, ""},
+      {"report.pdf", 1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host_name_end(c.host, c.width), c.field) << c.host;
+}
+
 TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   FileWindow& w = read(DisplayMode::kOneColumn);
   const std::string plain = entry_text(w, w.entries[entry_of(w, "README.TXT")], false);
@@ -120,11 +157,17 @@ TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   EXPECT_EQ(plain.substr(75), "   ");
   const std::string named = entry_text(w, w.entries[entry_of(w, "notes.txt")], false);
   EXPECT_EQ(named.substr(0, 15), "  NOTES.TXT    ");
-  EXPECT_EQ(named.substr(75), " n\xaf");
+  EXPECT_EQ(named.substr(75),
+            "\xae"
+            "es");
+  // A link by its own name.
+  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "shortcut")], false).substr(75),
+            "\xae"
+            "ut");
   // The other display modes show what the Part has them show.
   w.display_mode = DisplayMode::kTwoColumns;
   compute_layout(w);
-  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xaf'),
+  EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xae'),
             std::string::npos);
 }
 
@@ -162,14 +205,25 @@ TEST_F(HostNameDisplayTest, EntriesAddedLaterAndCopiedWindowsKeepTheirHostNames)
 }
 
 TEST_F(HostNameDisplayTest, FindFileFindsAnEntryByTheStartOfItsHostName) {
+  std::ofstream(root + "/QUARTERS.TXT") << "a DOS name";
   FileWindow& w = read();
+  // The host name's entry before the DOS name's in the window's order.
+  const int by_host = entry_of(w, "Quarterly report.pdf");
+  const int by_dos = entry_of(w, "QUARTERS.TXT");
+  if (by_host > by_dos) std::swap(w.entries[by_host], w.entries[by_dos]);
   draw_frame();
   draw_window(w, true);
   ASSERT_EQ(find_file_key('='), 0);
-  // "QUARTE" starts no DOS name (the alias is QUAR~...), but the host name.
+  // A DOS name that starts so comes first, wherever a host name does.
   for (char c : std::string("quarte")) EXPECT_EQ(find_file_key(c), 0) << c;
+  EXPECT_STREQ(w.entries[w.cursor].name, "QUARTERS.TXT");
+  // "QUARTERL" starts no DOS name (the alias is QUAR~...), but the host name.
+  for (char c : std::string("RL")) EXPECT_EQ(find_file_key(c), 0) << c;
   EXPECT_EQ(listed_entry_name(w, w.entries[w.cursor]).host_name, "Quarterly report.pdf");
   EXPECT_EQ(find_file_key('X'), -1);
+  // Backspace goes back to the DOS name's match.
+  EXPECT_EQ(find_file_key(ui::kKeyBackspace), 0);
+  EXPECT_STREQ(w.entries[w.cursor].name, "QUARTERS.TXT");
   EXPECT_EQ(find_file_key(ui::kKeyEsc), 0);
   // A DOS name that starts so is found first.
   ASSERT_EQ(find_file_key('='), 0);

@@ -185,8 +185,39 @@ TEST_F(HostDriveTest, LinksAreListedAsWhatTheyPointToAndDanglingOnesAsThemselves
   EXPECT_EQ(dangling.value.date, dos::host_to_dos_time(315532800 + 86400 * 400).date);
   const auto listing = drive_.read_directory("\\");
   ASSERT_EQ(listing.value.size(), 5u);
-  for (const DirEntry& entry : listing.value)
+  for (const DirEntry& entry : listing.value) {
     EXPECT_EQ(entry.dangling, entry.dos_name == "DANGLING") << entry.dos_name;
+    if (!entry.dangling) continue;
+    // A listing tells it as the stat of the path does.
+    EXPECT_EQ(entry.link_target, "nowhere");
+    EXPECT_EQ(entry.size, 0u);
+    EXPECT_EQ(entry.attributes, kAttrArchive);
+    EXPECT_EQ(entry.date, dangling.value.date);
+    EXPECT_EQ(entry.time, dangling.value.time);
+  }
+  // Made a file between the listing's names and its entries, the name is
+  // read as the file.
+  {
+    auto names = drive_.list_directory("\\");
+    ASSERT_TRUE(names.ok());
+    ASSERT_EQ(::unlink((tmp_ / "root/dangling").c_str()), 0);
+    tmp_.write_file("root/dangling", "now a file");
+    std::vector<std::size_t> every(names.value->size());
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+    std::vector<DirEntry> entries;
+    names.value->read_entries(every, entries);
+    bool seen = false;
+    for (const DirEntry& entry : entries) {
+      if (entry.dos_name != "DANGLING") continue;
+      seen = true;
+      EXPECT_FALSE(entry.dangling);
+      EXPECT_EQ(entry.link_target, "");
+      EXPECT_EQ(entry.size, 10u);
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(::unlink((tmp_ / "root/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (tmp_ / "root/dangling").c_str()), 0);
+  }
   EXPECT_EQ(drive_.open("\\DANGLING", OpenMode::kRead).error, kErrLinkTarget);
   EXPECT_EQ(drive_.open("\\DANGLING", OpenMode::kReadWrite).error, kErrLinkTarget);
   EXPECT_EQ(drive_.set_attributes("\\DANGLING", kAttrHidden).error, kErrLinkTarget);

@@ -1,11 +1,16 @@
 #include "tree/tree_window.h"
 
+#include <unistd.h>
+
+#include <map>
+
 #include "app/modes.h"
+#include "filewin/host_name_display.h"
 #include "filewin/mouse_bar.h"
+#include "support/screen_text.h"
 #include "tests/tree/tree_fixture.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_draw.h"
-#include "support/screen_text.h"
 
 namespace tree {
 namespace {
@@ -160,6 +165,38 @@ TEST_F(TreeWindowTest, ClicksPickNodesAndTheMouseBarGivesKeys) {
   EXPECT_EQ(tree_click(3, parent), TreeClick::kButton);
   EXPECT_EQ(ui::get_event(), ui::kKeyF3);
   EXPECT_EQ(tree_click(3, 20), TreeClick::kNothing);
+}
+
+TEST_F(TreeWindowTest, TheFrameNamesTheCurrentDirectoryAsTheMediumDoes) {
+  for (const char* dir : {"c/Photos 2023", "c/PLAIN", "c/docs"}) tmp.make_dir(dir);
+  ASSERT_EQ(::symlink("Photos 2023", (root + "/latest").c_str()), 0);
+  std::snprintf(filewin::current_window().path, filewin::kPathSize, "C:\\");
+  // A file window's cursor entry named on the line before the tree shows.
+  filewin::show_host_name_line("notes.txt");
+  tree_set_view(false);
+  tree_show(false);
+  // Row 1 from the Path label's end: plain at the root.
+  const std::string plain(58, '\xCD');
+  EXPECT_EQ(::test::row_text(1, 21, 58), plain);
+  // What stands between "╡ " and " ╞" for each directory, "" for the plain line.
+  std::map<std::string, std::string> shown;
+  for (TreeNode* n = tree_next(&tree_state().tree_root); n; n = tree_next(n)) {
+    tree_move_highlight(n);
+    const std::string line = ::test::row_text(1, 21, 58);
+    std::string name = n->name;
+    if (name.rfind("PHOT~", 0) == 0) name = "PHOT~";
+    if (line == plain) {
+      shown[name] = "";
+    } else {
+      ASSERT_EQ(line.substr(0, 3), "\xCD\xB5 ") << name;
+      shown[name] = line.substr(3, line.find(" \xC6") - 3);
+    }
+  }
+  const std::map<std::string, std::string> expected = {{"DOCS", "docs"},
+                                                       {"LATEST", "latest -> Photos 2023"},
+                                                       {"PHOT~", "Photos 2023"},
+                                                       {"PLAIN", ""}};
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(TreeWindowTest, ThePickerDrawsInItsBoxAndGivesTheChosenPath) {
