@@ -183,9 +183,14 @@ bool copy_to_file(std::string_view destination, std::string_view source, int fro
       stamp = {dos::dos().today(), dos::dos().now()};
   }
   if (outcome.ok() && verifying) outcome = compare_with_copy(from, copy.path, buffer, size);
-  const bool closed = dos::dos().close_file(copy.handle).ok();
-  copy.handle = -1;
-  if (outcome.ok() && !closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
+  // A copy that failed is given up while still open, so that it is never
+  // closed into a file of its own (on a disk image the close writes the
+  // entry).
+  if (outcome.ok()) {
+    const bool closed = dos::dos().close_file(copy.handle).ok();
+    copy.handle = -1;
+    if (!closed) outcome = {CopyFault::kWrite, dos::dos_last_error()};
+  }
   if (!outcome.ok()) {
     dos::abandon_write_beside(copy);
     report_fault(outcome, destination, source, false);

@@ -126,10 +126,13 @@ DosStatus place_write_beside(BesideFile& file, std::string_view target, std::str
 void abandon_write_beside(BesideFile& file) {
   // The last error belongs to the failure being reported, not to this.
   const int reported = dos_last_error();
-  if (file.handle >= 0) (void)dos().close_file(file.handle);
-  file.handle = -1;
+  // Removed while still open: on a disk image closing a new file is what
+  // writes its entry, so an unfinished one closed first would reach the
+  // image, however briefly.
   if (!file.path.empty()) calls(file.space).remove(file.path);
   file.path.clear();
+  if (file.handle >= 0) (void)dos().close_file(file.handle);
+  file.handle = -1;
   dos().mark_finished(file.mark);
   file.mark = -1;
   set_dos_last_error(reported);

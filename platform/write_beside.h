@@ -28,8 +28,10 @@
 //     takes the target's name only as a new name (Dos::place_file): when
 //     an entry holds it (17) the file is kept, closed, for a later finish
 //     or abandon; any other failure abandons it as finish does.
-//   - abandon_write_beside closes and deletes the temporary file, keeping
-//     the last DOS error for the failure being reported.
+//   - abandon_write_beside deletes the temporary file and then closes it
+//     (a new file on a disk image reaches the image when it is closed, so
+//     one given up never does), keeping the last DOS error for the
+//     failure being reported.
 //   - finish and abandon also take the unfinished mark away; each may be
 //     called once, and neither after the other.
 // write_beside does the whole of it for bytes in memory.  Every step goes

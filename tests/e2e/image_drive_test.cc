@@ -263,6 +263,55 @@ TEST(ImageDriveE2E, AProgramEndedMidCopyLeavesTheImageAsItWas) {
   }
 }
 
+// Under a file-size limit (ulimit -f, here prlimit --fsize) below the
+// image's size, a copy whose data would pass the limit fails as a full
+// disk does: the program goes on, the image keeps nothing of the copy
+// (fsck.fat finds nothing to mend, no entry, no lost cluster), also after
+// the program has ended.
+TEST(ImageDriveE2E, ACopyPastTheFileSizeLimitFailsAsOnAFullDisk) {
+  ASSERT_TRUE(fs::exists("/usr/bin/prlimit"));
+  // Past the floppy's system areas (the first 16.5 KB) and a few clusters.
+  constexpr int kLimit = 64 << 10;
+  e2e::LaunchOptions options;
+  options.drives = "A={root}/floppy.img;C={root}/work";
+  options.prepare = [](const std::string& root) {
+    fs::create_directories(root + "/work");
+    std::ofstream(root + "/work/big.dat", std::ios::binary) << std::string(200 << 10, 'b');
+    std::string out;
+    ASSERT_EQ(run(sbin("mkfs.fat") + " -C '" + root + "/floppy.img' 1440", out), 0) << out;
+  };
+  options.program = "/usr/bin/prlimit";
+  options.args = {"--fsize=" + std::to_string(kLimit), FM_BINARY};
+  Terminal t(options);
+  const std::string image = t.root() + "/floppy.img";
+  const std::string system_areas = head_of(image, 16 << 10);
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+
+  ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
+  t.send(keys::alt('c'));
+  ASSERT_TRUE(t.wait_for_text("Copy to where?")) << t.screen_text();
+  t.send("a:\\\r");
+  ASSERT_TRUE(t.wait_for_text("Error writing to BIG.DAT: Disk may be full")) << t.screen_text();
+  t.send(keys::kEsc);
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, "Error writing"); }))
+      << t.screen_text();
+  std::string out;
+  EXPECT_EQ(run(sbin("fsck.fat") + " -n '" + image + "'", out), 0) << out;
+  EXPECT_EQ(out.find("Reclaimed"), std::string::npos) << out;
+  EXPECT_EQ(run(mtools + "mdir -b -i '" + image + "' ::/", out), 0) << out;
+  EXPECT_EQ(out, "") << out;
+  EXPECT_TRUE(head_of(image, 16 << 10) == system_areas);
+
+  t.send(keys::alt('q'));
+  const e2e::ExitStatus status = t.wait_exit();
+  EXPECT_EQ(status.code, 0) << status.describe();
+  EXPECT_EQ(t.restoration_problems(), "");
+  EXPECT_EQ(run(sbin("fsck.fat") + " -n '" + image + "'", out), 0) << out;
+  EXPECT_EQ(run(mtools + "mdir -b -i '" + image + "' ::/", out), 0) << out;
+  EXPECT_EQ(out, "") << out;
+}
+
 }  // namespace
 
 // An image holds DOS names only: Give Host Name says so and asks nothing,
