@@ -135,10 +135,10 @@ ArgumentKind classify(std::string_view argument, const HostPathLookup& lookup,
   if (argument.starts_with(std::string(kPrintDirLong) + "=")) return ArgumentKind::kPrintDirJoined;
   if (argument.empty() || !is_switch(argument.front())) return ArgumentKind::kStartDirectory;
   if (is_listed_option_chain(argument)) return ArgumentKind::kOptions;
-  if (argument.front() == '/') {
-    if (lookup) place = lookup(std::string(argument));
-    if (place) return ArgumentKind::kHostStart;
-  }
+  // A name that exists on the host is the start directory, beginning with
+  // "/" or "-" alike ("/tmp", "-notes").
+  if (lookup) place = lookup(std::string(argument));
+  if (place) return ArgumentKind::kHostStart;
   if (is_option_chain_shape(argument)) return ArgumentKind::kOptions;
   if (argument.front() == '/' && argument.find('/', 1) != std::string_view::npos)
     return ArgumentKind::kHostStart;

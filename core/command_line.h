@@ -7,8 +7,8 @@
 // On Linux a path begins with "/" as an option does, so an argument is an
 // option only when it is one: a chain of the listed letters (/T, -t, /E/S)
 // is always options; otherwise an argument that names an existing host
-// path, or that begins with "/" and holds another "/", is a start
-// directory.  "--" ends the options.
+// path ("/tmp", "-notes"), or that begins with "/" and holds another "/",
+// is a start directory.  "--" ends the options.
 #pragma once
 
 #include <functional>

@@ -138,7 +138,9 @@ std::optional<dos::DosResult<std::string>> fake_host(const std::string& path) {
   if (path == "/tmp" || path == "/") return Answer{path == "/" ? "C:\\" : "C:\\TMP"};
   if (path == "/etc/passwd") return Answer{{}, dos::kErrNoEntry};  // a file
   if (path == "/proc") return Answer{{}, dos::kErrOutsideDrives};
-  if (path == "/T" || path == "/e" || path == "/E/S") return Answer{"C:\\WRONG"};  // options first
+  // Options first.
+  if (path == "/T" || path == "/e" || path == "/E/S" || path == "-e") return Answer{"C:\\WRONG"};
+  if (path == "-notes") return Answer{"C:\\WORK\\-NOTES"};
   return std::nullopt;
 }
 
@@ -190,8 +192,13 @@ TEST_F(CommandLineTest, PathsAndOptionsOnLinux) {
        {bad + "/TMPX" + skipped}},
       {"the Part's chain with a bad letter", {"/X/E"}, none, false, 1, "", none,
        {bad + "/X/E" + skipped}},
-      {"dash chains are never paths", {"-x/y"}, none, false, 0, "", none,
+      {"a dash chain that names nothing is options", {"-x/y"}, none, false, 0, "", none,
        {bad + "-X/Y" + skipped, bad + "/Y" + skipped}},
+      {"a dash name that exists", {"-notes"}, host_start("-notes", "C:\\WORK\\-NOTES"), false, 0,
+       "", none, {}},
+      {"a dash name that does not", {"-nothere"}, none, false, 0, "", none,
+       {bad + "-NOTHERE" + skipped}},
+      {"a dash option that exists as a name", {"-e"}, none, false, 1, "", none, {}},
       {"the mask wins", {"/M", "/home/user/proj"}, none, false, 0, "/HOME/USER", none, {}},
       {"-- ends the options", {"--", "-t", "/E"}, host_start("/E", "", dos::kErrNoEntry), false, 0, "",
        none, {}},

@@ -61,6 +61,7 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
       {{"/etc/passwd"}, "C:\\WORK", "Can't switch to /etc/passwd: No such file or directory"},
       {{"/T"}, "", "", true},  // still the tree option
       {{"--", "/T"}, "C:\\WORK", "Can't switch to /T: No such file or directory"},
+      {{"-notes"}, "C:\\WORK\\-NOTES", ""},  // once a bad option
       {{"{root}/" + deep}, "C:\\WORK", ": Path too long"},
   };
   for (const PathCase& c : cases) {
@@ -72,6 +73,7 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
     options.prepare = [&deep](const std::string& root) {
       std::filesystem::create_directories(root + "/work/proj/src");
       std::filesystem::create_directories(root + "/work/Long Project");
+      std::filesystem::create_directories(root + "/work/-notes");
       std::filesystem::create_directories(root + "/" + deep);
       write_settings(root + "/files/FM.CFG", true);
     };

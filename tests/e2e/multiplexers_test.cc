@@ -148,6 +148,38 @@ TEST_F(MultiplexersE2E, ATmuxWindowResizedBetween24And25RowsIsLaidOutAgain) {
   ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(24); })) << tmux.screen_text();
   tmux.resize(25, 80);
   ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(25); })) << tmux.screen_text();
+
+  // The viewer shrunk under it keeps its status line on the last row, and
+  // the file windows come back laid out for 24; the tree grown under it
+  // takes the 25th row.
+  // (tmux shrinking a pane first pushes its top row away, so the bar must
+  // be on the first row too.)
+  auto viewer_laid_out_for = [&](int rows) {
+    const std::vector<std::string> shown = tmux.capture();
+    return static_cast<int>(shown.size()) == rows &&
+           shown[0].find("Down  Up") != std::string::npos &&
+           shown[1].find("C:\\ALPHA.TXT") != std::string::npos &&
+           shown[static_cast<std::size_t>(rows - 1)].find("COL: 1") != std::string::npos;
+  };
+  tmux.send(keys::alt('v'));
+  ASSERT_TRUE(tmux.wait_for([&] { return viewer_laid_out_for(25); })) << tmux.screen_text();
+  tmux.resize(24, 80);
+  ASSERT_TRUE(tmux.wait_for([&] { return viewer_laid_out_for(24); })) << tmux.screen_text();
+  tmux.send(std::string(keys::kEsc));
+  ASSERT_TRUE(tmux.wait_for([&] { return laid_out_for(24); })) << tmux.screen_text();
+  tmux.send(keys::alt('t'));
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(0).find("Login  Mkdir") != std::string::npos; }))
+      << tmux.screen_text();
+  tmux.resize(25, 80);
+  ASSERT_TRUE(tmux.wait_for(
+      [&] { return laid_out_for(25) && tmux.row(23).rfind("\u2502", 0) == 0; }))
+      << tmux.screen_text();
+  EXPECT_NE(tmux.row(0).find("Login  Mkdir"), std::string::npos) << tmux.screen_text();
+  tmux.send(std::string(keys::kEsc));
+  ASSERT_TRUE(tmux.wait_for(
+      [&] { return laid_out_for(25) && tmux.row(0).find("Dir  Files") != std::string::npos; }))
+      << tmux.screen_text();
+
   tmux.resize(23, 80);
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen_text().find("Folimare needs a terminal") != std::string::npos; }))
       << tmux.screen_text();
