@@ -126,12 +126,11 @@ TEST(ShellBoundaryE2E, AChangedEntryRunsAndShowsNothing) {
     const dos::DirIndex after = dos::build_dir_index({listed, taker});
     const std::string* reached = after.find_host(alias);
     ASSERT_TRUE(reached != nullptr && *reached == taker) << alias;
-    Terminal t(
-        options([](app::Settings& s) { e2e::set_udk(s, 0, std::string("rm -v $c") + kLog); },
-                [&](const std::string& root) {
-                  std::ofstream(root + "/work/" + listed) << "the listed file";
-                  std::ofstream(root + "/work/other.txt") << "x";
-                }));
+    Terminal t(options([](app::Settings& s) { e2e::set_udk(s, 0, std::string("rm -v $c") + kLog); },
+                       [&](const std::string& root) {
+                         std::ofstream(root + "/work/" + listed) << "the listed file";
+                         std::ofstream(root + "/work/other.txt") << "x";
+                       }));
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
     ASSERT_TRUE(put_cursor_on(t, alias, c.position)) << t.screen_text();
     std::ofstream(t.root() + "/work/" + taker) << "ANOTHER PROGRAM'S FILE";
