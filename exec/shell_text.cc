@@ -14,6 +14,12 @@ bool starts_word_after(char c) {
 
 }  // namespace
 
+int ShellText::backquote_levels() const {
+  int levels = 0;
+  for (const Level& level : levels_) levels += level.kind == Kind::kBacktick ? 1 : 0;
+  return levels;
+}
+
 void ShellText::plain(char c) {
   text_ += c;
   if (escaped_) {
@@ -106,8 +112,10 @@ void ShellText::value(std::string text, bool name) {
   std::string variable = std::string(kMacroVariablePrefix) + std::to_string(values_.size() + 1);
   const std::string reference = "\"$" + variable + "\"";
   // A backslash typed before the macro would escape our quote: it is kept
-  // as a literal backslash instead.
-  if (escaped_) text_ += '\\';
+  // as a literal backslash instead.  Each `...` around it takes one level
+  // of backslashes away before its command is read, so the pair doubles
+  // for each.
+  if (escaped_) text_.append((std::size_t{2} << backquote_levels()) - 1, '\\');
   escaped_ = false;
   dollar_ = false;
   word_start_ = false;

@@ -49,6 +49,8 @@ class ShellText {
   }
   // A character outside quotes, or inside `...` or $(...).
   void unquoted(char c, bool after_dollar);
+  // How many `...` the text is inside.
+  int backquote_levels() const;
 
   bool dollar_quotes_;
   std::string text_;

@@ -129,6 +129,25 @@ TEST_F(HostFormTest, OnlyANameThatStartsAWordGetsADotSlash) {
   EXPECT_EQ(got, expected);
 }
 
+// A backslash typed right before a macro stays a literal backslash, inside
+// `...` too, where the shell takes one level of backslashes away before it
+// reads the command inside: the value after it is still one word.
+TEST_F(HostFormTest, ABackslashBeforeAMacroInsideBackquotesKeepsTheValueWhole) {
+  for (const char* interpreter : {"/bin/bash", "/bin/dash"}) {
+    SCOPED_TRACE(interpreter);
+    ::test::set_variable(&platform::Environment::comspec, interpreter);
+    for (const char* name : kStrangeNames) {
+      SCOPED_TRACE(::testing::PrintToString(name));
+      const std::string with_backslash = std::string("\\") + name;
+      EXPECT_EQ(run_for(name,
+                        "printf '%s\\0' \"`printf %s \\$c`\" \"`printf %s \"\\$c\"`\" "
+                        "\\$c >\"$$FMLOG\""),
+                (std::vector<std::string>{with_backslash, with_backslash, with_backslash}));
+    }
+  }
+  expect_nothing_else_ran();
+}
+
 // $'...' (typed $$'...') is a string with backslash escapes for bash: a
 // quote escaped in it does not end it, so what follows is outside quotes
 // and a value there is quoted as one word, never split or globbed.  Under
