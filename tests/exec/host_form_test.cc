@@ -48,7 +48,7 @@ class HostFormTest : public ExecFixture {
     std::filesystem::remove(tmp / "log");
     Expansion e = expand_command(prototype, current().entries[current().cursor]);
     EXPECT_FALSE(e.dos_text.empty()) << prototype;
-    dos::ChildOutcome outcome = run_expansion(e);
+    dos::ChildOutcome outcome = run_segment(e);
     EXPECT_TRUE(outcome.started);
     EXPECT_EQ(outcome.exit_code, 0) << e.host.text;
     return arguments(log());
@@ -94,7 +94,7 @@ TEST_F(HostFormTest, ALeadingDashNeverBecomesAnOption) {
   current().cursor = static_cast<std::uint16_t>(index_of_host("-rf.txt"));
   Expansion e = expand_command("rm $c", entry_at("-rf.txt"));
   ASSERT_FALSE(e.dos_text.empty());
-  EXPECT_TRUE(run_expansion(e).started);
+  EXPECT_TRUE(run_segment(e).started);
   EXPECT_FALSE(std::filesystem::exists(root + "/-rf.txt"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a b.txt"));
 }

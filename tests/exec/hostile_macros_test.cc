@@ -83,7 +83,7 @@ TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
       for (const char* prototype : prototypes) {
         const Expansion e = expand_command(prototype, current().entries[current().cursor]);
         ASSERT_FALSE(e.dos_text.empty()) << prototype;
-        const dos::ChildOutcome outcome = run_expansion(e);
+        const dos::ChildOutcome outcome = run_segment(e);
         ASSERT_TRUE(outcome.started);
         ASSERT_EQ(outcome.exit_code, 0) << e.host.text;
       }
