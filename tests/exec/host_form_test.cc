@@ -129,20 +129,33 @@ TEST_F(HostFormTest, OnlyANameThatStartsAWordGetsADotSlash) {
   EXPECT_EQ(got, expected);
 }
 
-// A backslash typed right before a macro stays a literal backslash, inside
-// `...` too, where the shell takes one level of backslashes away before it
-// reads the command inside: the value after it is still one word.
-TEST_F(HostFormTest, ABackslashBeforeAMacroInsideBackquotesKeepsTheValueWhole) {
+// Inside `...` the shell takes a backslash away from \$, \`, \\ (and \"
+// where the `...` is inside "...") before it reads the command inside: a
+// \"$c\" there quotes the value, and a backslash typed right before a
+// macro stays a literal backslash, as outside.  The value is one word
+// either way.
+TEST_F(HostFormTest, BackslashesInsideBackquotesAreReadAsTheShellReadsThem) {
+  struct Case {
+    const char* prototype;
+    const char* before;  // what comes before the name in every argument
+    int arguments;
+  };
+  const Case cases[] = {
+      {R"(printf '%s\0' "`printf %s \"$c\"`" "`printf '%s\n' \"$c\"`" >"$$FMLOG")", "", 2},
+      {R"(printf '%s\0' "`printf %s \$c`" "`printf %s "\$c"`" \$c >"$$FMLOG")", "\\", 3},
+      {R"(printf '%s\0' "`printf %s \\$c`" "`printf %s '\$c'`" >"$$FMLOG")", "\\", 2},
+  };
   for (const char* interpreter : {"/bin/bash", "/bin/dash"}) {
     SCOPED_TRACE(interpreter);
     ::test::set_variable(&platform::Environment::comspec, interpreter);
-    for (const char* name : kStrangeNames) {
-      SCOPED_TRACE(::testing::PrintToString(name));
-      const std::string with_backslash = std::string("\\") + name;
-      EXPECT_EQ(run_for(name,
-                        "printf '%s\\0' \"`printf %s \\$c`\" \"`printf %s \"\\$c\"`\" "
-                        "\\$c >\"$$FMLOG\""),
-                (std::vector<std::string>{with_backslash, with_backslash, with_backslash}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.prototype);
+      for (const char* name : kStrangeNames) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        // "./" only where the name starts the word.
+        const std::string word = c.before + std::string(c.before[0] ? name : option_safe(name));
+        EXPECT_EQ(run_for(name, c.prototype), std::vector<std::string>(c.arguments, word));
+      }
     }
   }
   expect_nothing_else_ran();
