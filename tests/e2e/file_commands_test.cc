@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,7 +67,8 @@ TEST(FileCommandsE2E, CopyCurrentAndTaggedFilesByShortcut) {
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "Copy to which dir?"); })) << t.screen_text();
   t.send("SUB\r");
   ASSERT_TRUE(t.wait_for([&] {
-    return e2e::ready(t) && fs::exists(work + "/sub/beta.txt") && fs::exists(work + "/sub/gamma.txt");
+    return e2e::ready(t) && fs::exists(work + "/sub/beta.txt") &&
+           fs::exists(work + "/sub/gamma.txt");
   })) << t.screen_text();
   EXPECT_EQ(e2e::file_contents(work + "/sub/gamma.txt"), "third file");
   // Nothing else was written beside the copies.
@@ -221,6 +224,50 @@ TEST(FileCommandsE2E, ACopyKilledMidWayNeverLeavesAHalfFileUnderItsName) {
       EXPECT_EQ(e2e::file_contents(sub + "/big.dat"), older);
     } else {
       EXPECT_TRUE(names_in(sub).empty());
+    }
+  }
+}
+
+// The same on a host file system that makes no unnamed files: the copy is
+// then a file of its own temporary name beside the target (~fm12345.tmp).
+// SIGTERM, whose handler removes files marked unfinished, leaves nothing
+// of it; SIGKILL may leave that file, never one under the copy's name.
+// The program runs with a /proc of its own that is empty, so that it can
+// neither reopen nor link an unnamed file and makes the named one.
+TEST(FileCommandsE2E, WithoutUnnamedFilesACopyEndedMidWayLeavesOnlyItsTemporaryName) {
+  if (std::system("unshare -m sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace to run the program in";
+  const auto temporary = [](const std::string& name) {
+    return name.size() == 12 && name.rfind("~fm", 0) == 0 && name.substr(8) == ".tmp";
+  };
+  for (const int ending : {SIGTERM, SIGKILL}) {
+    for (const char* older : {static_cast<const char*>(nullptr), "the older copy"}) {
+      SCOPED_TRACE(std::string(strsignal(ending)) + (older ? ", over an older copy" : ""));
+      e2e::LaunchOptions options = large_file_options(older);
+      options.program = "/usr/bin/unshare";
+      options.args = {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\"", FM_BINARY};
+      Terminal t(options);
+      const std::string copy = stop_mid_copy(t, older != nullptr);
+      ASSERT_FALSE(copy.empty()) << t.screen_text();
+      // The file being written has a name, and it is not the copy's.
+      const std::string sub = t.root() + "/work/sub";
+      std::vector<std::string> during = names_in(sub);
+      std::erase(during, std::string("big.dat"));
+      ASSERT_EQ(during.size(), 1u);
+      EXPECT_TRUE(temporary(during[0])) << during[0];
+      t.kill_with(ending);
+      t.kill_with(SIGCONT);
+      const e2e::ExitStatus status = t.wait_exit();
+      EXPECT_EQ(status.signal, ending) << status.describe();
+      std::vector<std::string> left = names_in(sub);
+      if (older) {
+        EXPECT_EQ(e2e::file_contents(sub + "/big.dat"), older);
+        std::erase(left, std::string("big.dat"));
+      }
+      if (ending == SIGTERM)
+        EXPECT_TRUE(left.empty()) << left.front();
+      else
+        EXPECT_EQ(left, during);
     }
   }
 }

@@ -106,35 +106,50 @@ TEST(ShellBoundaryE2E, NoProgramRunsFromADiskImage) {
   quit(t);
 }
 
-// Another program adds a file whose name is the alias the listed file is
-// shown under: the name now leads to that file, and neither a command nor
-// the viewer may touch it.
+// Another program adds a file that takes the alias the listed file is
+// shown under: one named as the alias, or one whose own first alias is it
+// (report_00201.txt before report_00265.txt).  The name now leads to that
+// file, and neither a command nor the viewer may touch it.
 TEST(ShellBoundaryE2E, AChangedEntryRunsAndShowsNothing) {
-  const std::string listed = "longname_whatever.txt", taker = "long~de6.txt";
-  const dos::DirIndex index = dos::build_dir_index({listed});
-  const std::string alias = index.dos_names[index.position_of_host(listed)];
-  Terminal t(options([](app::Settings& s) { e2e::set_udk(s, 0, std::string("rm -v $c") + kLog); },
-                     [&](const std::string& root) {
-                       std::ofstream(root + "/work/" + listed) << "the listed file";
-                       std::ofstream(root + "/work/other.txt") << "x";
-                     }));
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
-  ASSERT_TRUE(put_cursor_on(t, alias, 0)) << t.screen_text();
-  std::ofstream(t.root() + "/work/" + taker) << "ANOTHER PROGRAM'S FILE";
+  struct Case {
+    std::string listed, taker;
+    int position;  // of the listed file, in name order beside OTHER.TXT
+  };
+  const Case cases[] = {{"longname_whatever.txt", "long~de6.txt", 0},
+                        {"report_00265.txt", "report_00201.txt", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taker);
+    const std::string& listed = c.listed;
+    const std::string& taker = c.taker;
+    const dos::DirIndex index = dos::build_dir_index({listed});
+    const std::string alias = index.dos_names[index.position_of_host(listed)];
+    const dos::DirIndex after = dos::build_dir_index({listed, taker});
+    const std::string* reached = after.find_host(alias);
+    ASSERT_TRUE(reached != nullptr && *reached == taker) << alias;
+    Terminal t(options([](app::Settings& s) { e2e::set_udk(s, 0, std::string("rm -v $c") + kLog); },
+                       [&](const std::string& root) {
+                         std::ofstream(root + "/work/" + listed) << "the listed file";
+                         std::ofstream(root + "/work/other.txt") << "x";
+                       }));
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    ASSERT_TRUE(put_cursor_on(t, alias, c.position)) << t.screen_text();
+    std::ofstream(t.root() + "/work/" + taker) << "ANOTHER PROGRAM'S FILE";
 
-  const std::string changed = "File changed on disk: " + alias;
-  for (const std::string& start : {kAltF1, keys::alt('v')}) {
-    t.send(start);
-    ASSERT_TRUE(t.wait_for_text(changed)) << t.screen_text();
-    EXPECT_FALSE(shown(t, "ANOTHER PROGRAM"));
-    t.send(keys::kEsc);
-    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, changed); })) << t.screen_text();
+    const std::string changed = "File changed on disk: " + alias;
+    for (const std::string& start : {kAltF1, keys::alt('v')}) {
+      t.send(start);
+      ASSERT_TRUE(t.wait_for_text(changed)) << t.screen_text();
+      EXPECT_FALSE(shown(t, "ANOTHER PROGRAM"));
+      t.send(keys::kEsc);
+      ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && !shown(t, changed); }))
+          << t.screen_text();
+    }
+    EXPECT_FALSE(shown(t, "TOF"));
+    EXPECT_TRUE(fs::exists(t.root() + "/work/" + listed));
+    EXPECT_TRUE(fs::exists(t.root() + "/work/" + taker));
+    EXPECT_FALSE(fs::exists(t.root() + "/log"));
+    quit(t);
   }
-  EXPECT_FALSE(shown(t, "TOF"));
-  EXPECT_TRUE(fs::exists(t.root() + "/work/" + listed));
-  EXPECT_TRUE(fs::exists(t.root() + "/work/" + taker));
-  EXPECT_FALSE(fs::exists(t.root() + "/log"));
-  quit(t);
 }
 
 // Every file of a FAT stick has the execute bit: a text file is viewed or
