@@ -27,7 +27,8 @@ void ShellText::plain(char c) {
   text_ += c;
   // Inside `...` the shell first takes the backslash away from \$, \`,
   // \\ (and \" where the `...` is inside "..."), and reads the command
-  // inside from what is left.
+  // inside from what is left.  The first ` without a backslash ends it,
+  // whatever the command inside has left open.
   const Backquotes around = backquotes();
   if (around != Backquotes::kNone) {
     if (!backquote_backslash_) {
@@ -35,13 +36,20 @@ void ShellText::plain(char c) {
         backquote_backslash_ = true;
         return;
       }
+      if (c == '`') {
+        while (top() != Kind::kBacktick) pop();
+        pop();
+        escaped_ = dollar_ = word_start_ = false;
+        return;
+      }
     } else {
       backquote_backslash_ = false;
       const bool taken_away =
           c == '$' || c == '`' || c == '\\' || (c == '"' && around == Backquotes::kInDoubleQuotes);
-      // A \` starts a command of its own inside, whose text the tracking
-      // does not follow: its characters are taken as plain ones.
-      if (!taken_away || c == '`') read('\\');
+      // A \` starts a command of its own inside (unless a backslash left
+      // from \\\\ escapes it there), whose text the tracking does not
+      // follow: its characters are taken as plain ones.
+      if (!taken_away || (c == '`' && !escaped_)) read('\\');
     }
   }
   read(c);

@@ -144,6 +144,9 @@ TEST_F(HostFormTest, BackslashesInsideBackquotesAreReadAsTheShellReadsThem) {
       {R"(printf '%s\0' "`printf %s \"$c\"`" "`printf '%s\n' \"$c\"`" >"$$FMLOG")", "", 2},
       {R"(printf '%s\0' "`printf %s \$c`" "`printf %s "\$c"`" \$c >"$$FMLOG")", "\\", 3},
       {R"(printf '%s\0' "`printf %s \\$c`" "`printf %s '\$c'`" >"$$FMLOG")", "\\", 2},
+      // \\ leaves a backslash for the command inside; the ` after it ends
+      // the substitution all the same.
+      {R"(printf '%s\0' "`printf %s \\`"$c >"$$FMLOG")", "\\", 1},
   };
   for (const char* interpreter : {"/bin/bash", "/bin/dash"}) {
     SCOPED_TRACE(interpreter);
@@ -157,6 +160,19 @@ TEST_F(HostFormTest, BackslashesInsideBackquotesAreReadAsTheShellReadsThem) {
         EXPECT_EQ(run_for(name, c.prototype), std::vector<std::string>(c.arguments, word));
       }
     }
+  }
+  expect_nothing_else_ran();
+}
+
+// The first ` without a backslash ends a `...`, even where the command
+// inside has a quote open (bash runs what it can of it): what follows is
+// read outside it.
+TEST_F(HostFormTest, TheFirstPlainBackquoteEndsTheSubstitution) {
+  ::test::set_variable(&platform::Environment::comspec, "/bin/bash");
+  for (const char* name : kStrangeNames) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    EXPECT_EQ(run_for(name, R"({ printf '%s\0' "`printf %s "x`" $c >"$$FMLOG"; } 2>/dev/null)"),
+              (std::vector<std::string>{"", option_safe(name)}));
   }
   expect_nothing_else_ran();
 }
