@@ -113,6 +113,41 @@ TEST(TerminalsE2E, ScreenAndTmuxInLangCDrawLinesThroughTheAlternateSet) {
   }
 }
 
+// A locale of the user's own, compiled into the directory LOCPATH names
+// (not one the system ships): its character set decides the frames, so the
+// program finds and loads it however it is linked.  Names without a
+// character set in them, so only the locale's own data can tell.
+TEST(TerminalsE2E, ALocaleFromLocpathDecidesTheFrames) {
+  struct LocaleCase {
+    const char* name;
+    const char* charmap;
+    bool utf8;
+  } cases[] = {{"folimare-wide", "UTF-8", true}, {"folimare-latin", "ISO-8859-1", false}};
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::LaunchOptions options = quick_start();
+    const auto files = options.prepare;
+    bool built = false;
+    options.prepare = [&](const std::string& root) {
+      files(root);
+      const std::string build = std::string("localedef -i C -f ") + c.charmap + " '" + root +
+                                "/locales/" + c.name + "' >/dev/null 2>&1";
+      std::filesystem::create_directories(root + "/locales");
+      built = std::system(build.c_str()) == 0;
+    };
+    options.lang = c.name;
+    options.env.push_back({"LOCPATH", "{root}/locales"});
+    Terminal t(options);
+    ASSERT_TRUE(built) << "localedef needs the locales package";
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
+    const std::string& out = t.output();
+    // A double line in UTF-8, or the frames through the line-drawing set.
+    EXPECT_EQ(out.find("\xe2\x95\x90") != std::string::npos, c.utf8);
+    EXPECT_EQ(out.find("\x1b(0") != std::string::npos, !c.utf8);
+    quit(t);
+  }
+}
+
 // Colours: 16 and more give bright foregrounds as 90-97; a terminal of 8
 // gives bold and the normal colour; NO_COLOR stays monochrome.  A TERM with
 // no terminfo entry is an xterm with 16 colours.
