@@ -23,7 +23,6 @@ namespace exec {
 namespace {
 
 constexpr std::string_view kNoTagged = "No files tagged, ";
-constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kNoInterpreter = "No COMSPEC variable, can't execute!";
 constexpr std::string_view kNotRun = "Command could not be run: ";
 

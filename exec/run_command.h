@@ -23,6 +23,8 @@ namespace exec {
 inline constexpr std::string_view kPauseText = "\r\nPress any key to return to FOLIMARE.$";
 inline constexpr std::string_view kShellText =
     "\r\nEnter the command 'exit' to return to FOLIMARE.\r\n$";
+// The end of every message that refuses to start a command.
+inline constexpr std::string_view kCantExecute = "can't execute!";
 
 // Runs the command line.  "No files tagged, can't execute!" ends the
 // command when it needs tagged files and the window has none.  A command
