@@ -27,7 +27,6 @@
 namespace exec {
 namespace {
 
-constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kExecutableExtensions = ".EXE .COM .BAT";
 constexpr std::string_view kElfMagic = "\177ELF";
 constexpr int kCommandWidth = 76;

@@ -28,7 +28,8 @@ void run_user_defined_key(ui::KeyCode code);
 void dos_command();
 // Xecute > DOS Shell: the interpreter for interactive use.
 void dos_shell();
-// Files > Edit File: the editor hook, or "No Editor Hook defined, can't
+// Files > Edit File: the editor hook; without one $VISUAL, else $EDITOR,
+// with the current file's host path; else "No Editor Hook defined, can't
 // edit!".
 void edit_file();
 // The viewer hook, run for View File; false when there is none.

@@ -23,7 +23,6 @@ namespace exec {
 namespace {
 
 constexpr std::string_view kNoTagged = "No files tagged, ";
-constexpr std::string_view kCantExecute = "can't execute!";
 constexpr std::string_view kNoInterpreter = "No COMSPEC variable, can't execute!";
 constexpr std::string_view kNotRun = "Command could not be run: ";
 
@@ -108,12 +107,12 @@ std::string child_directory() {
   ui::abandon_command(ui::kMessageSystemError, {"Can't execute in ", path, ": "});
 }
 
-dos::ChildOutcome run_expansion(const Expansion& expansion) {
+dos::ChildOutcome run_segment(const Expansion& segment) {
   const std::string interpreter = dos::command_interpreter();
   dos::ChildCommand command;
   command.argv = {interpreter, std::string(dos::interpreter_command_switch(interpreter)),
-                  expansion.host.text};
-  command.environment = expansion.host.values;
+                  segment.host.text};
+  command.environment = segment.host.values;
   command.directory = directory_host_path(window().path).value_or(std::string());
   ui::remove_handlers();
   dos::ChildOutcome outcome = dos::run_child(command);
@@ -146,7 +145,7 @@ void run_command_line(std::string_view command_line, bool pause, bool read) {
   Failure failure;
   for (const Run& run : runs) {
     if (run.tagged && !go_on_after_break(screen_left)) break;
-    dos::ChildOutcome outcome = run_expansion(run.expansion);
+    dos::ChildOutcome outcome = run_segment(run.expansion);
     if (!outcome.started) {
       failure = {true, outcome.error, interpreter};
       break;

@@ -23,6 +23,8 @@ namespace exec {
 inline constexpr std::string_view kPauseText = "\r\nPress any key to return to FOLIMARE.$";
 inline constexpr std::string_view kShellText =
     "\r\nEnter the command 'exit' to return to FOLIMARE.\r\n$";
+// The end of every message that refuses to start a command.
+inline constexpr std::string_view kCantExecute = "can't execute!";
 
 // Runs the command line.  "No files tagged, can't execute!" ends the
 // command when it needs tagged files and the window has none.  A command
@@ -32,9 +34,11 @@ inline constexpr std::string_view kShellText =
 // unless the interpreter itself could not start.
 void run_command_line(std::string_view command_line, bool pause, bool read);
 
-// Runs an expansion's host form through the command interpreter in the
-// current window's host directory, with the handlers removed around it.
-dos::ChildOutcome run_expansion(const Expansion& expansion);
+// Runs one segment, expanded for the file it runs for (all of a command
+// line is expanded first, so the macro messages come while the screen is
+// still ours), through the command interpreter in the current window's
+// host directory, with the handlers removed around it.
+dos::ChildOutcome run_segment(const Expansion& segment);
 
 // The host directory a child starts in: the current window's.  The one
 // check every start makes: a window on a drive without host directories

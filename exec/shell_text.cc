@@ -14,8 +14,48 @@ bool starts_word_after(char c) {
 
 }  // namespace
 
+ShellText::Backquotes ShellText::backquotes() const {
+  for (std::size_t k = levels_.size(); k-- > 0;) {
+    if (levels_[k].kind != Kind::kBacktick) continue;
+    return k > 0 && levels_[k - 1].kind == Kind::kDouble ? Backquotes::kInDoubleQuotes
+                                                         : Backquotes::kPlain;
+  }
+  return Backquotes::kNone;
+}
+
 void ShellText::plain(char c) {
   text_ += c;
+  // Inside `...` the shell first takes the backslash away from \$, \`,
+  // \\ (and \" where the `...` is inside "..."), and reads the command
+  // inside from what is left.  The first ` without a backslash ends it,
+  // whatever the command inside has left open.
+  const Backquotes around = backquotes();
+  if (around != Backquotes::kNone) {
+    if (!backquote_backslash_) {
+      if (c == '\\') {
+        backquote_backslash_ = true;
+        return;
+      }
+      if (c == '`') {
+        while (top() != Kind::kBacktick) pop();
+        pop();
+        escaped_ = dollar_ = word_start_ = false;
+        return;
+      }
+    } else {
+      backquote_backslash_ = false;
+      const bool taken_away =
+          c == '$' || c == '`' || c == '\\' || (c == '"' && around == Backquotes::kInDoubleQuotes);
+      // A \` starts a command of its own inside (unless a backslash left
+      // from \\\\ escapes it there), whose text the tracking does not
+      // follow: its characters are taken as plain ones.
+      if (!taken_away || (c == '`' && !escaped_)) read('\\');
+    }
+  }
+  read(c);
+}
+
+void ShellText::read(char c) {
   if (escaped_) {
     escaped_ = false;
     dollar_ = false;
@@ -102,12 +142,21 @@ void ShellText::unquoted(char c, bool after_dollar) {
 }
 
 void ShellText::value(std::string text, bool name) {
-  if (name && word_start_ && text.starts_with('-')) text.insert(0, "./");
+  // After a backslash the value does not start a word (it follows the
+  // backslash kept there).
+  if (name && word_start_ && !backquote_backslash_ && text.starts_with('-')) text.insert(0, "./");
   std::string variable = std::string(kMacroVariablePrefix) + std::to_string(values_.size() + 1);
   const std::string reference = "\"$" + variable + "\"";
   // A backslash typed before the macro would escape our quote: it is kept
-  // as a literal backslash instead.
-  if (escaped_) text_ += '\\';
+  // as a literal backslash instead, so the command reads two.  Inside
+  // `...` the shell halves them first: one typed there becomes four (none
+  // added inside '...', where it is plain already), and a typed pair,
+  // which the command inside reads as one, becomes four too.
+  if (backquote_backslash_)
+    text_ += top() == Kind::kSingle ? "" : "\\\\\\";
+  else if (escaped_)
+    text_ += backquotes() != Backquotes::kNone ? "\\\\" : "\\";
+  backquote_backslash_ = false;
   escaped_ = false;
   dollar_ = false;
   word_start_ = false;

@@ -4,8 +4,9 @@
 //
 // The builder follows the shell's quoting as the text goes by (outside any
 // quotes, inside '...', "...", $'...', `...` and $(...), and a pending
-// backslash), and writes each reference so that it expands to exactly one
-// word holding the value, whatever quoting surrounds it: "$V" outside
+// backslash; inside `...` once the backslashes the shell takes away there
+// first are gone), and writes each reference so that it expands to exactly
+// one word holding the value, whatever quoting surrounds it: "$V" outside
 // quotes, closing and reopening around it inside quotes.  It also follows
 // where words start, so that a name with a leading "-" is given as
 // "./-name" exactly where a program could take it for an option.  Should
@@ -49,12 +50,19 @@ class ShellText {
   }
   // A character outside quotes, or inside `...` or $(...).
   void unquoted(char c, bool after_dollar);
+  // The character as the shell reads it once any `...` around it has
+  // had its backslashes taken away.
+  void read(char c);
+  // Whether the text is inside `...`, and whether that is inside "...".
+  enum class Backquotes { kNone, kPlain, kInDoubleQuotes };
+  Backquotes backquotes() const;
 
   bool dollar_quotes_;
   std::string text_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::vector<Level> levels_{{Kind::kOutside, 0}};
   bool escaped_ = false;    // the last character was an escaping backslash
+  bool backquote_backslash_ = false;  // a backslash inside `...`, not yet read
   bool dollar_ = false;     // the last character was an unescaped "$"
   bool word_start_ = true;  // the word so far holds nothing but quotes
 };

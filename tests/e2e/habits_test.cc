@@ -1,7 +1,7 @@
 // build/fm as a Linux user starts it: host paths on the command line, the
-// settings kept under XDG_CONFIG_HOME, the program installed under a
-// prefix; and two faults of the file windows found in use (the mouse bar
-// of row 6, the highlight of a bar entry without a pull-down).
+// settings kept in FMFILES or under XDG_CONFIG_HOME, the program installed
+// under a prefix; and two faults of the file windows found in use (the
+// mouse bar of row 6, the highlight of a bar entry without a pull-down).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -103,47 +103,69 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
   }
 }
 
-// With FMFILES unset, Write Setup To Disk writes FM.CFG under
-// XDG_CONFIG_HOME without asking, and a later run from another directory
+// With no settings file anywhere, Write Setup To Disk writes FM.CFG where
+// the next start looks first, without asking: in the directory FMFILES
+// names, else under XDG_CONFIG_HOME; a later run from another directory
 // finds it there.
-TEST(HabitsE2E, SettingsAreWrittenUnderXdgConfigHomeAndFoundAgain) {
-  e2e::LaunchOptions options;
-  options.drives = "C={root}";
-  options.env = {{"XDG_CONFIG_HOME", "{root}/xdg"}};
-  options.prepare = [](const std::string& root) { std::filesystem::create_directories(root + "/elsewhere"); };
-  Terminal t(options);
-  ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
-  // Other, Setup Parameters, Startup Defaults, Bypass Startup Screen Wait.
-  t.send(keys::alt('s'));
-  ASSERT_TRUE(t.wait_for_text("Startup Defaults")) << t.screen_text();
-  t.send("s");
-  ASSERT_TRUE(t.wait_for_text("Bypass Startup Screen Wait")) << t.screen_text();
-  t.send("b");
-  t.send(keys::kEsc);
-  ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Bypass Startup") == std::string::npos; }));
-  t.send("w");  // Write Setup To Disk, in the Setup pull-down still open
-  std::string written = t.root() + "/xdg/folimare/FM.CFG";
-  // The file is made empty first and then replaced whole by the record.
-  ASSERT_TRUE(t.wait_for([&] {
-    std::error_code error;
-    return std::filesystem::file_size(written, error) == app::kSettingsSize;
-  })) << t.screen_text();
-  EXPECT_EQ(t.screen_text().find("Can't find"), std::string::npos);
-  ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Write Setup") == std::string::npos; }));
-  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.unread_input() == 0; })) << t.screen_text();
-  quit(t);
-
-  // Another run, from another directory: the start-up screen is bypassed.
-  e2e::LaunchOptions again = options;
-  again.prepare = [written](const std::string& root) {
-    std::filesystem::create_directories(root + "/xdg/folimare");
-    std::filesystem::copy_file(written, root + "/xdg/folimare/FM.CFG");
+TEST(HabitsE2E, SettingsAreWrittenWhereTheNextStartLooksAndFoundAgain) {
+  struct Case {
+    bool fmfiles;         // FMFILES names {root}/files, an empty directory
+    const char* written;  // under the root
   };
-  again.cwd = "home";
-  Terminal u(again);
-  ASSERT_TRUE(u.wait_for([&] { return e2e::ready(u); }, 3000)) << u.screen_text();
-  EXPECT_EQ(u.screen_text().find("Folimare 286 1.1"), std::string::npos);
-  quit(u);
+  for (const Case& c : {Case{false, "/xdg/folimare/FM.CFG"}, Case{true, "/files/FM.CFG"}}) {
+    SCOPED_TRACE(c.written);
+    e2e::LaunchOptions options;
+    options.drives = "C={root}";
+    options.env = {{"XDG_CONFIG_HOME", "{root}/xdg"}};
+    if (c.fmfiles) options.env.push_back({"FMFILES", "{root}/files"});
+    options.prepare = [](const std::string& root) {
+      std::filesystem::create_directories(root + "/elsewhere");
+      std::filesystem::create_directories(root + "/files");
+    };
+    Terminal t(options);
+    ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
+    // Other, Setup Parameters, Startup Defaults, Bypass Startup Screen Wait.
+    t.send(keys::alt('s'));
+    ASSERT_TRUE(t.wait_for_text("Startup Defaults")) << t.screen_text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for_text("Bypass Startup Screen Wait")) << t.screen_text();
+    t.send("b");
+    t.send(keys::kEsc);
+    ASSERT_TRUE(
+        t.wait_for([&] { return t.screen_text().find("Bypass Startup") == std::string::npos; }));
+    t.send("w");  // Write Setup To Disk, in the Setup pull-down still open
+    std::string written = t.root() + c.written;
+    // The file is made empty first and then replaced whole by the record.
+    ASSERT_TRUE(t.wait_for([&] {
+      std::error_code error;
+      return std::filesystem::file_size(written, error) == app::kSettingsSize;
+    })) << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("Can't find"), std::string::npos);
+    ASSERT_TRUE(
+        t.wait_for([&] { return t.screen_text().find("Write Setup") == std::string::npos; }));
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.unread_input() == 0; }))
+        << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("enter target directory"), std::string::npos);
+    quit(t);
+    // Written in that one place only.
+    int settings_files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(t.root()))
+      settings_files += entry.path().filename() == "FM.CFG" || entry.path().filename() == "fm.cfg";
+    EXPECT_EQ(settings_files, 1);
+
+    // Another run, from another directory: the start-up screen is bypassed.
+    e2e::LaunchOptions again = options;
+    again.prepare = [written, c](const std::string& root) {
+      const std::string copy = root + c.written;
+      std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+      std::filesystem::copy_file(written, copy);
+    };
+    again.cwd = "home";
+    Terminal u(again);
+    ASSERT_TRUE(u.wait_for([&] { return e2e::ready(u); }, 3000)) << u.screen_text();
+    EXPECT_EQ(u.screen_text().find("Folimare 286 1.1"), std::string::npos);
+    quit(u);
+  }
 }
 
 // cmake --install into a temporary prefix: bin/fm stripped, the manual

@@ -48,7 +48,7 @@ class HostFormTest : public ExecFixture {
     std::filesystem::remove(tmp / "log");
     Expansion e = expand_command(prototype, current().entries[current().cursor]);
     EXPECT_FALSE(e.dos_text.empty()) << prototype;
-    dos::ChildOutcome outcome = run_expansion(e);
+    dos::ChildOutcome outcome = run_segment(e);
     EXPECT_TRUE(outcome.started);
     EXPECT_EQ(outcome.exit_code, 0) << e.host.text;
     return arguments(log());
@@ -94,7 +94,7 @@ TEST_F(HostFormTest, ALeadingDashNeverBecomesAnOption) {
   current().cursor = static_cast<std::uint16_t>(index_of_host("-rf.txt"));
   Expansion e = expand_command("rm $c", entry_at("-rf.txt"));
   ASSERT_FALSE(e.dos_text.empty());
-  EXPECT_TRUE(run_expansion(e).started);
+  EXPECT_TRUE(run_segment(e).started);
   EXPECT_FALSE(std::filesystem::exists(root + "/-rf.txt"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a b.txt"));
 }
@@ -127,6 +127,54 @@ TEST_F(HostFormTest, OnlyANameThatStartsAWordGetsADotSlash) {
   const std::vector<std::string> expected = {
       "./-rf.txt", "./-rf.txt", "./-rf", "NEW_-rf.bak", "x-rf.txty", "--file=-rf.txt", "./-rf.txt"};
   EXPECT_EQ(got, expected);
+}
+
+// Inside `...` the shell takes a backslash away from \$, \`, \\ (and \"
+// where the `...` is inside "...") before it reads the command inside: a
+// \"$c\" there quotes the value, and a backslash typed right before a
+// macro stays a literal backslash, as outside.  The value is one word
+// either way.
+TEST_F(HostFormTest, BackslashesInsideBackquotesAreReadAsTheShellReadsThem) {
+  struct Case {
+    const char* prototype;
+    const char* before;  // what comes before the name in every argument
+    int arguments;
+  };
+  const Case cases[] = {
+      {R"(printf '%s\0' "`printf %s \"$c\"`" "`printf '%s\n' \"$c\"`" >"$$FMLOG")", "", 2},
+      {R"(printf '%s\0' "`printf %s \$c`" "`printf %s "\$c"`" \$c >"$$FMLOG")", "\\", 3},
+      {R"(printf '%s\0' "`printf %s \\$c`" "`printf %s '\$c'`" >"$$FMLOG")", "\\", 2},
+      // \\ leaves a backslash for the command inside; the ` after it ends
+      // the substitution all the same.
+      {R"(printf '%s\0' "`printf %s \\`"$c >"$$FMLOG")", "\\", 1},
+  };
+  for (const char* interpreter : {"/bin/bash", "/bin/dash"}) {
+    SCOPED_TRACE(interpreter);
+    ::test::set_variable(&platform::Environment::comspec, interpreter);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.prototype);
+      for (const char* name : kStrangeNames) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        // "./" only where the name starts the word.
+        const std::string word = c.before + std::string(c.before[0] ? name : option_safe(name));
+        EXPECT_EQ(run_for(name, c.prototype), std::vector<std::string>(c.arguments, word));
+      }
+    }
+  }
+  expect_nothing_else_ran();
+}
+
+// The first ` without a backslash ends a `...`, even where the command
+// inside has a quote open (bash runs what it can of it): what follows is
+// read outside it.
+TEST_F(HostFormTest, TheFirstPlainBackquoteEndsTheSubstitution) {
+  ::test::set_variable(&platform::Environment::comspec, "/bin/bash");
+  for (const char* name : kStrangeNames) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    EXPECT_EQ(run_for(name, R"({ printf '%s\0' "`printf %s "x`" $c >"$$FMLOG"; } 2>/dev/null)"),
+              (std::vector<std::string>{"", option_safe(name)}));
+  }
+  expect_nothing_else_ran();
 }
 
 // $'...' (typed $$'...') is a string with backslash escapes for bash: a

@@ -60,13 +60,14 @@ class HostileMacrosTest : public ExecFixture {
 TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
   // Outside quotes, inside both kinds of quotes, inside a word, after the
   // path macros' separators, inside both forms of command substitution,
-  // and after a $'...' string (bash's escapes, dash's "$" and a plain
-  // '...').
-  // (Three commands, as the DOS form of one holds at most 150 characters.)
+  // after a $'...' string (bash's escapes, dash's "$" and a plain '...'),
+  // and quoted inside backquotes within double quotes ("`... \"$c\"`").
+  // (Four commands, as the DOS form of one holds at most 150 characters.)
   const char* const prototypes[] = {
       "printf '%s\\0' $c $t $f $xc $xt >>\"$$FMLOG\"",
       "printf '%s\\0' \"$c\" '$c' x$c\"y\" $p/$c $p\\$c >>\"$$FMLOG\"",
       "printf '%s\\0' \"$$(printf %s $c)\" \"`printf %s $c`\" $$'x'$c >>\"$$FMLOG\"",
+      "printf '%s\\0' \"`printf %s \\\"$c\\\"`\" >>\"$$FMLOG\"",
   };
   std::vector<std::string> names = made.files;
   names.insert(names.end(), made.links.begin(), made.links.end());
@@ -83,7 +84,7 @@ TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
       for (const char* prototype : prototypes) {
         const Expansion e = expand_command(prototype, current().entries[current().cursor]);
         ASSERT_FALSE(e.dos_text.empty()) << prototype;
-        const dos::ChildOutcome outcome = run_expansion(e);
+        const dos::ChildOutcome outcome = run_segment(e);
         ASSERT_TRUE(outcome.started);
         ASSERT_EQ(outcome.exit_code, 0) << e.host.text;
       }
@@ -94,6 +95,7 @@ TEST_F(HostileMacrosTest, EveryMacroGivesEveryNameWholeUnderBashAndDash) {
       expected.insert(expected.end(), {word, word, "x" + name + "y", path, path});
       expected.insert(expected.end(),
                       {substituted(word), substituted(word), (bash ? "x" : "$x") + name});
+      expected.push_back(substituted(word));
       EXPECT_EQ(arguments(log()), expected);
     }
   }
