@@ -25,8 +25,6 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-const std::string kAltF1 = "\x1b[1;3P";
-const std::string kAltF2 = "\x1b[1;3Q";
 const std::string kShiftF1 = "\x1b[1;2P";
 const std::string kCtrlF1 = "\x1b[1;5P";
 const std::string kCtrlF2 = "\x1b[1;5Q";
@@ -67,8 +65,9 @@ e2e::LaunchOptions exec_options(bool mouse = true, const char* viewer_hook = "")
 // and "Ready!" on the 25th row (also in a terminal resized larger).
 bool redrawn(const Terminal& t) {
   int row = 0, column = 0;
-  return t.row(24).find("Ready!") != std::string::npos && t.row(0).find("Xecute") != std::string::npos &&
-         shown(t, "README.TXT") && e2e::find_entry(t, "RUN.SH", row, column);
+  return t.row(24).find("Ready!") != std::string::npos &&
+         t.row(0).find("Xecute") != std::string::npos && shown(t, "README.TXT") &&
+         e2e::find_entry(t, "RUN.SH", row, column);
 }
 
 // The terminal as the file manager keeps it, recorded after the start.
@@ -126,7 +125,7 @@ TEST(ExecE2E, UdkWithPauseShowsItsOutputAndReturnsOnAKey) {
   EXPECT_TRUE(running.alternate);
   EXPECT_NE(running.mouse, 0);
 
-  t.send(kAltF1);
+  t.send(keys::kAltF1);
   ASSERT_TRUE(t.wait_for([&] { return shown(t, kPause); })) << t.screen_text();
   EXPECT_TRUE(shown(t, "udk-output-line"));
   EXPECT_FALSE(t.alternate_screen());
@@ -173,13 +172,15 @@ TEST(ExecE2E, PointAndGoRunsForTxtAndNotForTxtx) {
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
   ASSERT_TRUE(e2e::cursor_on(t, "README.TXT")) << t.screen_text();
   t.send(keys::kEnter);
-  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); }))
+      << t.screen_text();
   EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "viewed README.TXT\n");
 
   // x.txtx shows under an alias ending in .TXT; its own extension is TXTX.
   t.send(keys::kEnd);
-  ASSERT_TRUE(t.wait_for([&] { return !e2e::cursor_on(t, "README.TXT") && !e2e::cursor_on(t, "RUN.SH"); }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] {
+    return !e2e::cursor_on(t, "README.TXT") && !e2e::cursor_on(t, "RUN.SH");
+  })) << t.screen_text();
   // Nothing runs for it, so it opens in the viewer.
   t.send(keys::kEnter);
   ASSERT_TRUE(t.wait_for([&] { return shown(t, "TOF"); })) << t.screen_text();
@@ -197,7 +198,8 @@ TEST(ExecE2E, AViewerHookRunsInPlaceOfTheViewer) {
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
   ASSERT_TRUE(e2e::cursor_on(t, "README.TXT")) << t.screen_text();
   t.send(keys::alt('v'));
-  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(t.root() + "/log") && redrawn(t); }))
+      << t.screen_text();
   EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "hooked README.TXT\n");
   EXPECT_FALSE(shown(t, "TOF"));
   quit(t);
@@ -207,7 +209,8 @@ TEST(ExecE2E, DosCommandRunsBothCommandsOfACaretLine) {
   Terminal t(exec_options());
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
   t.send(keys::alt('d'));
-  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter a single DOS command to execute"); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return shown(t, "Enter a single DOS command to execute"); }))
+      << t.screen_text();
   t.send("echo one $c >> \"$$FMLOG\"^echo two$^three >> \"$$FMLOG\"\r");
   ASSERT_TRUE(t.wait_for([&] { return shown(t, kPause); })) << t.screen_text();
   EXPECT_EQ(e2e::file_contents(t.root() + "/log"), "one README.TXT\ntwo^three\n");
@@ -238,7 +241,7 @@ TEST(ExecE2E, DosShellReturnsToAFullyRedrawnScreen) {
 TEST(ExecE2E, ACtrlCReachesTheChildAndNotTheFileManager) {
   Terminal t(exec_options());
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
-  t.send(kAltF2);
+  t.send(keys::kAltF2);
   ASSERT_TRUE(t.wait_for([&] {
     return child_runs(t.pid(), "sleep") && !t.alternate_screen() && t.mouse_mode() == 0;
   })) << t.screen_text();
@@ -275,7 +278,7 @@ TEST(ExecE2E, AChildThatLeavesTheTerminalInAMessDoesNotBreakTheFileManager) {
 TEST(ExecE2E, AResizeWhileTheChildRunsGivesACorrectScreenOnReturn) {
   Terminal t(exec_options());
   ASSERT_TRUE(t.wait_for([&] { return redrawn(t); })) << t.screen_text();
-  t.send(kAltF1);
+  t.send(keys::kAltF1);
   ASSERT_TRUE(t.wait_for([&] { return shown(t, kPause); })) << t.screen_text();
   t.resize(30, 100);
   t.send("x");

@@ -47,6 +47,9 @@ inline constexpr std::string_view kF7 = "\x1b[18~";
 inline constexpr std::string_view kF8 = "\x1b[19~";
 inline constexpr std::string_view kF9 = "\x1b[20~";
 inline constexpr std::string_view kF10 = "\x1b[21~";
+// Alt-F1 and Alt-F2 as xterm sends them (the first user-defined keys).
+inline constexpr std::string_view kAltF1 = "\x1b[1;3P";
+inline constexpr std::string_view kAltF2 = "\x1b[1;3Q";
 // Alt-letter: Esc followed by the letter.
 std::string alt(char letter);
 // Ctrl-letter: the control character (ctrl('c') is "\x03").
@@ -65,14 +68,14 @@ std::string left_click(int row, int column);
 // "{root}" in the program, args, drives and env values stands for root() (the
 // temporary directory of the run), so drives can point at fixtures.
 struct LaunchOptions {
-  std::string program;             // empty: the fm binary under test
-  std::vector<std::string> args;   // after the program name
+  std::string program;            // empty: the fm binary under test
+  std::vector<std::string> args;  // after the program name
   int rows = 25;
   int columns = 80;
-  std::string lang = "C.UTF-8";    // LANG; empty leaves it unset
+  std::string lang = "C.UTF-8";         // LANG; empty leaves it unset
   std::string term = "xterm-256color";  // TERM; empty leaves it unset
-  std::string cwd;                 // working directory under the root; empty: work_dir()
-  std::string drives;              // FMDRIVES; empty leaves it unset
+  std::string cwd;                      // working directory under the root; empty: work_dir()
+  std::string drives;                   // FMDRIVES; empty leaves it unset
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
   // Builds fixtures under the root before the program starts.
   std::function<void(const std::string& root)> prepare;
@@ -89,7 +92,7 @@ struct ExitStatus {
 
 // What one screen cell shows.
 struct CellInfo {
-  std::string text;  // UTF-8, " " for an empty cell
+  std::string text;     // UTF-8, " " for an empty cell
   int foreground = -1;  // palette index, -1 the default colour
   int background = -1;
   bool bold = false;
@@ -172,7 +175,7 @@ class Terminal {
   int pidfd_ = -1;
   pid_t pid_ = -1;
   ExitStatus status_;
-  struct termios initial_termios_{};
+  struct termios initial_termios_ {};
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool alt_screen_ = false;

@@ -25,7 +25,6 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-const std::string kAltF1 = "\x1b[1;3P";
 constexpr const char* kLog = " >>\"$$FMLOG\"";
 
 std::string sbin(const std::string& tool) {
@@ -93,7 +92,7 @@ TEST(ShellBoundaryE2E, NoProgramRunsFromADiskImage) {
   })) << t.screen_text();
 
   const std::string refusal = "Drive A: has no host directories, can't execute!";
-  for (const std::string& start : {kAltF1, keys::alt('d')}) {
+  for (const std::string& start : {std::string(keys::kAltF1), keys::alt('d')}) {
     t.send(start);
     ASSERT_TRUE(t.wait_for_text(refusal)) << t.screen_text();
     EXPECT_FALSE(shown(t, "Enter a single DOS command"));
@@ -136,7 +135,7 @@ TEST(ShellBoundaryE2E, AChangedEntryRunsAndShowsNothing) {
     std::ofstream(t.root() + "/work/" + taker) << "ANOTHER PROGRAM'S FILE";
 
     const std::string changed = "File changed on disk: " + alias;
-    for (const std::string& start : {kAltF1, keys::alt('v')}) {
+    for (const std::string& start : {std::string(keys::kAltF1), keys::alt('v')}) {
       t.send(start);
       ASSERT_TRUE(t.wait_for_text(changed)) << t.screen_text();
       EXPECT_FALSE(shown(t, "ANOTHER PROGRAM"));

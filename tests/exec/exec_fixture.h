@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@
 #include "ui/menu.h"
 
 namespace exec::testing {
+
+// The arguments a command recorded with printf '%s\0'.
+inline std::vector<std::string> arguments(const std::string& recorded) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
+    out.push_back(recorded.substr(start, end - start));
+  return out;
+}
 
 class ExecFixture : public filewin::testing::DirReadFixture {
  protected:
@@ -72,7 +82,9 @@ class ExecFixture : public filewin::testing::DirReadFixture {
     ADD_FAILURE() << "no entry for host name " << name;
     return 0;
   }
-  static void put_cursor_on(const char* name) { current().cursor = static_cast<std::uint16_t>(index_of(name)); }
+  static void put_cursor_on(const char* name) {
+    current().cursor = static_cast<std::uint16_t>(index_of(name));
+  }
   static void tag(std::initializer_list<const char*> names) {
     for (const char* name : names) filewin::toggle_tag(index_of(name));
   }

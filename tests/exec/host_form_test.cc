@@ -16,20 +16,23 @@ namespace exec::testing {
 namespace {
 
 const char* const kStrangeNames[] = {
-    "a b.txt",        "it's.txt",         "q\"uote.txt",          "$(touch pwned1).txt",
-    "`touch pwned2`.txt", "semi;colon&amp|pipe.txt", "new\nline.txt", "-rf.txt",
-    "\xff\xfe bad.txt", "back\\slash.txt", "dollar$HOME.txt",     "star*?.txt",
-    "tab\there.txt",  "paren(s).txt",     "'; touch pwned3; '.txt", "dots.in.name.tar",
+    "a b.txt",
+    "it's.txt",
+    "q\"uote.txt",
+    "$(touch pwned1).txt",
+    "`touch pwned2`.txt",
+    "semi;colon&amp|pipe.txt",
+    "new\nline.txt",
+    "-rf.txt",
+    "\xff\xfe bad.txt",
+    "back\\slash.txt",
+    "dollar$HOME.txt",
+    "star*?.txt",
+    "tab\there.txt",
+    "paren(s).txt",
+    "'; touch pwned3; '.txt",
+    "dots.in.name.tar",
 };
-
-// The arguments a command recorded with printf '%s\0'.
-std::vector<std::string> arguments(const std::string& recorded) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
-    out.push_back(recorded.substr(start, end - start));
-  return out;
-}
 
 class HostFormTest : public ExecFixture {
  protected:
@@ -39,7 +42,9 @@ class HostFormTest : public ExecFixture {
     read_window();
   }
 
-  filewin::FileEntry& entry_at(const std::string& name) { return current().entries[index_of_host(name)]; }
+  filewin::FileEntry& entry_at(const std::string& name) {
+    return current().entries[index_of_host(name)];
+  }
 
   // Runs the prototype for the entry (made the cursor entry) and gives the
   // arguments it recorded.
@@ -80,7 +85,8 @@ TEST_F(HostFormTest, ValuesStayWholeInsideCommandSubstitutions) {
   for (const char* name : {"a b.txt", "semi;colon&amp|pipe.txt", "`touch pwned2`.txt", "it's.txt",
                            "'; touch pwned3; '.txt"}) {
     std::vector<std::string> got = run_for(
-        name, "printf '%s\\0' \"$$(printf %s $c)\" \"`printf %s $c`\" $$(printf %s. $c) > \"$$FMLOG\"");
+        name,
+        "printf '%s\\0' \"$$(printf %s $c)\" \"`printf %s $c`\" $$(printf %s. $c) > \"$$FMLOG\"");
     const std::string safe = option_safe(name);
     ASSERT_GE(got.size(), 2u) << name;
     EXPECT_EQ(got[0], safe) << name;

@@ -17,15 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The arguments a command recorded with printf '%s\0'.
-std::vector<std::string> arguments(const std::string& recorded) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
-    out.push_back(recorded.substr(start, end - start));
-  return out;
-}
-
 // What a program given the name as a word of its own must see: no leading
 // "-" it could take for an option.
 std::string as_word(const std::string& name) { return name[0] == '-' ? "./" + name : name; }

@@ -9,6 +9,7 @@
 
 #include "support/program_reset.h"
 #include "tests/ui/key_feed.h"
+#include "tests/ui/prompt_fixture.h"
 #include "ui/host_text.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -20,23 +21,14 @@ namespace {
 using test::feed;
 using test::key_feed;
 
-constexpr const char* kLeft = "\x1b[D";
-constexpr const char* kHome = "\x1b[H";
-constexpr const char* kEnd = "\x1b[F";
-constexpr const char* kDel = "\x1b[3~";
-constexpr const char* kIns = "\x1b[2~";
+using test::kDel;
+using test::kEnd;
+using test::kHome;
+using test::kIns;
+using test::kLeft;
 
-class HostNamePromptTest : public ::testing::Test {
+class HostNamePromptTest : public test::PromptTest {
  protected:
-  void SetUp() override {
-    ::test::reset_program_state();
-    clear_screen();
-    test::input_reset(1000);
-  }
-  void TearDown() override {
-    test::input_release();
-    ::test::reset_program_state();
-  }
   static std::optional<std::string> ask(const std::string& initial, const std::string& keys,
                                         const std::string& then = "") {
     feed({keys});

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "support/program_reset.h"
+#include "support/screen_text.h"
 #include "tests/ui/key_feed.h"
+#include "tests/ui/prompt_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
-#include "support/program_reset.h"
-#include "support/screen_text.h"
 
 namespace ui {
 namespace {
@@ -18,18 +19,8 @@ namespace {
 using test::feed;
 using test::key_feed;
 
-class LineEditorTest : public ::testing::Test {
+class LineEditorTest : public test::PromptTest {
  protected:
-  void SetUp() override {
-    ::test::reset_program_state();
-    clear_screen();
-    test::input_reset(1000);
-  }
-  void TearDown() override {
-    test::input_release();
-    ::test::reset_program_state();
-  }
-
   // Runs the editor at row 5, column 10 with the given keys.
   std::optional<std::string> edit(int width, const char* text, int cursor,
                                   std::initializer_list<std::string> keys,
@@ -273,7 +264,8 @@ TEST_F(LineEditorTest, PathPromptButtonsOnTheTopEdge) {
     s.button_row = 3;
     s.button_column = 50;
     set_mouse_cell(3, 50 + c.offset);
-    std::string click = test::mouse_press(0, 3, 50 + c.offset) + test::mouse_release(0, 3, 50 + c.offset);
+    std::string click =
+        test::mouse_press(0, 3, 50 + c.offset) + test::mouse_release(0, 3, 50 + c.offset);
     EXPECT_EQ(edit(20, "abc", 0, {click, "\r"}), c.result) << c.offset;
   }
 }
