@@ -69,9 +69,10 @@ void run_options(std::string_view argument, bool& mask_next) {
   }
 }
 
-// The Part's chain shape: pieces of a switch character and one other
-// character, the last perhaps a lone switch ("/X/E", "-x/y", "/F/").  Read
-// as options even where a letter is not one, each reported as it comes.
+// The shape of a chain of options: pieces of a switch character and one
+// other character, the last perhaps a lone switch ("/X/E", "-x/y", "/F/").
+// Read as options even where a letter is not one, each reported as it
+// comes.
 bool is_option_chain_shape(std::string_view argument) {
   if (argument.empty() || !is_switch(argument.front())) return false;
   for (std::size_t at = 0; at < argument.size(); at += 2) {

@@ -190,7 +190,7 @@ TEST_F(CommandLineTest, PathsAndOptionsOnLinux) {
       {"a chain of options", {"/E/S"}, none, false, 1, "", none, {}},
       {"one slash, not on the host, not an option", {"/tmpx"}, none, false, 0, "", none,
        {bad + "/TMPX" + skipped}},
-      {"the Part's chain with a bad letter", {"/X/E"}, none, false, 1, "", none,
+      {"a chain of options with a bad letter", {"/X/E"}, none, false, 1, "", none,
        {bad + "/X/E" + skipped}},
       {"a dash chain that names nothing is options", {"-x/y"}, none, false, 0, "", none,
        {bad + "-X/Y" + skipped, bad + "/Y" + skipped}},
