@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -31,7 +32,7 @@ e2e::LaunchOptions options_with(std::vector<std::string> args) {
   options.env = {{"FMFILES", "{root}/files"}};
   options.prepare = [](const std::string& root) {
     std::filesystem::create_directories(root + "/work/Sub Dir/deeper");
-    e2e::write_settings(root + "/files/FM.CFG", true);
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
   };
   return options;
 }
