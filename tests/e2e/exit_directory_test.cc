@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/fm_settings.h"
 #include "e2e/harness.h"
@@ -44,12 +45,6 @@ void into_sub_dir(Terminal& t) {
   ASSERT_TRUE(t.wait_for([&] { return t.text(2, 14, 9) == "C:\\WORK\\S"; })) << t.screen_text();
 }
 
-void expect_exit_zero(Terminal& t) {
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
-}
-
 // Every normal way out writes the directory it leaves in: Alt-Q the
 // window's, Quit's E the current one, Quit's R (or Enter) the original.
 TEST(ExitDirectoryE2E, TheDirectoryLeftInIsWrittenIntoTheFile) {
@@ -81,7 +76,7 @@ TEST(ExitDirectoryE2E, TheDirectoryLeftInIsWrittenIntoTheFile) {
       }
       t.send(k);
     }
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     const std::string expected = c.current ? t.work_dir() + "/Sub Dir" : t.work_dir();
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), expected);
   }
@@ -104,7 +99,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.text(2, 14, 4) == "A:\\ "; }))
         << t.screen_text();
     t.send(keys::alt('q'));
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     EXPECT_TRUE(std::filesystem::exists(t.root() + "/dir.txt"));
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), "");
   }
@@ -112,7 +107,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     Terminal t(options_with({"--print-dir={root}/dir.txt"}));
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
     t.send(keys::alt('q'));
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), t.work_dir());
   }
   {
@@ -124,7 +119,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     ASSERT_TRUE(t.wait_for_text("Exit to current directory, or Return to original? (e/R): "))
         << t.screen_text();
     t.send("e");
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(t.root())) {
       (void)entry;
@@ -143,7 +138,7 @@ TEST(ExitDirectoryE2E, AFileThatCannotBeWrittenIsSaid) {
       t.wait_for_text("Can't write the directory into /etc/passwd/x: No such file or directory"))
       << t.screen_text();
   t.send(keys::kEsc);
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // The shell function of the manual page, in a real shell: after fm the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/copy_watch.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using e2e::shown;
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -36,13 +38,6 @@ e2e::LaunchOptions work_options() {
     std::ofstream(root + "/work/gamma.txt") << "third file";
   };
   return options;
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 TEST(FileCommandsE2E, CopyCurrentAndTaggedFilesByShortcut) {

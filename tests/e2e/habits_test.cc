@@ -11,12 +11,14 @@
 #include <string>
 
 #include "app/settings.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 
@@ -24,13 +26,6 @@ namespace keys = e2e::keys;
 std::string shown_path(const Terminal& t) {
   std::string row = t.text(2, 14, 60);
   return row.substr(0, row.find(' '));
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // Host directories under a drive start there, as their DOS paths (aliases

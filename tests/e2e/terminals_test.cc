@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 
@@ -41,13 +43,6 @@ std::string repeated(std::string_view glyph, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += glyph;
   return out;
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // At 24 rows every layout is computed from 24: the status line on row 23,
