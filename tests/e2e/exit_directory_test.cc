@@ -2,7 +2,6 @@
 // was left in, so that a shell function can change to it; and the shell
 // function of the manual page doing so in a real shell.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "e2e/fm_screen.h"
 #include "e2e/fm_settings.h"
 #include "e2e/harness.h"
+#include "e2e/sbin_tool.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ namespace keys = e2e::keys;
 
 // A floppy image made by mkfs.fat, as a user makes one.
 void make_floppy_image(const std::string& path) {
-  const std::string tool =
-      ::access("/usr/sbin/mkfs.fat", X_OK) == 0 ? "/usr/sbin/mkfs.fat" : "mkfs.fat";
-  ASSERT_EQ(std::system((tool + " -C '" + path + "' 1440 >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(
+      std::system((e2e::sbin("mkfs.fat") + " -C '" + path + "' 1440 >/dev/null 2>&1").c_str()), 0);
 }
 
 e2e::LaunchOptions options_with(std::vector<std::string> args) {
