@@ -148,6 +148,12 @@ inline double time_command(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
 }
 
+// The head of a side-by-side table of print_row lines, the peer's column
+// named `peer`.
+inline void print_header(const char* peer) {
+  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", peer, "ratio", "goal");
+}
+
 // One line of a side-by-side table: the figure, fm's and the peer's
 // medians, the median of the per-round ratios, and the goal.
 inline void print_row(const char* figure, const std::vector<double>& fm,

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   }
   std::printf("tree scan: %d directories, %d rounds, %u cores\n", made, rounds,
               bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "find", "ratio", "goal");
+  bench::print_header("find");
   bench::print_row("Alt-T to the drawn tree (find -type d | wc -l)", fm, peer, ratio, "ms", 1.0);
   return 0;
 }

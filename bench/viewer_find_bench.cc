@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   bench::warm_file(file);
   std::printf("viewer find, 1 GiB of ordinary text, \"%s\" once, %d rounds, %u cores\n", kNeedle,
               rounds, bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "peer", "ratio", "goal");
+  bench::print_header("peer");
   struct Run {
     const char* figure;
     bool forward, case_match;
