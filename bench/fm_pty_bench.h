@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,19 @@ long bytes_for_key(e2e::Terminal& t, std::string_view key, Done done) {
   }
   return static_cast<long>(t.output().size() - before);
 }
+
+// A small generator of its own (xorshift), so that a fixture made from a
+// seed is the same on every machine.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  unsigned below(unsigned n) { return static_cast<unsigned>((next() >> 33) % n); }
+};
 
 // Reads a file once, so that the rounds after find it in the page cache.
 inline void warm_file(const std::string& path) {
