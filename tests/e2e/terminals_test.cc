@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -32,9 +32,7 @@ e2e::LaunchOptions quick_start(int rows = 25) {
     std::filesystem::create_directories(root + "/files");
     for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.TXT"}) std::ofstream(root + "/work/" + name) << "x";
     std::filesystem::create_directories(root + "/work/SUB");
-    app::Settings s = app::settings_defaults();
-    s.skip_startup_wait = 1;
-    std::ofstream(root + "/files/FM.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
   };
   return options;
 }
