@@ -308,8 +308,6 @@ TEST(ImageDriveE2E, ACopyPastTheFileSizeLimitFailsAsOnAFullDisk) {
   EXPECT_EQ(out, "") << out;
 }
 
-}  // namespace
-
 // An image holds DOS names only: Give Host Name says so and asks nothing,
 // Show Host Path says why there is none, and the frame's top line stays
 // plain, an image's names being the names the window shows.
@@ -353,3 +351,5 @@ TEST(ImageDriveE2E, HostNameCommandsSayTheImageHoldsOnlyDosNames) {
   ASSERT_EQ(run(mtools + "mdir -b -i '" + t.root() + "/floppy.img' ::/", out), 0) << out;
   EXPECT_EQ(out, "::/README.TXT\n");
 }
+
+}  // namespace
