@@ -74,7 +74,7 @@ int list(const std::string& pattern) {
   return count;
 }
 
-// Part 3: a populated FAT16 image, then per round a fresh drive whose
+// Bench 3: a populated FAT16 image, then per round a fresh drive whose
 // first copy walks the disk, a second copy that does not, and mcopy.
 bool first_copy_after_opening(const fs::path& root, int rounds) {
   constexpr int kDirectories = 64;

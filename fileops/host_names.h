@@ -2,7 +2,7 @@
 // Show Host Path (Alt-H) shows the cursor entry's whole path on the host,
 // Give Host Name (Alt-W) gives the cursor entry any host name the user
 // types (long, lower case, UTF-8: every character but "/").  The DOS names
-// of the Parts' own commands stay 8.3.
+// of every other command stay 8.3.
 #pragma once
 
 namespace fileops {

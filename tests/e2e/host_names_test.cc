@@ -142,7 +142,7 @@ TEST_F(HostNamesE2E, TheCursorEntrysHostNameShowsOnTheFrameInEveryDisplayMode) {
     EXPECT_EQ(frame_host_name(*t), kReport) << t->row(1);
     ASSERT_TRUE(go_to(kPolish)) << t->screen_text();
     EXPECT_EQ(frame_host_name(*t), "L\u00f3dz notes.txt") << t->row(1);
-    // A name that is its own DOS name leaves the line as the Part has it.
+    // A name that is its own DOS name leaves the line a plain frame line.
     ASSERT_TRUE(go_to(kPlain)) << t->screen_text();
     EXPECT_TRUE(frame_line_plain(*t)) << t->row(1);
     // A link says where it points; so does one whose target is missing.
@@ -213,7 +213,7 @@ TEST_F(HostNamesE2E, TheOneColumnDisplayShowsTheEndOfEveryEntrysHostNameRightOfI
   ASSERT_TRUE(go_to(kReport)) << t->screen_text();
   int row = 0, column = 0;
   ASSERT_TRUE(e2e::find_entry(*t, alias(kReport), row, column)) << t->screen_text();
-  // The fields as the Part has them, then the end of the name before its
+  // The display's own fields, then the end of the name before its
   // extension, which the alias leaves out.
   EXPECT_EQ(t->text(row, 76, 3), "\u00abl)") << t->row(row);
   ASSERT_TRUE(go_to(kPlain)) << t->screen_text();
@@ -243,7 +243,7 @@ TEST_F(HostNamesE2E, FindFileFindsAnEntryByTheStartOfItsHostName) {
   ASSERT_TRUE(find("STELLUNG")) << t->screen_text();
   EXPECT_TRUE(e2e::cursor_on(*t, alias(kOpinion))) << t->screen_text();
   EXPECT_EQ(frame_host_name(*t), kOpinion);
-  // A DOS name that starts so comes first, as the Part has it.
+  // A DOS name that starts so comes first, as Find File has always done.
   ASSERT_TRUE(find("PLAIN")) << t->screen_text();
   EXPECT_TRUE(e2e::cursor_on(*t, kPlain)) << t->screen_text();
   // Among 300 clashing names, the first in the window's order.

@@ -20,7 +20,7 @@
 namespace filewin::testing {
 namespace {
 
-// Row 1 as the Part draws it: the labels, then ═ up to the corner.
+// Row 1 as the frame draws it: the labels, then ═ up to the corner.
 std::string plain_top_line() {
   std::string row = "\xd5\xb5 Volume \xc6\xcd\xd1\xb5 Path \xc6";
   row.append(58, '\xcd');
@@ -164,7 +164,7 @@ TEST_F(HostNameDisplayTest, TheOneColumnLineEndsWithTheHostName) {
   EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "shortcut")], false).substr(75),
             "\xae"
             "ut");
-  // The other display modes show what the Part has them show.
+  // The other display modes show what they always showed.
   w.display_mode = DisplayMode::kTwoColumns;
   compute_layout(w);
   EXPECT_EQ(entry_text(w, w.entries[entry_of(w, "notes.txt")], false).find('\xae'),
