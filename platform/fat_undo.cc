@@ -12,8 +12,6 @@
 namespace dos {
 namespace {
 
-constexpr std::uint8_t kDeletedEntry = 0xE5;
-
 std::uint64_t fat_entry_at(int bits, std::uint32_t cluster) {
   return bits == 16 ? std::uint64_t{cluster} * 2 : std::uint64_t{cluster} + cluster / 2;
 }
@@ -68,7 +66,7 @@ void undo_image_file(const void* record) {
   if (std::memcmp(entry, undo.name, sizeof undo.name) != 0 ||
       load16(entry + 26) != undo.first_cluster)
     return;
-  if (::pwrite(fd, &kDeletedEntry, 1, entry_at) != 1) return;
+  if (::pwrite(fd, &kEntryFree, 1, entry_at) != 1) return;
   for (std::uint32_t copy = 0; copy < undo.fat_count; ++copy)
     free_on_copy(fd, undo.fat_offset + copy * undo.fat_bytes, undo.fat_bits, undo.chain);
   (void)::fdatasync(fd);
