@@ -12,10 +12,6 @@
 namespace dos {
 namespace {
 
-std::uint64_t fat_entry_at(int bits, std::uint32_t cluster) {
-  return bits == 16 ? std::uint64_t{cluster} * 2 : std::uint64_t{cluster} + cluster / 2;
-}
-
 void clear_fat_entry(int bits, std::uint32_t cluster, std::uint8_t* at) {
   if (bits == 16) {
     at[0] = at[1] = 0;
@@ -35,7 +31,7 @@ void free_on_copy(int fd, std::uint64_t base, int bits, const std::vector<std::u
   std::uint64_t window_at = 0;
   ssize_t held = 0;
   for (std::uint32_t cluster : chain) {
-    const std::uint64_t at = fat_entry_at(bits, cluster);
+    const std::uint64_t at = fat_entry_offset(bits, cluster);
     if (held < 2 || at < window_at || at + 2 > window_at + static_cast<std::uint64_t>(held)) {
       if (held > 0 && ::pwrite(fd, window, static_cast<std::size_t>(held),
                                static_cast<off_t>(base + window_at)) != held)

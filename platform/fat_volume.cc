@@ -215,13 +215,11 @@ int FatVolume::check_fat_unchanged() {
 }
 
 int FatVolume::check_fat_entries_unchanged(std::uint32_t low, std::uint32_t high) {
-  const auto entry_at = [&](std::uint32_t cluster) {
-    return geometry_.fat_bits == 16 ? std::size_t{cluster} * 2 : std::size_t{cluster} + cluster / 2;
-  };
+  const std::size_t begin = fat_entry_offset(geometry_.fat_bits, low);
+  const std::size_t end = fat_entry_offset(geometry_.fat_bits, high) + 2;
   const std::size_t sector = geometry_.bytes_per_sector;
-  return check_fat_range(
-      {entry_at(low) / sector * sector,
-       std::min(fat_.bytes().size(), (entry_at(high) + 2 + sector - 1) / sector * sector)});
+  return check_fat_range({begin / sector * sector,
+                          std::min(fat_.bytes().size(), (end + sector - 1) / sector * sector)});
 }
 
 int FatVolume::check_fat_range(SectorRange range) {
