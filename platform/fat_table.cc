@@ -96,6 +96,11 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
   }
 }
 
+void FatTable::link(const std::vector<std::uint32_t>& clusters) {
+  for (std::size_t i = 0; i < clusters.size(); ++i)
+    set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : end_mark_);
+}
+
 std::vector<std::uint32_t> FatTable::find_free(std::uint32_t count) {
   std::vector<std::uint32_t> found;
   if (count == 0 || free_ == 0) return found;
