@@ -35,12 +35,6 @@ bool is_fault_signal(int signal_number) {
          signal_number == SIGILL || signal_number == SIGABRT;
 }
 
-void add_holdable_ending_signals(sigset_t& set) {
-  const SignalList& list = ending_signals();
-  for (int k = 0; k < list.count; ++k)
-    if (!is_fault_signal(list.numbers[k])) sigaddset(&set, list.numbers[k]);
-}
-
 void ignore_file_size_signal() {
   FileSizeSignal& s = g_file_size_signal;
   struct sigaction ignore {};

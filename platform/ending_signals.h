@@ -27,9 +27,6 @@ const SignalList& ending_signals();
 // SIGILL, SIGABRT): they cannot be held off, the others can.
 bool is_fault_signal(int signal_number);
 
-// Adds every ending signal that can be held off to `set`.
-void add_holdable_ending_signals(sigset_t& set);
-
 // A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose
 // default action ends the process in the middle of the write.  The program
 // ignores it, so the write fails with EFBIG instead and is reported as a

@@ -62,11 +62,6 @@ int check_replaced_entry(FatVolume& volume, const FatNode& node) {
   return std::memcmp(entry, node.entry, 11) == 0 ? kErrNone : kErrAccess;
 }
 
-void link_chain(FatTable& fat, const std::vector<std::uint32_t>& chain) {
-  for (std::size_t i = 0; i < chain.size(); ++i)
-    fat.set(chain[i], i + 1 < chain.size() ? chain[i + 1] : fat.end_mark());
-}
-
 }  // namespace
 
 int commit_pending(FatVolume& volume, FatNode& node) {
@@ -78,7 +73,7 @@ int commit_pending(FatVolume& volume, FatNode& node) {
   int error = node.replaces ? check_replaced_entry(volume, node) : place_new_entry(volume, node);
   if (error != kErrNone) return error;
   FatTable& fat = volume.fat();
-  link_chain(fat, node.chain);
+  fat.link(node.chain);
   if (error = volume.flush_fat(); error != kErrNone) return error;
   for (std::uint32_t c : node.chain) fat.release(c);
   std::uint8_t entry[kFatEntryBytes];

@@ -134,8 +134,7 @@ int FatFile::extend_chain(std::uint64_t start, std::uint64_t& end) {
   if (node.pending) {
     for (std::uint32_t c : fresh) fat.reserve(c);
   } else {
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-      fat.set(fresh[i], i + 1 < fresh.size() ? fresh[i + 1] : fat.end_mark());
+    fat.link(fresh);
     if (had > 0) fat.set(node.chain.back(), fresh.front());
   }
   node.chain.insert(node.chain.end(), fresh.begin(), fresh.end());

@@ -51,6 +51,13 @@ struct FatGeometry {
 // or nullopt when it describes no FAT12 or FAT16 volume.
 std::optional<FatGeometry> parse_boot_sector(const std::uint8_t* sector, std::size_t size);
 
+// Where the entry of `cluster` starts in a FAT of `bits` (12 or 16): two
+// bytes for FAT16, one and a half for FAT12 (an odd cluster's entry takes
+// the high nibble of its first byte).
+constexpr std::size_t fat_entry_offset(int bits, std::uint32_t cluster) {
+  return bits == 16 ? std::size_t{cluster} * 2 : std::size_t{cluster} + cluster / 2;
+}
+
 inline constexpr std::size_t kBootLabelOffset = 43;
 
 // Attribute value of a long-file-name entry.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/fat_layout.h"
+
 namespace dos {
 
 void FatTable::load(std::vector<std::uint8_t> bytes, int bits, std::uint32_t cluster_count) {
@@ -58,14 +60,10 @@ void FatTable::revert() {
 }
 
 std::uint32_t FatTable::get(std::uint32_t cluster) const {
-  if (bits_ == 16) {
-    const std::size_t at = std::size_t{cluster} * 2;
-    if (at + 1 >= bytes_.size()) return end_mark_;
-    return static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
-  }
-  const std::size_t at = std::size_t{cluster} + cluster / 2;
+  const std::size_t at = fat_entry_offset(bits_, cluster);
   if (at + 1 >= bytes_.size()) return end_mark_;
   const std::uint32_t pair = static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  if (bits_ == 16) return pair;
   return (cluster & 1) ? pair >> 4 : pair & 0xFFF;
 }
 
@@ -76,13 +74,11 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
   if (old != 0 && value == 0) ++free_;
   count_link(old, -1);
   count_link(value, 1);
-  std::size_t at;
+  const std::size_t at = fat_entry_offset(bits_, cluster);
   if (bits_ == 16) {
-    at = std::size_t{cluster} * 2;
     bytes_[at] = static_cast<std::uint8_t>(value);
     bytes_[at + 1] = static_cast<std::uint8_t>(value >> 8);
   } else {
-    at = std::size_t{cluster} + cluster / 2;
     std::uint32_t pair = static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
     if (cluster & 1)
       pair = (pair & 0x000F) | ((value & 0xFFF) << 4);
@@ -98,6 +94,11 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     dirty_begin_ = std::min(dirty_begin_, at);
     dirty_end_ = std::max(dirty_end_, at + 2);
   }
+}
+
+void FatTable::link(const std::vector<std::uint32_t>& clusters) {
+  for (std::size_t i = 0; i < clusters.size(); ++i)
+    set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : end_mark_);
 }
 
 std::vector<std::uint32_t> FatTable::find_free(std::uint32_t count) {

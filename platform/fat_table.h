@@ -31,6 +31,9 @@ class FatTable {
 
   std::uint32_t get(std::uint32_t cluster) const;
   void set(std::uint32_t cluster, std::uint32_t value);
+  // Links the clusters into one chain in their order, the last given the
+  // end mark.
+  void link(const std::vector<std::uint32_t>& clusters);
 
   bool valid_cluster(std::uint32_t cluster) const {
     return cluster >= 2 && cluster < cluster_count_ + 2;

@@ -12,12 +12,6 @@
 namespace dos {
 namespace {
 
-constexpr std::uint8_t kDeletedEntry = 0xE5;
-
-std::uint64_t fat_entry_at(int bits, std::uint32_t cluster) {
-  return bits == 16 ? std::uint64_t{cluster} * 2 : std::uint64_t{cluster} + cluster / 2;
-}
-
 void clear_fat_entry(int bits, std::uint32_t cluster, std::uint8_t* at) {
   if (bits == 16) {
     at[0] = at[1] = 0;
@@ -37,7 +31,7 @@ void free_on_copy(int fd, std::uint64_t base, int bits, const std::vector<std::u
   std::uint64_t window_at = 0;
   ssize_t held = 0;
   for (std::uint32_t cluster : chain) {
-    const std::uint64_t at = fat_entry_at(bits, cluster);
+    const std::uint64_t at = fat_entry_offset(bits, cluster);
     if (held < 2 || at < window_at || at + 2 > window_at + static_cast<std::uint64_t>(held)) {
       if (held > 0 && ::pwrite(fd, window, static_cast<std::size_t>(held),
                                static_cast<off_t>(base + window_at)) != held)
@@ -68,7 +62,7 @@ void undo_image_file(const void* record) {
   if (std::memcmp(entry, undo.name, sizeof undo.name) != 0 ||
       load16(entry + 26) != undo.first_cluster)
     return;
-  if (::pwrite(fd, &kDeletedEntry, 1, entry_at) != 1) return;
+  if (::pwrite(fd, &kEntryFree, 1, entry_at) != 1) return;
   for (std::uint32_t copy = 0; copy < undo.fat_count; ++copy)
     free_on_copy(fd, undo.fat_offset + copy * undo.fat_bytes, undo.fat_bits, undo.chain);
   (void)::fdatasync(fd);

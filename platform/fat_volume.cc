@@ -202,9 +202,15 @@ int FatVolume::write(std::uint64_t offset, const void* buffer, std::size_t count
 
 namespace {
 
+// The whole sectors that hold the bytes [begin, end) of the table.
+SectorRange sectors_holding(const FatTable& fat, std::size_t begin, std::size_t end,
+                            std::size_t sector) {
+  return {begin / sector * sector,
+          std::min(fat.bytes().size(), (end + sector - 1) / sector * sector)};
+}
+
 SectorRange dirty_sectors(const FatTable& fat, std::size_t sector) {
-  return {fat.dirty_begin() / sector * sector,
-          std::min(fat.bytes().size(), (fat.dirty_end() + sector - 1) / sector * sector)};
+  return sectors_holding(fat, fat.dirty_begin(), fat.dirty_end(), sector);
 }
 
 }  // namespace
@@ -215,13 +221,9 @@ int FatVolume::check_fat_unchanged() {
 }
 
 int FatVolume::check_fat_entries_unchanged(std::uint32_t low, std::uint32_t high) {
-  const auto entry_at = [&](std::uint32_t cluster) {
-    return geometry_.fat_bits == 16 ? std::size_t{cluster} * 2 : std::size_t{cluster} + cluster / 2;
-  };
-  const std::size_t sector = geometry_.bytes_per_sector;
-  return check_fat_range(
-      {entry_at(low) / sector * sector,
-       std::min(fat_.bytes().size(), (entry_at(high) + 2 + sector - 1) / sector * sector)});
+  return check_fat_range(sectors_holding(fat_, fat_entry_offset(geometry_.fat_bits, low),
+                                         fat_entry_offset(geometry_.fat_bits, high) + 2,
+                                         geometry_.bytes_per_sector));
 }
 
 int FatVolume::check_fat_range(SectorRange range) {

@@ -18,6 +18,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/host_entries.h"
+
 namespace dos {
 namespace {
 
@@ -129,7 +131,7 @@ void HostDos::choose_start_directory() {
 
 std::string HostDos::launch_relative(const std::string& host_path) const {
   if (host_path.empty() || host_path[0] == '/' || launch_directory_.empty()) return host_path;
-  return launch_directory_ + (launch_directory_.back() == '/' ? "" : "/") + host_path;
+  return join_host_path(launch_directory_, host_path);
 }
 
 std::optional<DosResult<std::string>> HostDos::dos_path_of_host_path(const std::string& host_path) {

@@ -7,9 +7,7 @@
 // changes; a disk with lost clusters only is no damaged disk.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,11 +59,6 @@ std::string make_image(const TempDir& dir, FatImageKind kind) {
     mtools_put(image, host, "::" + path);
   }
   return image;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string read_whole(dos::Drive& drive, const std::string& path, int& error) {
@@ -272,8 +265,8 @@ TEST_P(FatDamageTest, ReadsWhatCanBeReadAndWritesNothing) {
   if (damage.outcome != Outcome::kWritable) {
     EXPECT_FALSE(clean_before) << report;
   }
-  const std::string raw_before = file_bytes(image);
-  const auto image_unchanged = [&] { return file_bytes(image) == raw_before; };
+  const std::string raw_before = read_host_file(image);
+  const auto image_unchanged = [&] { return read_host_file(image) == raw_before; };
 
   FatImageDrive drive(image);
   if (damage.outcome == Outcome::kNotReady) {

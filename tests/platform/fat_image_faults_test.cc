@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,11 +26,6 @@ using dos::OpenMode;
 
 constexpr int kNotReady = dos::kCritical + dos::kCriticalNotReady;
 constexpr int kWriteProtected = dos::kCritical + dos::kCriticalWriteProtected;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void put_bytes(const std::string& path, std::size_t offset, const std::string& bytes) {
   std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -56,7 +50,7 @@ std::vector<std::string> names(dos::Drive& drive, const std::string& dir) {
 // Every kind of change a drive offers, each expected to fail with `error`
 // and leave the image as it was.
 void expect_no_change_possible(dos::Drive& drive, const std::string& image, int error) {
-  const std::string before = file_bytes(image);
+  const std::string before = read_host_file(image);
   EXPECT_EQ(drive.create("\\NEW.TXT", 0, CreateMode::kExclusive).error, error);
   EXPECT_EQ(drive.make_directory("\\NEWDIR").error, error);
   EXPECT_EQ(drive.set_label("LABEL").error, error);
@@ -64,7 +58,7 @@ void expect_no_change_possible(dos::Drive& drive, const std::string& image, int 
   EXPECT_EQ(drive.rename("\\FILE.TXT", "\\OTHER.TXT").error, error);
   EXPECT_EQ(drive.set_attributes("\\FILE.TXT", dos::kAttrHidden).error, error);
   EXPECT_EQ(drive.open("\\FILE.TXT", OpenMode::kWrite).error, error);
-  EXPECT_EQ(file_bytes(image), before);
+  EXPECT_EQ(read_host_file(image), before);
 }
 
 class FatImageFaultsTest : public ::testing::Test {
@@ -75,14 +69,14 @@ class FatImageFaultsTest : public ::testing::Test {
     write_file(drive, "\\FILE.TXT", std::string(3000, 'f'));  // six clusters
     ASSERT_TRUE(drive.make_directory("\\SUB").ok());
     write_file(drive, "\\SUB\\INNER.TXT", "inner");
-    const std::string boot = file_bytes(image_).substr(0, dos::kFatBootBytes);
+    const std::string boot = read_host_file(image_).substr(0, dos::kFatBootBytes);
     geometry_ =
         *dos::parse_boot_sector(reinterpret_cast<const std::uint8_t*>(boot.data()), boot.size());
   }
   // Sets a 12-bit FAT entry on every copy.
   void set_fat(std::uint32_t cluster, std::uint32_t value) {
     const std::size_t at = cluster + cluster / 2;
-    std::string fat = file_bytes(image_).substr(geometry_.fat_offset, geometry_.fat_bytes);
+    std::string fat = read_host_file(image_).substr(geometry_.fat_offset, geometry_.fat_bytes);
     unsigned pair = static_cast<unsigned char>(fat[at]) | static_cast<unsigned char>(fat[at + 1])
                                                               << 8;
     pair = cluster & 1 ? (pair & 0x000F) | (value << 4) : (pair & 0xF000) | value;
@@ -95,7 +89,7 @@ class FatImageFaultsTest : public ::testing::Test {
   std::uint32_t first_cluster(const std::string& path) {
     // The first cluster sits at offset 26 of the entry's root slot.
     const std::string root =
-        file_bytes(image_).substr(geometry_.root_offset, geometry_.root_bytes());
+        read_host_file(image_).substr(geometry_.root_offset, geometry_.root_bytes());
     for (std::size_t at = 0; at < root.size(); at += 32)
       if (root.compare(at, 11, path == "\\FILE.TXT" ? "FILE    TXT" : "SUB        ") == 0)
         return dos::load16(reinterpret_cast<const std::uint8_t*>(root.data() + at + 26));
@@ -148,7 +142,7 @@ TEST_F(FatImageFaultsTest, AnImageOnAReadOnlyFileSystemIsWriteProtected) {
   const std::string image = where + "/disk.img";
   {
     std::ofstream out(image, std::ios::binary);
-    out << file_bytes(image_);
+    out << read_host_file(image_);
   }
   const bool remounted =
       ::mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -180,7 +174,7 @@ TEST_F(FatImageFaultsTest, AMissingOrFormatlessImageIsNotReady) {
   FatImageDrive plain(text);
   EXPECT_FALSE(plain.ready());
   EXPECT_EQ(plain.create("\\X.TXT", 0, CreateMode::kExclusive).error, kNotReady);
-  EXPECT_EQ(file_bytes(text), std::string(4096, 'x'));
+  EXPECT_EQ(read_host_file(text), std::string(4096, 'x'));
 }
 
 TEST_F(FatImageFaultsTest, ChangesOfAnotherProgramAreReadNeverOverwritten) {
@@ -251,7 +245,7 @@ TEST_F(FatImageFaultsTest, ImpossibleBootSectorsAreNotReady) {
       {"FAT of no sectors", 22, std::string("\0\0", 2)},
       {"FAT too small for the clusters", 22, std::string("\x01\0", 2)},
   };
-  const std::string fresh = file_bytes(image_);
+  const std::string fresh = read_host_file(image_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     {
@@ -259,12 +253,12 @@ TEST_F(FatImageFaultsTest, ImpossibleBootSectorsAreNotReady) {
       out << fresh;
     }
     put_bytes(image_, c.offset, c.bytes);
-    const std::string spoiled = file_bytes(image_);
+    const std::string spoiled = read_host_file(image_);
     FatImageDrive drive(image_);
     EXPECT_FALSE(drive.ready());
     EXPECT_EQ(drive.read_directory("\\").error, kNotReady);
     EXPECT_EQ(drive.make_directory("\\NEW").error, kNotReady);
-    EXPECT_EQ(file_bytes(image_), spoiled);
+    EXPECT_EQ(read_host_file(image_), spoiled);
   }
 }
 
@@ -285,7 +279,7 @@ TEST_F(FatImageFaultsTest, DamagedChainsEndReadsAndRefuseChanges) {
       {"directory chain loops", sub, sub},
       {"two chains share a cluster", sub, file + 3},
   };
-  const std::string fresh = file_bytes(image_);
+  const std::string fresh = read_host_file(image_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     {

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,11 +27,6 @@ using dos::CreateMode;
 using dos::FatImageDrive;
 using dos::OpenMode;
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> names_on_disk(const std::string& image, const std::string& dir) {
   std::vector<std::string> names;
   for (const MtoolsEntry& e : mtools_list(image, dir)) names.push_back(e.name);
@@ -43,7 +36,7 @@ std::vector<std::string> names_on_disk(const std::string& image, const std::stri
 // The system areas of an image (boot sector, FATs, root directory): what a
 // file in the making must not have changed yet.
 std::string system_areas(const std::string& image) {
-  const std::string bytes = file_bytes(image);
+  const std::string bytes = read_host_file(image);
   const dos::FatGeometry g = FatImageBytes(image).geometry();
   return bytes.substr(0, g.data_offset);
 }

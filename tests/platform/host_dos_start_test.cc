@@ -73,6 +73,19 @@ TEST_F(HostDosStartTest, LongNamesAndLinkedRootsMapThroughDosNames) {
   EXPECT_EQ(host_cwd(), tmp / "real/Long Directory Name/sub");
 }
 
+// The table holds the mappings (drive number, host root) in order, and
+// names the entries it ignored.
+void expect_drive_table(const DriveTable& table,
+                        const std::vector<std::pair<int, std::string>>& expected,
+                        const std::vector<std::string>& ignored) {
+  ASSERT_EQ(table.mappings.size(), expected.size());
+  for (std::size_t i = 0; i < table.mappings.size(); ++i) {
+    EXPECT_EQ(table.mappings[i].drive, expected[i].first);
+    EXPECT_EQ(table.mappings[i].host_root, expected[i].second);
+  }
+  EXPECT_EQ(table.ignored, ignored);
+}
+
 TEST_F(HostDosStartTest, DriveTableFromText) {
   using Strings = std::vector<std::string>;
   const struct {
@@ -88,13 +101,7 @@ TEST_F(HostDosStartTest, DriveTableFromText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    DriveTable table = parse_drive_table(c.text);
-    ASSERT_EQ(table.mappings.size(), c.expected.size());
-    for (std::size_t i = 0; i < table.mappings.size(); ++i) {
-      EXPECT_EQ(table.mappings[i].drive, c.expected[i].first);
-      EXPECT_EQ(table.mappings[i].host_root, c.expected[i].second);
-    }
-    EXPECT_EQ(table.ignored, c.ignored);
+    expect_drive_table(parse_drive_table(c.text), c.expected, c.ignored);
   }
 }
 
@@ -117,13 +124,7 @@ TEST_F(HostDosStartTest, DriveTableFromTheEnvironment) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fmdrives.value_or("(unset)"));
     test::set_variable(&platform::Environment::fmdrives, c.fmdrives);
-    DriveTable table = drive_table_from_environment();
-    ASSERT_EQ(table.mappings.size(), c.expected.size());
-    for (std::size_t i = 0; i < table.mappings.size(); ++i) {
-      EXPECT_EQ(table.mappings[i].drive, c.expected[i].first);
-      EXPECT_EQ(table.mappings[i].host_root, c.expected[i].second);
-    }
-    EXPECT_EQ(table.ignored, c.ignored);
+    expect_drive_table(drive_table_from_environment(), c.expected, c.ignored);
   }
   platform::environment_reset();
 }

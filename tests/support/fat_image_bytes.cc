@@ -5,16 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
+
+#include "support/fat_images.h"
 
 namespace test {
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const std::uint8_t* at(const std::string& bytes, std::uint64_t offset) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset;
@@ -37,7 +33,7 @@ std::string name_field(const std::string& name) {
 }  // namespace
 
 FatImageBytes::FatImageBytes(std::string image) : path_(std::move(image)) {
-  const std::string bytes = read_all(path_);
+  const std::string bytes = read_host_file(path_);
   std::optional<dos::FatGeometry> geometry = dos::parse_boot_sector(at(bytes, 0), bytes.size());
   if (!geometry) fail("no boot sector in " + path_);
   geometry_ = *geometry;
@@ -52,11 +48,11 @@ std::uint32_t FatImageBytes::fat_in(const std::string& image, std::uint32_t clus
 }
 
 std::uint32_t FatImageBytes::fat(std::uint32_t cluster, std::uint32_t copy) const {
-  return fat_in(read_all(path_), cluster, copy);
+  return fat_in(read_host_file(path_), cluster, copy);
 }
 
 void FatImageBytes::set_fat_copy(std::uint32_t copy, std::uint32_t cluster, std::uint32_t value) {
-  const std::string image = read_all(path_);
+  const std::string image = read_host_file(path_);
   const std::uint64_t base = geometry_.fat_offset + copy * geometry_.fat_bytes;
   std::uint8_t two[2];
   if (geometry_.fat_bits == 16) {
@@ -90,7 +86,7 @@ std::vector<std::uint32_t> FatImageBytes::chain_from(const std::string& image,
 }
 
 std::uint64_t FatImageBytes::entry_offset(const std::string& path) const {
-  const std::string image = read_all(path_);
+  const std::string image = read_host_file(path_);
   // The areas of the directory being searched: the root, then the
   // clusters of each directory on the way.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> areas = {
@@ -114,15 +110,15 @@ std::uint64_t FatImageBytes::entry_offset(const std::string& path) const {
 }
 
 std::uint32_t FatImageBytes::first_cluster(const std::string& path) const {
-  return dos::load16(at(read_all(path_), entry_offset(path) + 26));
+  return dos::load16(at(read_host_file(path_), entry_offset(path) + 26));
 }
 
 std::uint32_t FatImageBytes::size(const std::string& path) const {
-  return dos::load32(at(read_all(path_), entry_offset(path) + 28));
+  return dos::load32(at(read_host_file(path_), entry_offset(path) + 28));
 }
 
 std::vector<std::uint32_t> FatImageBytes::chain(const std::string& path) const {
-  return chain_from(read_all(path_), first_cluster(path));
+  return chain_from(read_host_file(path_), first_cluster(path));
 }
 
 void FatImageBytes::set_first_cluster(const std::string& path, std::uint32_t cluster) {
@@ -137,7 +133,7 @@ void FatImageBytes::set_size(const std::string& path, std::uint32_t size) {
   put(entry_offset(path) + 28, std::string(reinterpret_cast<char*>(four), 4));
 }
 
-std::string FatImageBytes::bytes() const { return read_all(path_); }
+std::string FatImageBytes::bytes() const { return read_host_file(path_); }
 
 void FatImageBytes::put(std::uint64_t offset, const std::string& bytes) {
   std::fstream out(path_, std::ios::in | std::ios::out | std::ios::binary);

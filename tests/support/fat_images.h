@@ -36,6 +36,10 @@ int run_command(const std::string& command, std::string* output = nullptr);
 // `text` quoted for the shell.
 std::string shell_quote(const std::string& text);
 
+// The whole of a host file (an image, say) as it is now; "" when it cannot
+// be read.
+std::string read_host_file(const std::string& path);
+
 // fsck.fat -n on the image: true when it finds nothing to mend; its
 // report in `report`.
 bool fsck_clean(const std::string& image, std::string* report = nullptr);
