@@ -119,7 +119,7 @@ TEST_F(MultiplexersE2E, TmuxShowsTheWholeFrameUnderEveryTerm) {
     tmux.send("x");
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.row(24).find("Ready!") != std::string::npos; }))
         << tmux.screen_text();
-    EXPECT_TRUE(tmux.wait_for([&] { return e2e::without_digits(tmux.screen_text()) == want; }, 2000))
+    EXPECT_TRUE(tmux.wait_for([&] { return e2e::without_digits(tmux.screen_text()) == want; }))
         << "tmux shows:\n" << tmux.screen_text() << "the program draws:\n" << want;
     tmux.send(keys::alt('q'));
     EXPECT_TRUE(tmux.wait_for([&] { return !tmux.running(); }));
@@ -248,7 +248,7 @@ TEST_F(MultiplexersE2E, GnuScreenShowsTheWholeFrameUnderEveryTerm) {
     ASSERT_TRUE(t.wait_for_text(kPanelTitle)) << t.screen_text();
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
-    EXPECT_TRUE(t.wait_for([&] { return e2e::without_digits(t.screen_text()) == want.text; }, 2000))
+    EXPECT_TRUE(t.wait_for([&] { return e2e::without_digits(t.screen_text()) == want.text; }))
         << "screen shows:\n" << t.screen_text() << "the program draws:\n" << want.text;
     EXPECT_EQ(backgrounds(t), want.backgrounds);
     t.send(keys::alt('q'));
