@@ -55,10 +55,4 @@ int HostWalkChain::fd(Link& link) {
   return link.fd;
 }
 
-int HostWalkChain::open_child(Link& parent, const std::string& host_name) {
-  const int at = fd(parent);
-  if (at < 0) return -1;
-  return ::openat(at, host_name.c_str(), kOpenDirectory);
-}
-
 }  // namespace dos

@@ -42,9 +42,6 @@ class HostWalkChain {
   // link above it where that one can be opened, else by its whole path.
   // -1 with errno set when it cannot be opened.
   int fd(Link& link);
-  // The descriptor of the directory `host_name` within the link, opened
-  // for reading (-1 with errno set).
-  int open_child(Link& parent, const std::string& host_name);
 
  private:
   std::vector<Link> links_;
