@@ -36,11 +36,6 @@ constexpr std::size_t kReadAheadNames = 1 << 16;
 // had come to the directory that much sooner.
 constexpr long long kReadAheadLife = 1'000'000'000;  // nanoseconds
 
-std::string_view parent_of(std::string_view dos_path) {
-  const std::size_t slash = dos_path.rfind('\\');
-  return slash == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, slash);
-}
-
 bool still_fresh(const struct timespec& read) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -171,7 +166,7 @@ bool HostDrive::take_read_ahead(std::string_view directory, bool enter_pseudo,
   auto it = read_ahead_.find(directory);
   const HostWalkChain::Link* parent = walk_chain_.top();
   if (it == read_ahead_.end() && !walk_children_.empty() && directory != "\\" &&
-      parent_of(directory) == walk_parent_ && parent != nullptr &&
+      dos_parent(directory) == walk_parent_ && parent != nullptr &&
       parent->dos_path == walk_parent_) {
     // The walk enters the directories of the one it read last.
     read_ahead(std::move(walk_children_));

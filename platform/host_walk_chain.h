@@ -14,6 +14,10 @@
 
 namespace dos {
 
+// The DOS path of the directory holding `dos_path` ("\" for a child of the
+// root); empty for the root itself.
+std::string_view dos_parent(std::string_view dos_path);
+
 class HostWalkChain {
  public:
   struct Link {
