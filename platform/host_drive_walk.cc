@@ -15,6 +15,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/change_times.h"
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 #include "platform/host_entries.h"
@@ -39,8 +40,7 @@ constexpr long long kReadAheadLife = 1'000'000'000;  // nanoseconds
 bool still_fresh(const struct timespec& read) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long age = (static_cast<long long>(now.tv_sec) - read.tv_sec) * 1'000'000'000LL +
-                        (now.tv_nsec - read.tv_nsec);
+  const long long age = nanoseconds_of(now) - nanoseconds_of(read);
   return age >= 0 && age < kReadAheadLife;
 }
 
