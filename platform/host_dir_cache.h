@@ -40,9 +40,9 @@ struct HostDirEntry {
 };
 
 struct HostDirScan {
-  int error = 0;            // errno of a failed scan
-  struct stat dir {};       // the directory itself
-  struct timespec started {};  // clock before reading
+  int error = 0;                      // errno of a failed scan
+  struct stat dir {};                 // the directory itself
+  struct timespec started {};         // clock before reading
   std::vector<HostDirEntry> entries;  // sorted by host name
 };
 
@@ -72,7 +72,7 @@ struct HostDirNames {
   struct stat dir {};
   struct timespec started {};
   std::vector<std::string> names;
-  std::vector<std::string> links;  // the names that are symbolic links, sorted
+  std::vector<std::string> links;     // the names that are symbolic links, sorted
   std::vector<std::string> dangling;  // those of them whose target is missing, sorted
 };
 HostDirNames scan_host_names(const std::string& path);
