@@ -59,7 +59,7 @@ void read_ahead_one(int parent_fd, std::uint64_t parent_device, bool parent_pseu
   listing.opened = true;
   const auto device = static_cast<std::uint64_t>(listing.scan.dir.st_dev);
   listing.pseudo = device == parent_device ? parent_pseudo : on_pseudo_file_system(fd);
-  if (!listing.pseudo) read_open_directory(fd, listing.scan, ScanStats::kKindsOnly);
+  if (!listing.pseudo) read_open_directory(fd, listing.scan);
   ::close(fd);
 }
 
@@ -100,7 +100,7 @@ DosResult<std::vector<DirEntry>> HostDrive::read_subdirectories(std::string_view
                          ? parent->pseudo
                          : pseudo_.open_directory(fd, device);
     if (!listing.pseudo || enter_pseudo)
-      read_open_directory(fd, listing.scan, ScanStats::kKindsOnly);
+      read_open_directory(fd, listing.scan);
   }
   return give_walk_listing(directory, enter_pseudo, listing, identity);
 }
