@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,19 @@ long bytes_for_key(e2e::Terminal& t, std::string_view key, Done done) {
   return static_cast<long>(t.output().size() - before);
 }
 
+// A small generator of its own (xorshift), so that a fixture made from a
+// seed is the same on every machine.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  unsigned below(unsigned n) { return static_cast<unsigned>((next() >> 33) % n); }
+};
+
 // Reads a file once, so that the rounds after find it in the page cache.
 inline void warm_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -146,6 +160,12 @@ inline double time_command(const std::vector<std::string>& args) {
   ::waitpid(pid, &status, 0);
   const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+}
+
+// The head of a side-by-side table of print_row lines, the peer's column
+// named `peer`.
+inline void print_header(const char* peer) {
+  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", peer, "ratio", "goal");
 }
 
 // One line of a side-by-side table: the figure, fm's and the peer's

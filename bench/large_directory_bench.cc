@@ -117,8 +117,7 @@ bool measure(int files, int rounds, double time_goal, bool memory_figure) {
 int main(int argc, char** argv) {
   std::printf("large directory: fm beside the floor program, 80x25, %u cores\n",
               bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "floor", "ratio",
-              "goal");
+  bench::print_header("floor");
   if (argc > 2) return measure(std::atoi(argv[1]), std::atoi(argv[2]), 1.0, true) ? 0 : 1;
   const bool ok = measure(100000, 11, 0.25, true) && measure(2500, 21, 1.2, false);
   return ok ? 0 : 1;

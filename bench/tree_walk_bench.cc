@@ -23,15 +23,7 @@
 
 namespace {
 
-struct Random {
-  std::uint64_t state = 0x243F6A8885A308D3ull;
-  unsigned below(unsigned n) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<unsigned>((state >> 33) % n);
-  }
-};
+using bench::Random;
 
 // Names as users give them: short ones, long ones with spaces, some in
 // UTF-8, now and then upper case.
@@ -113,7 +105,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   bench::PtyFixture fixture;
   if (!bench::prepare(fixture, 0)) return 1;
-  Random r;
+  Random r{0x243F6A8885A308D3ull};
   const int made = make_tree(r, fixture.drive, 0);
   const std::vector<std::string> find = {"sh", "-c",
                                          "find '" + fixture.drive + "' -type d | wc -l"};
@@ -130,7 +122,7 @@ int main(int argc, char** argv) {
   }
   std::printf("tree scan: %d directories, %d rounds, %u cores\n", made, rounds,
               bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "find", "ratio", "goal");
+  bench::print_header("find");
   bench::print_row("Alt-T to the drawn tree (find -type d | wc -l)", fm, peer, ratio, "ms", 1.0);
   return 0;
 }

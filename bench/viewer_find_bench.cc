@@ -30,17 +30,7 @@ constexpr long long kFileSize = 1LL << 30;
 constexpr long long kMiB = 1LL << 20;
 constexpr char kNeedle[] = "FMBENCH_NEEDLE_4242";
 
-// A small generator of its own, so the file is the same on every machine.
-struct Random {
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  unsigned below(unsigned n) { return static_cast<unsigned>((next() >> 33) % n); }
-};
+using bench::Random;
 
 // Letters weighted as in English text (per 10,000 letters).
 constexpr struct {
@@ -86,7 +76,7 @@ void append_line(Random& r, const LetterTable& letters, std::string& out) {
 bool write_text(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
-  Random r;
+  Random r{0x9E3779B97F4A7C15ull};
   LetterTable letters;
   std::string chunk;
   long long written = 0;
@@ -221,7 +211,7 @@ int main(int argc, char** argv) {
   bench::warm_file(file);
   std::printf("viewer find, 1 GiB of ordinary text, \"%s\" once, %d rounds, %u cores\n", kNeedle,
               rounds, bench::usable_cores());
-  std::printf("| %-44s | %12s | %12s | %-17s | %-12s |\n", "figure", "fm", "peer", "ratio", "goal");
+  bench::print_header("peer");
   struct Run {
     const char* figure;
     bool forward, case_match;

@@ -69,9 +69,10 @@ void run_options(std::string_view argument, bool& mask_next) {
   }
 }
 
-// The Part's chain shape: pieces of a switch character and one other
-// character, the last perhaps a lone switch ("/X/E", "-x/y", "/F/").  Read
-// as options even where a letter is not one, each reported as it comes.
+// The shape of a chain of options: pieces of a switch character and one
+// other character, the last perhaps a lone switch ("/X/E", "-x/y", "/F/").
+// Read as options even where a letter is not one, each reported as it
+// comes.
 bool is_option_chain_shape(std::string_view argument) {
   if (argument.empty() || !is_switch(argument.front())) return false;
   for (std::size_t at = 0; at < argument.size(); at += 2) {
@@ -127,12 +128,13 @@ enum class ArgumentKind {
 };
 
 constexpr std::string_view kPrintDirLong = "--print-dir";
+constexpr std::string_view kPrintDirJoined = "--print-dir=";
 
 ArgumentKind classify(std::string_view argument, const HostPathLookup& lookup,
                       std::optional<dos::DosResult<std::string>>& place) {
   if (argument == "--") return ArgumentKind::kEndOfOptions;
-  if (argument == "-P" || argument == kPrintDirLong) return ArgumentKind::kPrintDir;
-  if (argument.starts_with(std::string(kPrintDirLong) + "=")) return ArgumentKind::kPrintDirJoined;
+  if (is_print_dir_option(argument)) return ArgumentKind::kPrintDir;
+  if (argument.starts_with(kPrintDirJoined)) return ArgumentKind::kPrintDirJoined;
   if (argument.empty() || !is_switch(argument.front())) return ArgumentKind::kStartDirectory;
   if (is_listed_option_chain(argument)) return ArgumentKind::kOptions;
   // A name that exists on the host is the start directory, beginning with
@@ -166,6 +168,10 @@ void take_start_directory(char* argument, const HostPathLookup& lookup) {
 CommandLine& command_line() { return g_command_line; }
 
 void command_line_reset() { g_command_line = CommandLine{}; }
+
+bool is_print_dir_option(std::string_view argument) {
+  return argument == "-P" || argument == kPrintDirLong;
+}
 
 bool is_listed_option_chain(std::string_view argument) {
   if (argument.empty() || argument.size() % 2 != 0) return false;
@@ -206,7 +212,7 @@ void parse_command_line(int count, char** arguments, const HostPathLookup& looku
         }
         break;
       case ArgumentKind::kPrintDirJoined:
-        take_print_dir_file(argument + kPrintDirLong.size() + 1, argument);
+        take_print_dir_file(argument + kPrintDirJoined.size(), argument);
         break;
       case ArgumentKind::kOptions:
         upper_in_place(argument);

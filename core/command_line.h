@@ -57,6 +57,10 @@ using HostPathLookup =
 // else ("/T", "-t", "/E/S", "/C/M"); such an argument is never a path.
 bool is_listed_option_chain(std::string_view argument);
 
+// Whether the argument is -P or --print-dir, whose file is the argument
+// after it.
+bool is_print_dir_option(std::string_view argument);
+
 // The arguments after the program name.  Options are upper-cased in place
 // (a-z only), and so are the mask and a start directory read as a DOS
 // path; a host path and the --print-dir file are kept as typed.  Use EMS

@@ -53,14 +53,6 @@ const std::string_view kUsageText =
     "  TERM        the terminal's terminfo entry; one without an entry is taken\n"
     "              for an xterm with 16 colours\n";
 
-namespace {
-
-bool is_print_dir_option(std::string_view argument) {
-  return argument == "-P" || argument == "--print-dir";
-}
-
-}  // namespace
-
 std::optional<int> answer_information_option(int argc, char** argv) {
   std::string_view text;
   for (int i = 1; i < argc && text.empty(); ++i) {

@@ -80,9 +80,11 @@ bool host_program(const filewin::FileEntry& entry, const std::string& host) {
   return start.starts_with("#!") || start == kElfMagic;
 }
 
-// The prompt for the parameters, and the run.  A name that would not fit
-// the prompt whole is not offered cut (Enter would run another program).
+// The prompt for the parameters, and the run, once the window is known to
+// have a directory to run in.  A name that would not fit the prompt whole
+// is not offered cut (Enter would run another program).
 void offer_execute(const filewin::FileEntry& entry, const std::optional<std::string>& host) {
+  (void)child_directory();
   const std::string text = execute_default_text(entry, host);
   if (text.size() > static_cast<std::size_t>(kCommandWidth))
     ui::abandon_command(0, {entry.name, ": the name is too long for the prompt, ", kCantExecute});
@@ -143,13 +145,11 @@ bool execute_current_file(bool quiet) {
   // In this order: a DOS program, the point-and-go entry of the extension,
   // a host program, and only then nothing.
   if (dos_program(upper_extension(host_name))) {
-    (void)child_directory();
     offer_execute(entry, std::nullopt);
     return true;
   }
   if (point_and_go(host_name)) return true;
   if (host && host_program(entry, *host)) {
-    (void)child_directory();
     offer_execute(entry, host);
     return true;
   }

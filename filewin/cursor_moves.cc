@@ -91,13 +91,10 @@ int end_find_file(int result) {
   return result;
 }
 
-// Whether a host name starts with the (upper-case) search text, a-z
-// taken as A-Z.
+// Whether a host name starts with the search text, a-z taken as A-Z.
 bool host_name_starts_with(std::string_view host_name, std::string_view text) {
-  if (host_name.size() < text.size()) return false;
-  for (std::size_t k = 0; k < text.size(); ++k)
-    if (dos::to_upper(host_name[k]) != text[k]) return false;
-  return true;
+  return host_name.size() >= text.size() &&
+         dos::equal_ignoring_case(host_name.substr(0, text.size()), text);
 }
 
 // The first entry whose DOS name starts with the text, else the first

@@ -22,7 +22,6 @@ namespace {
 constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-
 // Reads records until the end byte, the end of the file or the first
 // record that is not well formed.  Each record's parent is the last node
 // read one depth above it, and its previous sibling the last node read at
@@ -152,12 +151,10 @@ void tree_file_write() {
   out.put(std::uint8_t{0});
   out.flush();
   int error = out.error();
-  if (error == dos::kErrNone) {
+  if (error == dos::kErrNone)
     error = dos::finish_write_beside(file->beside, kTreeFileName, kTreeFileName).error;
-  } else {
-    dos::set_dos_last_error(error);
+  else
     dos::abandon_write_beside(file->beside);
-  }
   if (error != dos::kErrNone) {
     dos::set_dos_last_error(error);
     ui::message_box(ui::kMessageSystemError, 0, {"Error writing ", kTreeFileName, ": "});

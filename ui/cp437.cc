@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "ui/host_text.h"
+
 namespace ui {
 namespace {
 
@@ -64,19 +66,8 @@ constexpr Utf8Table build_utf8() {
   Utf8Table table{};
   for (int code = 0; code < 256; ++code) {
     const char32_t u = cp437_unicode(static_cast<std::uint8_t>(code));
-    auto& out = table.bytes[static_cast<std::size_t>(code)];
-    std::uint8_t n = 0;
-    if (u < 0x80) {
-      out[n++] = static_cast<char>(u);
-    } else if (u < 0x800) {
-      out[n++] = static_cast<char>(0xC0 | (u >> 6));
-      out[n++] = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out[n++] = static_cast<char>(0xE0 | (u >> 12));
-      out[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    table.length[static_cast<std::size_t>(code)] = n;
+    table.length[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(
+        put_utf8(u, table.bytes[static_cast<std::size_t>(code)].data()));
   }
   return table;
 }

@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr std::string_view kFooter = "Press ESC to quit";
-constexpr int kTop = 11;
 constexpr int kWidth = kMaxFieldWidth;
 
 struct NameEditor {
@@ -123,7 +121,7 @@ std::optional<std::string> input_host_name(const char* title, std::string_view p
   PopupBox box;
   InputField field;
   field.width = kWidth;
-  layout_prompt_box(box, &field, title, prompt, kFooter, kTop, 0);
+  layout_prompt_box(box, &field, title, prompt, kInputFooter, kPromptTop, 0);
   e.box = &box;
   e.row = field.row;
   e.column = field.column;

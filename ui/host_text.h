@@ -29,8 +29,35 @@ inline constexpr char kUnshown = '?';
 // U+10FFFF, cut short) gives kNotUtf8 and moves one byte.
 inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
 char32_t next_utf8(std::string_view text, std::size_t& at);
-// The UTF-8 bytes of a character.
-std::string utf8_of(char32_t character);
+// The UTF-8 bytes of a character into `out`, which has room for 4; their
+// count.
+constexpr std::size_t put_utf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+// The same as a string.
+inline std::string utf8_of(char32_t character) {
+  char bytes[4] = {};
+  return std::string(bytes, put_utf8(character, bytes));
+}
 // Whether a character may be shown or typed as part of a name: not a
 // control (C0, DEL, C1), not a bidirectional control, not a surrogate.
 bool printable_character(char32_t character);

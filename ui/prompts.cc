@@ -11,10 +11,7 @@ namespace {
 
 PromptState g_prompts;
 
-constexpr std::string_view kMessageFooter = "Press ESC to continue";
-constexpr std::string_view kInputFooter = "Press ESC to quit";
 constexpr std::string_view kPathButtons = " T \x18 \x19 ";
-constexpr int kPromptTop = 11;
 
 }  // namespace
 

@@ -99,6 +99,12 @@ std::string path_for_error_message(std::string_view path, std::size_t around);
 constexpr int kMaxFieldWidth = 76;
 constexpr int kHistorySize = 11;
 
+// The footers of the message boxes and of the input prompts, and the row
+// the boxes stand on.
+constexpr std::string_view kMessageFooter = "Press ESC to continue";
+constexpr std::string_view kInputFooter = "Press ESC to quit";
+constexpr int kPromptTop = 11;
+
 // The state of the prompts, kept for the whole run.
 struct PromptState {
   std::string edit_buffer;           // the field padded to its width

@@ -10,7 +10,6 @@
 namespace ui {
 namespace {
 
-constexpr std::string_view kFooter = "Press ESC to continue";
 // Rows the box leaves free above and below it.
 constexpr int kMargin = 2;
 
@@ -40,7 +39,7 @@ void message_lines(const char* title, const std::vector<std::string>& given) {
     last = fit_text(last + "  ", static_cast<std::size_t>(kMaxFieldWidth));
     last.back() = static_cast<char>(kCutMark);
   }
-  std::size_t content = kFooter.size();
+  std::size_t content = kMessageFooter.size();
   for (std::string& line : lines) {
     line = fit_text(line, static_cast<std::size_t>(kMaxFieldWidth));
     content = std::max(content, line.size());
@@ -56,7 +55,8 @@ void message_lines(const char* title, const std::vector<std::string>& given) {
   box_open(box);
   for (std::size_t k = 0; k < lines.size(); ++k)
     box_put_string(box, lines[k], static_cast<int>(k) + 1, 1);
-  box_put_string(box, kFooter, box.height - 1, (box.width - static_cast<int>(kFooter.size())) / 2);
+  box_put_string(box, kMessageFooter, box.height - 1,
+                 (box.width - static_cast<int>(kMessageFooter.size())) / 2);
   select_role(previous);
   tone_message();
   for (;;) {

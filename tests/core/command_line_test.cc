@@ -190,7 +190,7 @@ TEST_F(CommandLineTest, PathsAndOptionsOnLinux) {
       {"a chain of options", {"/E/S"}, none, false, 1, "", none, {}},
       {"one slash, not on the host, not an option", {"/tmpx"}, none, false, 0, "", none,
        {bad + "/TMPX" + skipped}},
-      {"the Part's chain with a bad letter", {"/X/E"}, none, false, 1, "", none,
+      {"a chain of options with a bad letter", {"/X/E"}, none, false, 1, "", none,
        {bad + "/X/E" + skipped}},
       {"a dash chain that names nothing is options", {"-x/y"}, none, false, 0, "", none,
        {bad + "-X/Y" + skipped, bad + "/Y" + skipped}},
@@ -218,9 +218,7 @@ TEST_F(CommandLineTest, PathsAndOptionsOnLinux) {
     app::settings().use_ems = 0;
     g_messages.clear();
     std::vector<std::string> arguments = c.arguments;
-    std::vector<char*> pointers;
-    for (std::string& a : arguments) pointers.push_back(a.data());
-    parse_command_line(static_cast<int>(pointers.size()), pointers.data(), fake_host);
+    run(arguments, fake_host);
     EXPECT_EQ(command_line().start_directory, c.start);
     EXPECT_EQ(command_line().tree_start, c.tree);
     EXPECT_EQ(app::settings().use_ems, c.use_ems);

@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "e2e/copy_watch.h"
@@ -21,19 +20,10 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kSize = std::uintmax_t{512} << 20;
-
 TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
   for (const bool typed : {true, false}) {
     SCOPED_TRACE(typed ? "Ctrl-C typed" : "SIGINT");
-    e2e::LaunchOptions options;
-    options.drives = "C={root}/work";
-    options.prepare = [](const std::string& root) {
-      fs::create_directories(root + "/work/sub");
-      e2e::write_dense_file(root + "/work/big.dat", kSize);
-      std::ofstream(root + "/work/sub/big.dat") << "the old copy";
-    };
-    Terminal t(options);
+    Terminal t(e2e::long_copy_options("the old copy"));
     ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
     ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
     const fs::path sub = t.root() + "/work/sub";
@@ -56,7 +46,7 @@ TEST(CopyBreakE2E, BreakDuringALargeCopyStopsItWithTheOldTargetKept) {
         << t.screen_text();
     // The program waits at the question: the copy stands where it stopped.
     EXPECT_GE(e2e::size_of(copy), 0);
-    EXPECT_LT(e2e::size_of(copy), static_cast<long long>(kSize));
+    EXPECT_LT(e2e::size_of(copy), static_cast<long long>(e2e::kLongCopySize));
     t.send("y");
     ASSERT_TRUE(t.wait_for([&] {
       return e2e::ready(t) && e2e::copy_being_written(t.pid(), sub).empty();

@@ -21,16 +21,8 @@ using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kSize = std::uintmax_t{512} << 20;
-
 TEST(CopyProgressE2E, ALongCopyShowsItsNameAtOnceAndThenTheShareDone) {
-  e2e::LaunchOptions options;
-  options.drives = "C={root}/work";
-  options.prepare = [](const std::string& root) {
-    fs::create_directories(root + "/work/sub");
-    e2e::write_dense_file(root + "/work/big.dat", kSize);
-  };
-  Terminal t(options);
+  Terminal t(e2e::long_copy_options());
   ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();
   ASSERT_TRUE(e2e::cursor_on(t, "BIG.DAT")) << t.screen_text();
   const std::string sub = t.root() + "/work/sub";
@@ -44,7 +36,7 @@ TEST(CopyProgressE2E, ALongCopyShowsItsNameAtOnceAndThenTheShareDone) {
   EXPECT_FALSE(fs::exists(sub + "/big.dat"));
   const std::string copy = e2e::copy_being_written(t.pid(), sub);
   if (!copy.empty()) {
-    EXPECT_LT(e2e::size_of(copy), static_cast<long long>(kSize));
+    EXPECT_LT(e2e::size_of(copy), static_cast<long long>(e2e::kLongCopySize));
   }
 
   // The copy takes longer than half a second: the process stays stopped
@@ -71,12 +63,13 @@ TEST(CopyProgressE2E, ALongCopyShowsItsNameAtOnceAndThenTheShareDone) {
   ASSERT_TRUE(t.wait_for([&] { return (share = share_shown()) >= 0; }, 30000)) << t.screen_text();
   t.kill_with(SIGSTOP);
   EXPECT_LT(share, 100);
-  EXPECT_LT(e2e::size_of(e2e::copy_being_written(t.pid(), sub)), static_cast<long long>(kSize));
+  EXPECT_LT(e2e::size_of(e2e::copy_being_written(t.pid(), sub)),
+            static_cast<long long>(e2e::kLongCopySize));
   t.kill_with(SIGCONT);
 
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && fs::exists(sub + "/big.dat"); }, 30000))
       << t.screen_text();
-  EXPECT_EQ(fs::file_size(sub + "/big.dat"), kSize);
+  EXPECT_EQ(fs::file_size(sub + "/big.dat"), e2e::kLongCopySize);
   t.send(keys::alt('q'));
   const e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.code, 0) << status.describe();

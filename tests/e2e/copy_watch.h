@@ -1,5 +1,6 @@
 // Watching a copy of build/fm from outside: a source large enough that
-// its copy takes a while, and the file the program is writing, found
+// its copy takes a while (and the drive that holds it), and the file the
+// program is writing, found
 // through its open descriptors (a copy has no name until it is complete:
 // on most file systems it is an unnamed file of the target directory).
 #pragma once
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/harness.h"
+
 namespace e2e {
 
 // A file of `size` bytes of data (no holes, which a copy would skip).
@@ -25,6 +28,24 @@ inline void write_dense_file(const std::string& path, std::uintmax_t size) {
     out.write(block.data(), static_cast<std::streamsize>(n));
     left -= n;
   }
+}
+
+// The size of BIG.DAT of long_copy_options(): its copy is still being
+// written when a test looks.
+inline constexpr std::uintmax_t kLongCopySize = std::uintmax_t{512} << 20;
+
+// Drive C: over {root}/work with BIG.DAT (kLongCopySize bytes) and the
+// directory SUB, and in SUB an older BIG.DAT holding `older_copy` when one
+// is given.
+inline LaunchOptions long_copy_options(const char* older_copy = nullptr) {
+  LaunchOptions options;
+  options.drives = "C={root}/work";
+  options.prepare = [older_copy](const std::string& root) {
+    std::filesystem::create_directories(root + "/work/sub");
+    write_dense_file(root + "/work/big.dat", kLongCopySize);
+    if (older_copy) std::ofstream(root + "/work/sub/big.dat") << older_copy;
+  };
+  return options;
 }
 
 // The file the process `pid` holds open for writing in the host directory

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace fs = std::filesystem;
 namespace keys = e2e::keys;
@@ -45,13 +47,6 @@ bool highlight(const Terminal& t, int& row, int& column) {
 
 bool no_files_shown(const Terminal& t) {
   return t.screen_text().find("No files!") != std::string::npos && e2e::ready(t);
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // Permission bits do not stop root, so the directory is taken from under

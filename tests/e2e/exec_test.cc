@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/fm_settings.h"
 #include "e2e/harness.h"
@@ -21,6 +22,7 @@ namespace {
 
 using e2e::shown;
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -109,13 +111,6 @@ bool child_runs(pid_t parent, const std::string& name) {
     if (ppid == parent && line.substr(open + 1, close - open - 1) == name) return true;
   }
   return false;
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 TEST(ExecE2E, UdkWithPauseShowsItsOutputAndReturnsOnAKey) {

@@ -2,15 +2,17 @@
 // was left in, so that a shell function can change to it; and the shell
 // function of the manual page doing so in a real shell.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
+#include "e2e/sbin_tool.h"
 
 namespace {
 
@@ -19,9 +21,8 @@ namespace keys = e2e::keys;
 
 // A floppy image made by mkfs.fat, as a user makes one.
 void make_floppy_image(const std::string& path) {
-  const std::string tool =
-      ::access("/usr/sbin/mkfs.fat", X_OK) == 0 ? "/usr/sbin/mkfs.fat" : "mkfs.fat";
-  ASSERT_EQ(std::system((tool + " -C '" + path + "' 1440 >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(
+      std::system((e2e::sbin("mkfs.fat") + " -C '" + path + "' 1440 >/dev/null 2>&1").c_str()), 0);
 }
 
 e2e::LaunchOptions options_with(std::vector<std::string> args) {
@@ -31,7 +32,7 @@ e2e::LaunchOptions options_with(std::vector<std::string> args) {
   options.env = {{"FMFILES", "{root}/files"}};
   options.prepare = [](const std::string& root) {
     std::filesystem::create_directories(root + "/work/Sub Dir/deeper");
-    e2e::write_settings(root + "/files/FM.CFG", true);
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
   };
   return options;
 }
@@ -41,12 +42,6 @@ void into_sub_dir(Terminal& t) {
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   t.send(keys::kEnter);
   ASSERT_TRUE(t.wait_for([&] { return t.text(2, 14, 9) == "C:\\WORK\\S"; })) << t.screen_text();
-}
-
-void expect_exit_zero(Terminal& t) {
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // Every normal way out writes the directory it leaves in: Alt-Q the
@@ -80,7 +75,7 @@ TEST(ExitDirectoryE2E, TheDirectoryLeftInIsWrittenIntoTheFile) {
       }
       t.send(k);
     }
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     const std::string expected = c.current ? t.work_dir() + "/Sub Dir" : t.work_dir();
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), expected);
   }
@@ -103,7 +98,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t) && t.text(2, 14, 4) == "A:\\ "; }))
         << t.screen_text();
     t.send(keys::alt('q'));
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     EXPECT_TRUE(std::filesystem::exists(t.root() + "/dir.txt"));
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), "");
   }
@@ -111,7 +106,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     Terminal t(options_with({"--print-dir={root}/dir.txt"}));
     ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
     t.send(keys::alt('q'));
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     EXPECT_EQ(e2e::file_contents(t.root() + "/dir.txt"), t.work_dir());
   }
   {
@@ -123,7 +118,7 @@ TEST(ExitDirectoryE2E, ImageDrivesLeaveTheFileEmptyAndNoOptionWritesNothing) {
     ASSERT_TRUE(t.wait_for_text("Exit to current directory, or Return to original? (e/R): "))
         << t.screen_text();
     t.send("e");
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(t.root())) {
       (void)entry;
@@ -142,7 +137,7 @@ TEST(ExitDirectoryE2E, AFileThatCannotBeWrittenIsSaid) {
       t.wait_for_text("Can't write the directory into /etc/passwd/x: No such file or directory"))
       << t.screen_text();
   t.send(keys::kEsc);
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // The shell function of the manual page, in a real shell: after fm the

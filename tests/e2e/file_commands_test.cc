@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/copy_watch.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using e2e::shown;
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
@@ -36,13 +38,6 @@ e2e::LaunchOptions work_options() {
     std::ofstream(root + "/work/gamma.txt") << "third file";
   };
   return options;
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 TEST(FileCommandsE2E, CopyCurrentAndTaggedFilesByShortcut) {
@@ -151,19 +146,6 @@ TEST(FileCommandsE2E, UpdateTargetDirectoryFromTheDirMenu) {
 
 // A large file for the copies stopped part way: long enough to copy that
 // the process is always stopped (SIGSTOP) while the copy is being written.
-constexpr std::uintmax_t kLargeSize = std::uintmax_t{512} << 20;
-
-e2e::LaunchOptions large_file_options(const char* older_copy) {
-  e2e::LaunchOptions options;
-  options.drives = "C={root}/work";
-  options.prepare = [older_copy](const std::string& root) {
-    fs::create_directories(root + "/work/sub");
-    e2e::write_dense_file(root + "/work/big.dat", kLargeSize);
-    if (older_copy) std::ofstream(root + "/work/sub/big.dat") << older_copy;
-  };
-  return options;
-}
-
 // Starts the copy of BIG.DAT into SUB (over the older copy, when there is
 // one), and stops the process while the copy is being written; the file
 // being written, "" when that failed.
@@ -183,7 +165,7 @@ std::string stop_mid_copy(Terminal& t, bool over_older) {
   t.kill_with(SIGSTOP);
   const long long size = e2e::size_of(copy);
   EXPECT_GE(size, 0);
-  EXPECT_LT(size, static_cast<long long>(kLargeSize));
+  EXPECT_LT(size, static_cast<long long>(e2e::kLongCopySize));
   return copy;
 }
 
@@ -196,14 +178,14 @@ std::vector<std::string> names_in(const std::string& dir) {
 // A copy stopped by a fatal signal (here SIGTERM while the new file is
 // being written) leaves no partial file behind.
 TEST(FileCommandsE2E, ACopyEndedBySignalLeavesNoPartialFile) {
-  Terminal t(large_file_options(nullptr));
+  Terminal t(e2e::long_copy_options(nullptr));
   ASSERT_FALSE(stop_mid_copy(t, false).empty()) << t.screen_text();
   t.kill_with(SIGTERM);
   t.kill_with(SIGCONT);
   const e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.signal, SIGTERM) << status.describe();
   EXPECT_TRUE(names_in(t.root() + "/work/sub").empty());
-  EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), kLargeSize);
+  EXPECT_EQ(fs::file_size(t.root() + "/work/big.dat"), e2e::kLongCopySize);
   EXPECT_EQ(t.restoration_problems(), "");
 }
 
@@ -213,7 +195,7 @@ TEST(FileCommandsE2E, ACopyEndedBySignalLeavesNoPartialFile) {
 TEST(FileCommandsE2E, ACopyKilledMidWayNeverLeavesAHalfFileUnderItsName) {
   for (const char* older : {static_cast<const char*>(nullptr), "the older copy"}) {
     SCOPED_TRACE(older ? "over an older copy" : "a new copy");
-    Terminal t(large_file_options(older));
+    Terminal t(e2e::long_copy_options(older));
     ASSERT_FALSE(stop_mid_copy(t, older != nullptr).empty()) << t.screen_text();
     t.kill_with(SIGKILL);
     const e2e::ExitStatus status = t.wait_exit();
@@ -243,7 +225,7 @@ TEST(FileCommandsE2E, WithoutUnnamedFilesACopyEndedMidWayLeavesOnlyItsTemporaryN
   for (const int ending : {SIGTERM, SIGKILL}) {
     for (const char* older : {static_cast<const char*>(nullptr), "the older copy"}) {
       SCOPED_TRACE(std::string(strsignal(ending)) + (older ? ", over an older copy" : ""));
-      e2e::LaunchOptions options = large_file_options(older);
+      e2e::LaunchOptions options = e2e::long_copy_options(older);
       options.program = "/usr/bin/unshare";
       options.args = {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\"", FM_BINARY};
       Terminal t(options);

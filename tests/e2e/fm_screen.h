@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "app/settings.h"
 #include "e2e/harness.h"
 
 namespace e2e {
@@ -28,16 +26,6 @@ inline std::string file_contents(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// An FM.CFG of the default settings at `path` (its directory made), with
-// Bypass Startup Screen Wait as asked: on, the first screen is the file
-// window.
-inline void write_settings(const std::string& path, bool bypass) {
-  app::Settings s = app::settings_defaults();
-  s.skip_startup_wait = bypass ? 1 : 0;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
 }
 
 inline bool ready(const Terminal& t) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/settings.h"
@@ -40,8 +41,9 @@ inline void set_point_and_go(app::Settings& s, int index, const std::string& ext
   e.defined = 1;
 }
 
-// FM.CFG in the directory, the record byte for byte.
+// FM.CFG in the directory (made when missing), the record byte for byte.
 inline void write_settings_file(const std::string& dir, const app::Settings& s) {
+  std::filesystem::create_directories(dir);
   std::FILE* file = std::fopen((dir + "/" + app::kSettingsFileName).c_str(), "wb");
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(std::fwrite(&s, 1, sizeof s, file), sizeof s);

@@ -11,11 +11,14 @@
 #include <string>
 
 #include "app/settings.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 
@@ -23,15 +26,6 @@ namespace keys = e2e::keys;
 std::string shown_path(const Terminal& t) {
   std::string row = t.text(2, 14, 60);
   return row.substr(0, row.find(' '));
-}
-
-using e2e::write_settings;
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // Host directories under a drive start there, as their DOS paths (aliases
@@ -75,7 +69,7 @@ TEST(HabitsE2E, HostPathsOnTheCommandLineStartThere) {
       std::filesystem::create_directories(root + "/work/Long Project");
       std::filesystem::create_directories(root + "/work/-notes");
       std::filesystem::create_directories(root + "/" + deep);
-      write_settings(root + "/files/FM.CFG", true);
+      e2e::write_settings_file(root + "/files", e2e::quick_settings());
     };
     Terminal t(options);
     if (!c.message.empty()) {
@@ -198,7 +192,7 @@ TEST(HabitsE2E, TheInstalledProgramFindsItsFiles) {
   EXPECT_EQ(installed.find(".symtab"), std::string::npos);
   EXPECT_EQ(installed.find(".debug_"), std::string::npos);
   EXPECT_NE(sections(FM_BINARY).find(".symtab"), std::string::npos);
-  write_settings(prefix + "/share/folimare/FM.CFG", true);
+  e2e::write_settings_file(prefix + "/share/folimare", e2e::quick_settings());
   {
     e2e::LaunchOptions options;
     options.program = prefix + "/bin/fm";
@@ -234,7 +228,7 @@ TEST(HabitsE2E, TheMouseBarOfRowSixTakesClicks) {
   options.env = {{"FMFILES", "{root}/files"}};
   options.prepare = [](const std::string& root) {
     std::filesystem::create_directories(root + "/work/proj/src");
-    write_settings(root + "/files/FM.CFG", true);
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
   };
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
@@ -257,7 +251,9 @@ TEST(HabitsE2E, ABarEntryWithoutPullDownIsHighlightedInBarMode) {
   e2e::LaunchOptions options;
   options.drives = "C={root}";
   options.env = {{"FMFILES", "{root}/files"}};
-  options.prepare = [](const std::string& root) { write_settings(root + "/files/FM.CFG", true); };
+  options.prepare = [](const std::string& root) {
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
+  };
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   int help = e2e::column_of(t.row(0), t.row(0).find("Help"));

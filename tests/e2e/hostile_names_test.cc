@@ -7,7 +7,6 @@
 // or bidirectional controls; the command gets the file it was run on.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,13 +48,9 @@ TEST(HostileNamesE2E, NoByteOfANameALabelOrAFileReachesTheTerminalRaw) {
         << "\x1b]0;PWNED\x07\x1b[2J\x9b"
            "31m\xc2\x9b\xe2\x80\xae\xff\xfe\x1bP+q\x1b\\\x07\x7f\n"
         << std::string("\0\x01\x02\x1b\x1b[", 6) << "end\n";
-    app::Settings s = app::settings_defaults();
-    s.skip_startup_wait = 1;
+    app::Settings s = e2e::quick_settings();
     s.sound_effects = 0;  // the bell is a control byte of its own
-    app::PointAndGoEntry& txt = s.point_and_go_table[0];
-    std::snprintf(txt.extensions, sizeof txt.extensions, "TXT");
-    std::snprintf(txt.prototype, sizeof txt.prototype, "cp -- $c ../got.txt");
-    txt.defined = 1;
+    e2e::set_point_and_go(s, 0, "TXT", "cp -- $c ../got.txt");
     e2e::write_settings_file(root + "/files", s);
   };
   Terminal t(options);

@@ -16,20 +16,16 @@
 
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
+#include "e2e/sbin_tool.h"
 
 namespace {
 
 using e2e::shown;
 
+using e2e::sbin;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
-
-std::string sbin(const std::string& tool) {
-  for (const char* dir : {"/usr/sbin/", "/sbin/"})
-    if (::access((dir + tool).c_str(), X_OK) == 0) return dir + tool;
-  return tool;
-}
 
 // Standard output and error of a shell command, and its exit status.
 int run(const std::string& command, std::string& output) {
@@ -312,8 +308,6 @@ TEST(ImageDriveE2E, ACopyPastTheFileSizeLimitFailsAsOnAFullDisk) {
   EXPECT_EQ(out, "") << out;
 }
 
-}  // namespace
-
 // An image holds DOS names only: Give Host Name says so and asks nothing,
 // Show Host Path says why there is none, and the frame's top line stays
 // plain, an image's names being the names the window shows.
@@ -357,3 +351,5 @@ TEST(ImageDriveE2E, HostNameCommandsSayTheImageHoldsOnlyDosNames) {
   ASSERT_EQ(run(mtools + "mdir -b -i '" + t.root() + "/floppy.img' ::/", out), 0) << out;
   EXPECT_EQ(out, "::/README.TXT\n");
 }
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/fm_exit.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -68,12 +69,6 @@ bool tagged_count(const Terminal& t, const std::string& count) {
   return t.row(kTaggedRow).find("TAGGED:       " + count + " FILES") != std::string::npos;
 }
 
-void expect_exit_zero(Terminal& t) {
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
-}
-
 TEST(MainLoopE2E, MoveFindOpenAndComeBack) {
   Terminal t(tree_options());
   start(t);
@@ -97,7 +92,7 @@ TEST(MainLoopE2E, MoveFindOpenAndComeBack) {
   ASSERT_TRUE(t.wait_for([&] { return path_shown(t, "C:\\"); })) << t.screen_text();
   ASSERT_TRUE(t.wait_for([&] { return cursor_on(t, "A\\"); })) << t.screen_text();
   t.send(e2e::keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 TEST(MainLoopE2E, PlusAndF2TagAndMoveOn) {
@@ -114,7 +109,7 @@ TEST(MainLoopE2E, PlusAndF2TagAndMoveOn) {
   t.send(e2e::keys::kF2);  // BETA again: untagged
   ASSERT_TRUE(t.wait_for([&] { return tagged_count(t, "1"); })) << t.screen_text();
   t.send(e2e::keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 TEST(MainLoopE2E, QuitAsksOnceFromTheStartDirectoryAndTwiceElsewhere) {
@@ -141,7 +136,7 @@ TEST(MainLoopE2E, QuitAsksOnceFromTheStartDirectoryAndTwiceElsewhere) {
           << t.screen_text();
       t.send(answer);
     }
-    expect_exit_zero(t);
+    e2e::expect_clean_exit(t);
   }
 }
 
@@ -152,7 +147,7 @@ TEST(MainLoopE2E, AltQEndsAtOnceAlsoInsideFindFile) {
   t.send("z");
   ASSERT_TRUE(t.wait_for([&] { return cursor_on(t, "ZETA.TXT"); })) << t.screen_text();
   t.send(e2e::keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 }  // namespace

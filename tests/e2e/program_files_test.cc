@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/settings.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -43,9 +43,7 @@ TEST(ProgramFilesE2E, AFifoNamedFmCfgIsPassedOverAtStartUp) {
     make_fifo(root);
     app::Settings record = app::settings_defaults();
     record.esc_exits = 1;
-    std::filesystem::create_directories(root + "/work");
-    std::ofstream(root + "/work/FM.CFG", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&record), sizeof record);
+    e2e::write_settings_file(root + "/work", record);
   };
   Terminal t(options);
   ASSERT_TRUE(e2e::start_past_logo(t)) << t.screen_text();

@@ -16,22 +16,18 @@
 #include "e2e/fm_screen.h"
 #include "e2e/fm_settings.h"
 #include "e2e/harness.h"
+#include "e2e/sbin_tool.h"
 #include "platform/dos_names.h"
 
 namespace {
 
+using e2e::sbin;
 using e2e::shown;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
 constexpr const char* kLog = " >>\"$$FMLOG\"";
-
-std::string sbin(const std::string& tool) {
-  for (const char* dir : {"/usr/sbin/", "/sbin/"})
-    if (fs::exists(dir + tool)) return dir + tool;
-  return tool;
-}
 
 int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 

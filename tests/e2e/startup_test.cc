@@ -29,8 +29,7 @@ bool startup_screen_shown(const Terminal& t) {
 
 // Past the start-up screen the main loop waits; Alt-Q ends it with 0.
 void expect_ready_then_alt_q(Terminal& t) {
-  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   t.send(e2e::keys::alt('q'));
   e2e::ExitStatus status = t.wait_exit();
   EXPECT_EQ(status.code, 0) << status.describe();
@@ -227,8 +226,7 @@ TEST(StartupE2E, OutsideEveryDriveTheFirstReadyDriveIsCurrent) {
     Terminal t(options);  // in {root}/work, under no drive
     ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
     t.send("x");
-    ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
-        << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
     EXPECT_FALSE(e2e::shown(t, "not ready")) << t.screen_text();
     EXPECT_EQ(t.text(2, 14, 4), std::string(c.path) + " ") << t.screen_text();
     t.send(e2e::keys::alt('q'));
@@ -248,8 +246,7 @@ TEST(StartupE2E, MalformedDriveEntriesAreSaidAndTheDefaultsServe) {
   t.send(e2e::keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send("x");
-  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   // The root of the host: a drive with a size, where the working
   // directory is (as deep as its DOS path fits).
   EXPECT_EQ(t.text(2, 14, 3), "C:\\") << t.screen_text();
@@ -273,14 +270,14 @@ TEST(StartupE2E, LoginToAPathTooLongSaysSo) {
   Terminal t(options);
   ASSERT_TRUE(t.wait_for([&] { return startup_screen_shown(t); })) << t.screen_text();
   t.send("x");
-  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); }));
   t.send(e2e::keys::alt('l'));
   ASSERT_TRUE(t.wait_for_text("Login to which directory?")) << t.screen_text();
   t.send(deep_dos + "\r");
   ASSERT_TRUE(t.wait_for_text("Can't change to ...")) << t.screen_text();
   EXPECT_TRUE(t.wait_for_text("AAAAAAAA - Path too long")) << t.screen_text();
   t.send(e2e::keys::kEsc);
-  ASSERT_TRUE(t.wait_for([&] { return t.row(t.rows() - 1).find("Ready!") != std::string::npos; }));
+  ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); }));
   EXPECT_EQ(t.text(2, 14, 8), "C:\\WORK ") << t.screen_text();
   t.send(e2e::keys::alt('q'));
   EXPECT_EQ(t.wait_exit().code, 0);

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
+#include "e2e/fm_settings.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 
@@ -30,9 +32,7 @@ e2e::LaunchOptions quick_start(int rows = 25) {
     std::filesystem::create_directories(root + "/files");
     for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.TXT"}) std::ofstream(root + "/work/" + name) << "x";
     std::filesystem::create_directories(root + "/work/SUB");
-    app::Settings s = app::settings_defaults();
-    s.skip_startup_wait = 1;
-    std::ofstream(root + "/files/FM.CFG", std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
+    e2e::write_settings_file(root + "/files", e2e::quick_settings());
   };
   return options;
 }
@@ -41,13 +41,6 @@ std::string repeated(std::string_view glyph, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += glyph;
   return out;
-}
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // At 24 rows every layout is computed from 24: the status line on row 23,

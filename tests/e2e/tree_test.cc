@@ -8,11 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
 namespace {
 
+using e2e::quit;
 using e2e::Terminal;
 namespace fs = std::filesystem;
 namespace keys = e2e::keys;
@@ -49,13 +51,6 @@ bool open_tree(Terminal& t) {
 }
 
 bool box_shows(Terminal& t, const std::string& text) { return t.wait_for_text(text); }
-
-void quit(Terminal& t) {
-  t.send(keys::alt('q'));
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
-}
 
 TEST(TreeE2E, EveryKeyAndTheMouseMoveTheHighlight) {
   Terminal t(tree_options());

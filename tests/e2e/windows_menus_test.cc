@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fm_exit.h"
 #include "e2e/fm_screen.h"
 #include "e2e/harness.h"
 
@@ -41,12 +42,6 @@ Place place_of(const Terminal& t, const std::string& name, int first_row = e2e::
   Place p;
   e2e::find_entry(t, name, p.row, p.column, first_row);
   return p;
-}
-
-void expect_exit_zero(Terminal& t) {
-  e2e::ExitStatus status = t.wait_exit();
-  EXPECT_EQ(status.code, 0) << status.describe() << "\n" << t.screen_text();
-  EXPECT_EQ(t.restoration_problems(), "");
 }
 
 // Whether the entry is drawn in TAGGED FILE NAME TEXT rather than in the
@@ -111,7 +106,7 @@ TEST(WindowsMenusE2E, LeftClickSelectsBothButtonsTagAndRightDragUntags) {
   ASSERT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "F4.TXT"); })) << t.screen_text();
   EXPECT_TRUE(e2e::tagged_count(t, 2));
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // The rows of the window title lines ("╞╡ C:\ ╞═..."), top to bottom.
@@ -192,7 +187,7 @@ TEST(WindowsMenusE2E, OpenSwitchByKeysAndMouseCloseAndExpand) {
       << t.screen_text();
   EXPECT_TRUE(t.wait_for([&] { return e2e::cursor_on(t, "C.TXT"); })) << t.screen_text();
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 TEST(WindowsMenusE2E, ClosingTheTopWindowMakesTheOneBelowCurrent) {
@@ -214,7 +209,7 @@ TEST(WindowsMenusE2E, ClosingTheTopWindowMakesTheOneBelowCurrent) {
   EXPECT_TRUE(t.wait_for([&] { return e2e::tagged_count(t, 1); })) << t.screen_text();
   EXPECT_TRUE(e2e::cursor_on(t, "B.TXT")) << t.screen_text();
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // Every window drawn again at once (the terminal resized) shows its own
@@ -259,7 +254,7 @@ TEST(WindowsMenusE2E, AFullRedrawShowsEachWindowsOwnEntries) {
   EXPECT_LT(place_of(t, "A.TXT").row, lower_now) << t.screen_text();
   EXPECT_LT(place_of(t, "A.TXT", lower_now + 1).row, 0) << t.screen_text();
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // The names in the order the window shows them, column by column.
@@ -320,7 +315,7 @@ TEST(WindowsMenusE2E, SortPullDownByMouseAndByLettersReordersAndMarks) {
   t.send(keys::kEsc);
   ASSERT_TRUE(t.wait_for([&] { return e2e::ready(t); })) << t.screen_text();
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 TEST(WindowsMenusE2E, AltShortcutRunsItsItemAndAnUnknownAltKeyOnlyBeeps) {
@@ -342,7 +337,7 @@ TEST(WindowsMenusE2E, AltShortcutRunsItsItemAndAnUnknownAltKeyOnlyBeeps) {
   EXPECT_NE(t.row(8).find("A.ZZZ                 1"), std::string::npos) << t.screen_text();
   EXPECT_NE(t.row(9).find("B.MMM                 2"), std::string::npos) << t.screen_text();
   t.send(keys::alt('q'));
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 // Quit from the bar by mouse: the first question, and the second one
@@ -376,7 +371,7 @@ TEST(WindowsMenusE2E, QuitFromTheBarAsksBothQuestionsAndExitsWithZero) {
   ASSERT_TRUE(t.wait_for_text("Exit to current directory, or Return to original? (e/R): "))
       << t.screen_text();
   t.send("e");
-  expect_exit_zero(t);
+  e2e::expect_clean_exit(t);
 }
 
 }  // namespace

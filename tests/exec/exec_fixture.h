@@ -3,6 +3,7 @@
 // through /bin/sh, and message boxes answered from the key feed.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,23 @@ inline std::vector<std::string> arguments(const std::string& recorded) {
   for (std::size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
     out.push_back(recorded.substr(start, end - start));
   return out;
+}
+
+// A defined user-defined key and a defined point-and-go entry.
+inline void set_udk(int index, const std::string& prototype, bool pause = false,
+                    bool read = false) {
+  app::UdkEntry& e = app::settings().udk_table[index];
+  std::snprintf(e.prototype, sizeof e.prototype, "%s", prototype.c_str());
+  e.defined = 1;
+  e.pause = pause;
+  e.read = read;
+}
+
+inline void set_point_and_go(int index, const char* extensions, const std::string& prototype) {
+  app::PointAndGoEntry& e = app::settings().point_and_go_table[index];
+  std::snprintf(e.extensions, sizeof e.extensions, "%s", extensions);
+  std::snprintf(e.prototype, sizeof e.prototype, "%s", prototype.c_str());
+  e.defined = 1;
 }
 
 class ExecFixture : public filewin::testing::DirReadFixture {

@@ -49,12 +49,8 @@ class NoHostDirectoryTest : public ExecFixture {
     filewin::read_directory();
     put_cursor_on("README.TXT");
 
-    app::Settings& s = app::settings();
-    set_text(s.udk_table[0].prototype, kMove);
-    s.udk_table[0].defined = 1;
-    set_text(s.point_and_go_table[0].extensions, "TXT");
-    set_text(s.point_and_go_table[0].prototype, kMove);
-    s.point_and_go_table[0].defined = 1;
+    set_udk(0, kMove);
+    set_point_and_go(0, "TXT", kMove);
   }
 
   static std::set<std::string> names_in(const std::string& dir) {

@@ -17,21 +17,6 @@ namespace {
 
 constexpr const char* kLog = ">>\"$$FMLOG\"";
 
-void set_udk(int index, const std::string& prototype, bool pause = false, bool read = false) {
-  app::UdkEntry& e = app::settings().udk_table[index];
-  std::snprintf(e.prototype, sizeof e.prototype, "%s", prototype.c_str());
-  e.defined = 1;
-  e.pause = pause;
-  e.read = read;
-}
-
-void set_point_and_go(int index, const char* extensions, const std::string& prototype) {
-  app::PointAndGoEntry& e = app::settings().point_and_go_table[index];
-  std::snprintf(e.extensions, sizeof e.extensions, "%s", extensions);
-  std::snprintf(e.prototype, sizeof e.prototype, "%s", prototype.c_str());
-  e.defined = 1;
-}
-
 class RunCommandTest : public ExecFixture {
  protected:
   void SetUp() override {
