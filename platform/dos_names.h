@@ -2,13 +2,13 @@
 //
 // A host name that is a valid 8.3 name once a-z are upper-cased, and not
 // the name of a device, shows as itself, provided no other name of its
-// directory upper-cases to the same text.  Every other name gets an alias such as "LONG~K3F.TXT": up to four
-// characters of the name, a tilde, a hash of the whole host name in base 36
-// and up to three characters of the extension.  The alias depends on the
-// host name alone, so it stays put when neighbours come and go; when two
-// names of one directory hash alike, the one that sorts first by host name
-// keeps the first candidate and the other takes the next one, so the choice
-// is the same on every listing.
+// directory upper-cases to the same text.  Every other name gets an alias
+// such as "LONG~K3F.TXT": up to four characters of the name, a tilde, a
+// hash of the whole host name in base 36 and up to three characters of the
+// extension.  The alias depends on the host name alone, so it stays put
+// when neighbours come and go; when two names of one directory hash alike,
+// the one that sorts first by host name keeps the first candidate and the
+// other takes the next one, so the choice is the same on every listing.
 //
 // The directory index gives every host name of a directory its DOS name and
 // maps DOS names back, in time proportional to the directory's size.
@@ -46,8 +46,8 @@ std::string alias_candidate(std::string_view host_name, unsigned attempt);
 // Positions of the names held in a vector, found by the name: an
 // open-addressing table of 32-bit positions and 8-bit hash tags (linear
 // probing, at most 3/4 full), so each name costs 7 to 14 bytes beside the
-// name itself.  The
-// table holds no names: every call gets the vector the positions refer to.
+// name itself.  The table holds no names: every call gets the vector the
+// positions refer to.
 class NameTable {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -133,7 +133,9 @@ struct DirIndex {
   // The host name shown as `dos_name`, or null.
   const std::string* find_host(const std::string& dos_name) const;
   // Positions by name, NameTable::npos when absent.
-  std::size_t position_of_dos(std::string_view dos_name) const { return by_dos_name.find(dos_names, dos_name); }
+  std::size_t position_of_dos(std::string_view dos_name) const {
+    return by_dos_name.find(dos_names, dos_name);
+  }
   std::size_t position_of_host(std::string_view host_name) const {
     return by_host_name.find(host_names, host_name);
   }

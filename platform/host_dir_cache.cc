@@ -235,16 +235,15 @@ int read_rest_in_runs(int fd, DirBuffer& buffer, ReadRun first, std::size_t expe
 
 }  // namespace
 
-void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
-  // The names first (with the kind the directory tells), then the stats
-  // asked for, spread over threads for a large directory: one system call
-  // per name dominates reading it.
+void read_open_directory(int fd, HostDirScan& scan) {
+  // The names first, with the kind the directory tells, then the stats of
+  // those it does not, spread over threads for many.
   std::vector<std::size_t> to_stat;
   std::vector<unsigned char> types;  // what the directory tells of each
   scan.error = each_name(fd, [&](std::string_view name, unsigned char type) {
     HostDirEntry entry;
     entry.name = name;
-    if (stats == ScanStats::kKindsOnly && (type == DT_REG || type == DT_DIR)) {
+    if (type == DT_REG || type == DT_DIR) {
       entry.mode = type == DT_REG ? S_IFREG : S_IFDIR;
     } else {
       to_stat.push_back(scan.entries.size());
@@ -256,13 +255,10 @@ void read_open_directory(int fd, HostDirScan& scan, ScanStats stats) {
     for (std::size_t k = begin; k < end; ++k) {
       HostDirEntry& entry = scan.entries[to_stat[k]];
       struct stat st {};
+      bool link = false;
       const bool listed =
-          listed_stat(fd, entry.name.c_str(), types[k], st, entry.link) == 0 && listed_kind(st);
+          listed_stat(fd, entry.name.c_str(), types[k], st, link) == 0 && listed_kind(st);
       entry.mode = listed ? st.st_mode : 0;
-      entry.size = static_cast<std::uint64_t>(st.st_size);
-      entry.mtime = st.st_mtim.tv_sec;
-      entry.device = static_cast<std::uint64_t>(st.st_dev);
-      entry.inode = static_cast<std::uint64_t>(st.st_ino);
     }
   });
   // Only regular files, directories and links whose target is missing
@@ -313,16 +309,6 @@ HostDirNames scan_host_names(const std::string& path) {
   if (!first.to_stat.empty())
     std::erase_if(names, [](const std::string& name) { return name.empty(); });
   scan.names = sorted_names(std::move(names));
-  return scan;
-}
-
-HostDirScan scan_host_directory(const std::string& path) {
-  HostDirScan scan;
-  const int fd = open_for_scan(path, scan);
-  if (fd >= 0) {
-    read_open_directory(fd, scan, ScanStats::kEveryName);
-    ::close(fd);
-  }
   return scan;
 }
 

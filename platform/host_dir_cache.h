@@ -25,54 +25,35 @@
 
 namespace dos {
 
-// One name of a scan with what the listing needs of its stat (of what a
-// link points to; of the link itself when its target is missing, mode
-// S_IFLNK): a fraction of a whole struct stat, as a directory may hold
-// 100,000 names.
+// One name of a walk's scan with its kind: S_IFREG or S_IFDIR where the
+// directory tells it, else the mode of what a link points to (of the link
+// itself when its target is missing, S_IFLNK).
 struct HostDirEntry {
   std::string name;
-  std::uint64_t size = 0;
-  std::int64_t mtime = 0;  // seconds
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
   std::uint32_t mode = 0;
-  bool link = false;  // a symbolic link
 };
 
 struct HostDirScan {
-  int error = 0;            // errno of a failed scan
-  struct stat dir {};       // the directory itself
-  struct timespec started {};  // clock before reading
+  int error = 0;                      // errno of a failed scan
+  struct stat dir {};                 // the directory itself
+  struct timespec started {};         // clock before reading
   std::vector<HostDirEntry> entries;  // sorted by host name
 };
 
-// Which names of a scan are stat'ed.  Either way a scan holds the same
-// names: regular files and directories, links followed, links whose
-// target is missing as themselves; other kinds (devices, FIFOs, sockets)
-// and links out of reach are left out.
-enum class ScanStats : std::uint8_t {
-  kEveryName,  // every name, with its size, time and identity
-  // Only the names whose kind the directory does not tell (links, and
-  // names of an unknown kind): a name it lists as a regular file or a
-  // directory carries that kind alone (no size, time or identity).
-  kKindsOnly,
-};
-
-// The regular files, directories and dangling links of a host directory,
-// every name stat'ed.
-HostDirScan scan_host_directory(const std::string& path);
-
-// The names alone of the same entries, sorted: a name the directory lists
-// as a regular file or a directory needs no system call of its own; links
-// and names of a kind it does not tell are stat'ed to know whether they
-// count.  Enough for an index, and for a listing that reads the rest of
-// an entry only when it is asked for.
+// The names of a host directory that a listing holds, sorted: regular
+// files and directories, links followed, links whose target is missing as
+// themselves; other kinds (devices, FIFOs, sockets) and links out of reach
+// are left out.  A name the directory lists as a regular file or a
+// directory needs no system call of its own; links and names of a kind it
+// does not tell are stat'ed to know whether they count.  Enough for an
+// index, and for a listing that reads the rest of an entry only when it is
+// asked for.
 struct HostDirNames {
   int error = 0;
   struct stat dir {};
   struct timespec started {};
   std::vector<std::string> names;
-  std::vector<std::string> links;  // the names that are symbolic links, sorted
+  std::vector<std::string> links;     // the names that are symbolic links, sorted
   std::vector<std::string> dangling;  // those of them whose target is missing, sorted
 };
 HostDirNames scan_host_names(const std::string& path);
@@ -81,10 +62,11 @@ HostDirNames scan_host_names(const std::string& path);
 // it reads the names: opening reads the clock, then opens the directory
 // (`name` within the directory `at`, or a whole path with AT_FDCWD) and
 // takes its stat into `scan`, giving the descriptor (or -1 with
-// scan.error set); reading takes the names, the descriptor staying open.
+// scan.error set); reading takes the names with their kinds, the
+// descriptor staying open.
 int open_for_scan(const std::string& path, HostDirScan& scan);
 int open_for_scan_at(int at, const std::string& name, HostDirScan& scan);
-void read_open_directory(int fd, HostDirScan& scan, ScanStats stats);
+void read_open_directory(int fd, HostDirScan& scan);
 
 class DirIndexCache {
  public:

@@ -54,13 +54,14 @@ class HostDrive final : public Drive {
   // host_drive_listing.cc
   DosResult<std::vector<DirEntry>> read_directory(std::string_view directory) override;
   DosResult<std::unique_ptr<DirListing>> list_directory(std::string_view directory) override;
+  // host_drive_walk.cc
   DosResult<std::vector<DirEntry>> read_subdirectories(std::string_view directory,
                                                        bool enter_pseudo,
                                                        DirectoryIdentity& identity) override;
+  // host_drive.cc
   DosResult<DirEntry> stat(std::string_view path) override;
   std::string host_name(std::string_view path) override;
   bool keeps_host_names() override { return true; }
-  // host_drive_names.cc
   DosResult<std::string> rename_host(std::string_view path, std::string_view host_name) override;
   DosResult<std::unique_ptr<DriveFile>> open(std::string_view path, OpenMode mode) override;
   DosResult<std::unique_ptr<DriveFile>> create(std::string_view path, std::uint8_t attributes,
@@ -72,6 +73,7 @@ class HostDrive final : public Drive {
   // host_drive_replace.cc
   DosStatus replace(std::string_view from, std::string_view to,
                     std::string_view host_name = {}) override;
+  // host_drive.cc
   DosStatus make_directory(std::string_view path, std::string_view host_name = {}) override;
   DosStatus remove_directory(std::string_view path) override;
   DosStatus set_attributes(std::string_view path, std::uint8_t attributes) override;

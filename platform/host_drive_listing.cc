@@ -54,29 +54,34 @@ class HostListing final : public DirListing {
     WorkingDirectory inside(positions.size() >= kRelativeReads ? path_ : std::string());
     // Small slices, taken as the threads come: one that wakes late finds
     // the rest done by the others rather than a quarter still to do.
-    for_each_slice(positions.size(), [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        const std::size_t i = positions[k];
-        if (i < dots_.size()) {
-          out[first + k] = dots_[i];
-          continue;
-        }
-        const std::string& host = index_->host_names[i - dots_.size()];
-        const std::string path = inside ? host : join_host_path(path_, host);
-        struct stat st {};
-        bool link = std::binary_search(links_.begin(), links_.end(), host);
-        const bool dangling = link && std::binary_search(dangling_.begin(), dangling_.end(), host);
-        // Such a link still there is itself, without asking for its target again.
-        const bool as_itself = dangling && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        const unsigned char told = dangling ? DT_UNKNOWN : link ? DT_LNK : DT_REG;
-        // A name gone or changed into another kind since it was read.
-        if (!as_itself &&
-            (listed_stat(AT_FDCWD, path.c_str(), told, st, link) != 0 || !listed_kind(st)))
-          continue;
-        out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path,
-                                         entry_stat_of(st, link));
-      }
-    }, kSliceMinimum, true);
+    for_each_slice(
+        positions.size(),
+        [&](std::size_t begin, std::size_t end) {
+          for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t i = positions[k];
+            if (i < dots_.size()) {
+              out[first + k] = dots_[i];
+              continue;
+            }
+            const std::string& host = index_->host_names[i - dots_.size()];
+            const std::string path = inside ? host : join_host_path(path_, host);
+            struct stat st {};
+            bool link = std::binary_search(links_.begin(), links_.end(), host);
+            const bool dangling =
+                link && std::binary_search(dangling_.begin(), dangling_.end(), host);
+            // Such a link still there is itself, without asking for its target again.
+            const bool as_itself =
+                dangling && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+            const unsigned char told = dangling ? DT_UNKNOWN : link ? DT_LNK : DT_REG;
+            // A name gone or changed into another kind since it was read.
+            if (!as_itself &&
+                (listed_stat(AT_FDCWD, path.c_str(), told, st, link) != 0 || !listed_kind(st)))
+              continue;
+            out[first + k] = make_host_entry(index_->dos_names[i - dots_.size()], host, path,
+                                             entry_stat_of(st, link));
+          }
+        },
+        kSliceMinimum, true);
   }
 
  private:

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/change_times.h"
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 #include "platform/host_entries.h"
@@ -36,16 +37,10 @@ constexpr std::size_t kReadAheadNames = 1 << 16;
 // had come to the directory that much sooner.
 constexpr long long kReadAheadLife = 1'000'000'000;  // nanoseconds
 
-std::string_view parent_of(std::string_view dos_path) {
-  const std::size_t slash = dos_path.rfind('\\');
-  return slash == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, slash);
-}
-
 bool still_fresh(const struct timespec& read) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long age = (static_cast<long long>(now.tv_sec) - read.tv_sec) * 1'000'000'000LL +
-                        (now.tv_nsec - read.tv_nsec);
+  const long long age = nanoseconds_of(now) - nanoseconds_of(read);
   return age >= 0 && age < kReadAheadLife;
 }
 
@@ -64,7 +59,7 @@ void read_ahead_one(int parent_fd, std::uint64_t parent_device, bool parent_pseu
   listing.opened = true;
   const auto device = static_cast<std::uint64_t>(listing.scan.dir.st_dev);
   listing.pseudo = device == parent_device ? parent_pseudo : on_pseudo_file_system(fd);
-  if (!listing.pseudo) read_open_directory(fd, listing.scan, ScanStats::kKindsOnly);
+  if (!listing.pseudo) read_open_directory(fd, listing.scan);
   ::close(fd);
 }
 
@@ -105,7 +100,7 @@ DosResult<std::vector<DirEntry>> HostDrive::read_subdirectories(std::string_view
                          ? parent->pseudo
                          : pseudo_.open_directory(fd, device);
     if (!listing.pseudo || enter_pseudo)
-      read_open_directory(fd, listing.scan, ScanStats::kKindsOnly);
+      read_open_directory(fd, listing.scan);
   }
   return give_walk_listing(directory, enter_pseudo, listing, identity);
 }
@@ -171,7 +166,7 @@ bool HostDrive::take_read_ahead(std::string_view directory, bool enter_pseudo,
   auto it = read_ahead_.find(directory);
   const HostWalkChain::Link* parent = walk_chain_.top();
   if (it == read_ahead_.end() && !walk_children_.empty() && directory != "\\" &&
-      parent_of(directory) == walk_parent_ && parent != nullptr &&
+      dos_parent(directory) == walk_parent_ && parent != nullptr &&
       parent->dos_path == walk_parent_) {
     // The walk enters the directories of the one it read last.
     read_ahead(std::move(walk_children_));

@@ -9,16 +9,14 @@ namespace {
 
 constexpr int kOpenDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// The DOS path of the directory holding `dos_path` ("\" for a child of the
-// root); empty for the root itself.
+}  // namespace
+
 std::string_view dos_parent(std::string_view dos_path) {
   if (dos_path.size() <= 1) return {};
   const std::size_t slash = dos_path.rfind('\\');
   if (slash == std::string_view::npos) return {};
   return slash == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, slash);
 }
-
-}  // namespace
 
 void HostWalkChain::clear() {
   for (Link& link : links_)
@@ -53,12 +51,6 @@ int HostWalkChain::fd(Link& link) {
   else
     link.fd = ::open(link.host_path.c_str(), kOpenDirectory);
   return link.fd;
-}
-
-int HostWalkChain::open_child(Link& parent, const std::string& host_name) {
-  const int at = fd(parent);
-  if (at < 0) return -1;
-  return ::openat(at, host_name.c_str(), kOpenDirectory);
 }
 
 }  // namespace dos

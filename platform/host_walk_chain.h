@@ -14,6 +14,10 @@
 
 namespace dos {
 
+// The DOS path of the directory holding `dos_path` ("\" for a child of the
+// root); empty for the root itself.
+std::string_view dos_parent(std::string_view dos_path);
+
 class HostWalkChain {
  public:
   struct Link {
@@ -42,9 +46,6 @@ class HostWalkChain {
   // link above it where that one can be opened, else by its whole path.
   // -1 with errno set when it cannot be opened.
   int fd(Link& link);
-  // The descriptor of the directory `host_name` within the link, opened
-  // for reading (-1 with errno set).
-  int open_child(Link& parent, const std::string& host_name);
 
  private:
   std::vector<Link> links_;

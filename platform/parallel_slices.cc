@@ -99,6 +99,28 @@ struct Pool {
     }
   }
 
+  // Hands out the `items` of a call in slices of `size`, with up to
+  // `wanted` helpers to take them; called with the lock held.
+  void start_call(const std::function<void(std::size_t, std::size_t)>& call, std::size_t items,
+                  std::size_t size, unsigned wanted) {
+    grow(wanted);
+    body = &call;
+    count = items;
+    slice = size;
+    next = 0;
+    running = 0;
+    calls_made.fetch_add(1, std::memory_order_release);
+    work.notify_all();
+  }
+
+  // Takes the slices left, then waits for those the helpers took; the
+  // call's body is let go only then.  Called with the lock held.
+  void end_call(std::unique_lock<std::mutex>& lock) {
+    take_slices(lock);
+    done.wait(lock, [this] { return running == 0; });
+    body = nullptr;
+  }
+
   // Starts helpers up to `wanted`, every signal blocked in them; as many
   // as can be had.
   void grow(unsigned wanted) {
@@ -155,14 +177,7 @@ void run_beside(const std::function<void()>& lead, const std::function<void()>& 
   std::lock_guard<std::mutex> one_call(calls());
   Pool& p = pool();
   std::unique_lock<std::mutex> lock(p.mutex);
-  p.grow(helpers);
-  p.body = &body;
-  p.count = helpers;
-  p.slice = 1;
-  p.next = 0;
-  p.running = 0;
-  p.calls_made.fetch_add(1, std::memory_order_release);
-  p.work.notify_all();
+  p.start_call(body, helpers, 1, helpers);
   lock.unlock();
   // The helpers hold `body` until they are done: a lead that fails is
   // reported once they are.
@@ -174,9 +189,7 @@ void run_beside(const std::function<void()>& lead, const std::function<void()>& 
   }
   inside_slice = false;
   lock.lock();
-  p.take_slices(lock);
-  p.done.wait(lock, [&p] { return p.running == 0; });
-  p.body = nullptr;
+  p.end_call(lock);
   if (failed) std::rethrow_exception(failed);
 }
 
@@ -192,20 +205,12 @@ void for_each_slice(std::size_t count, const std::function<void(std::size_t, std
   std::lock_guard<std::mutex> one_call(calls());
   Pool& p = pool();
   std::unique_lock<std::mutex> lock(p.mutex);
-  p.grow(static_cast<unsigned>(threads - 1));
-  p.body = &body;
-  p.count = count;
   const std::size_t slices = fine ? threads * 4 : threads;
-  p.slice = std::max<std::size_t>(1, (count + slices - 1) / slices);
-  p.next = 0;
-  p.running = 0;
-  p.calls_made.fetch_add(1, std::memory_order_release);
-  p.work.notify_all();
+  p.start_call(body, count, std::max<std::size_t>(1, (count + slices - 1) / slices),
+               static_cast<unsigned>(threads - 1));
   // The calling thread takes slices too, so the call ends even without
   // helpers.
-  p.take_slices(lock);
-  p.done.wait(lock, [&p] { return p.running == 0; });
-  p.body = nullptr;
+  p.end_call(lock);
 }
 
 }  // namespace dos

@@ -24,11 +24,9 @@ namespace {
 class HostDirCacheTest : public ::testing::Test {
  protected:
   DirIndex fresh_index(const std::string& dir) {
-    const HostDirScan scan = scan_host_directory(dir);
+    HostDirNames scan = scan_host_names(dir);
     EXPECT_EQ(scan.error, 0) << dir;
-    std::vector<std::string> names;
-    for (const HostDirEntry& entry : scan.entries) names.push_back(entry.name);
-    return build_dir_index(std::move(names));
+    return build_dir_index(std::move(scan.names));
   }
   // The index the drive holds for `dir`, taken without a scan.
   std::string cached_difference(const std::string& dir) {

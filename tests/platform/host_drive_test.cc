@@ -440,9 +440,6 @@ TEST_F(HostDriveTest, HeldLookupsSeeEveryOwnChange) {
 namespace dos {
 namespace {
 
-// A directory large enough to be read by several threads, relative to
-// itself: every entry gets the same attributes, date and size as when it is
-// looked at alone, and the working directory is the one before.
 // A listing read only at its start leaves the later aliases to be given;
 // a lookup of any name afterwards finds it under the alias a whole listing
 // gives, and a change of the directory keeps them all.
@@ -470,6 +467,9 @@ TEST_F(HostDriveTest, NamesAListingDidNotReachKeepTheirAliases) {
   EXPECT_EQ(drive_.read_directory("\\CROWD").value.size(), whole.value.size() + 1);
 }
 
+// A directory large enough to be read by several threads, relative to
+// itself: every entry gets the same attributes, date and size as when it is
+// looked at alone, and the working directory is the one before.
 TEST_F(HostDriveTest, LargeDirectoriesListLikeSmallOnes) {
   tmp_.make_dir("root/big");
   for (int i = 0; i < 3 * 256 + 7; ++i) {
